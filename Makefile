@@ -1,0 +1,44 @@
+# make test    installs what is missing, builds, runs every test (SANITIZE=1: address + undefined)
+# make demo    builds and runs the module under the host
+# make fuzz    builds the fuzz targets with clang and runs each for FUZZ_SECONDS
+
+SANITIZE ?= 0
+FUZZ_SECONDS ?= 60
+JOBS ?= 2
+
+ifeq ($(SANITIZE),1)
+BUILD ?= build-san
+CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DPT_SANITIZE=ON -DPT_BENCH=OFF
+else
+BUILD ?= build
+CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
+endif
+
+.PHONY: all deps build test demo fuzz bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	$(BUILD)/host/pt-host $(BUILD)/src/pt_ServiceEx.so
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPT_FUZZ=ON -DPT_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf build build-san build-fuzz

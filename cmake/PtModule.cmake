@@ -1,0 +1,13 @@
+# pt_add_module(<target> <registration source>...)
+# Builds a payment-type module from the module's layers, its entry points and the
+# unit that registers the payment type. Only the three entry points are exported.
+function(pt_add_module target)
+  add_library(${target} MODULE ${PROJECT_SOURCE_DIR}/src/boundary/exports.cpp ${ARGN})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${target})
+  target_link_libraries(${target} PRIVATE pt_module_layers)
+  target_link_options(${target} PRIVATE
+    "-Wl,--version-script=${PROJECT_SOURCE_DIR}/src/boundary/exports.map"
+    "-Wl,--no-undefined")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    "${PROJECT_SOURCE_DIR}/src/boundary/exports.map")
+endfunction()

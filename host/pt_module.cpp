@@ -1,0 +1,53 @@
+// Loading a module with dlopen and calling its entry points.
+#include "pt_module.h"
+
+#include <dlfcn.h>
+
+namespace {
+void* Resolve(void* library, const char* name, const std::string& path) {
+  void* symbol = dlsym(library, name);
+  if (!symbol) throw PtModuleError(path + ": no entry point " + name);
+  return symbol;
+}
+}  // namespace
+
+PtModule::PtModule(const std::string& path) : FPath(path) {
+  FLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!FLibrary) {
+    const char* why = dlerror();
+    throw PtModuleError(path + ": " + (why ? why : "cannot load"));
+  }
+  try {
+    initialize = reinterpret_cast<InitializeFn>(Resolve(FLibrary, "PT_Initialize", path));
+    finalize = reinterpret_cast<FinalizeFn>(Resolve(FLibrary, "PT_Finalize", path));
+    processMessage =
+        reinterpret_cast<ProcessMessageFn>(Resolve(FLibrary, "PT_ProcessMessage", path));
+  } catch (...) {
+    dlclose(FLibrary);
+    throw;
+  }
+}
+
+PtModule::~PtModule() {
+  if (FInitialized) finalize(nullptr);
+  dlclose(FLibrary);
+}
+
+PtModule::InitResult PtModule::Initialize(uint32_t hostWindow, tHostCallback callback) {
+  InitResult out;
+  const char* name = nullptr;
+  out.result = initialize(hostWindow, &out.typeId, &name, callback, &out.errOut);
+  if (name) out.typeName = name;
+  // The module made its handle table even when it refused; finalize frees it.
+  FInitialized = true;
+  return out;
+}
+
+int32_t PtModule::Finalize(int32_t* errOut) {
+  FInitialized = false;
+  return finalize(errOut);
+}
+
+int32_t PtModule::ProcessMessage(tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
+  return processMessage(handle, code, block, errOut);
+}

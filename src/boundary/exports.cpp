@@ -1,0 +1,118 @@
+// The three entry points of a payment-type module: start-up, shut-down and the
+// receiver of every host message. No error leaves them; each reports a result code.
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "boundary/message_handler.h"
+#include "boundary/object_manager.h"
+#include "boundary/param_block.h"
+#include "boundary/pt_api.h"
+#include "boundary/registration.h"
+#include "boundary/result_codes.h"
+#include "support/format.h"
+#include "support/program_log.h"
+
+namespace {
+uint32_t savedApplicationWindow = 0;
+
+std::string ErrorText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+// Frees the handle table, logging how many objects the host left behind.
+void ShutDownObjectManager() {
+  Registration.HostCallback = nullptr;
+  if (!ObjectManager) return;
+  try {
+    if (int left = ObjectManager->Count(); left > 0)
+      WriteLog(Format("Зависших объектов: %d", {left}));
+  } catch (...) {
+  }
+  tObjectManager* table = ObjectManager;
+  try {
+    delete table;
+  } catch (...) {
+  }
+  ObjectManager = nullptr;
+}
+}  // namespace
+
+extern "C" PT_EXPORT int32_t PT_API PT_Initialize(uint32_t hostWindow, int32_t* typeIdOut,
+                                                  const char** typeNameOut,
+                                                  tHostCallback hostCallback, int32_t* errOut) {
+  try {
+    OpenProgramLog();
+  } catch (...) {
+  }
+  // A second PT_Initialize starts from a fresh table; the objects of the first are freed.
+  ShutDownObjectManager();
+  ObjectManager = new tObjectManager();
+  SetResultCode(errOut, PTE_ERROR);
+  if (!Registration.BlankClass) return 0;
+  try {
+    savedApplicationWindow = ApplicationWindow();
+    SetApplicationWindow(hostWindow);
+    if (!typeIdOut || !typeNameOut) throw std::invalid_argument("nil output pointer");
+    *typeIdOut = Registration.BlankClass->GetPaymentTypeId();
+    *typeNameOut = Registration.BlankClass->GetPaymentTypeName();
+    Registration.HostCallback = hostCallback;
+    if (Registration.FormClass) {
+      Registration.Form = Registration.FormClass->CreateForm();
+      if (Registration.Form) Registration.Form->Hide();
+    }
+    if (Registration.OnInitialize) return Registration.OnInitialize(errOut) ? 1 : 0;
+    SetResultCode(errOut, PTE_OK);
+    return 1;
+  } catch (...) {
+    SetResultCode(errOut, PTE_EXCEPTION);
+    WriteLog("PT_Initialize -> FAIL Message:" + ErrorText(std::current_exception()));
+    return 0;
+  }
+}
+
+extern "C" PT_EXPORT int32_t PT_API PT_Finalize(int32_t* errOut) {
+  int32_t result = 1;
+  try {
+    SetApplicationWindow(savedApplicationWindow);
+    Registration.HostCallback = nullptr;
+    if (Registration.OnFinalize) {
+      result = Registration.OnFinalize(errOut) ? 1 : 0;
+    } else {
+      SetResultCode(errOut, PTE_OK);
+    }
+  } catch (...) {
+    SetResultCode(errOut, PTE_EXCEPTION);
+    result = 0;
+  }
+  try {
+    delete Registration.Form;
+  } catch (...) {
+  }
+  Registration.Form = nullptr;
+  ShutDownObjectManager();
+  try {
+    CloseProgramLog();
+  } catch (...) {
+  }
+  return result;
+}
+
+extern "C" PT_EXPORT int32_t PT_API PT_ProcessMessage(tPTHandle handle, uint32_t code, void* params,
+                                                      int32_t* errOut) {
+  try {
+    // Until a payment type registers, messages still get the header check and codes.
+    tMessageFunction handler =
+        Registration.OnMessage ? Registration.OnMessage : DefaultMessageHandler;
+    return handler(handle, code, params, errOut) ? 1 : 0;
+  } catch (...) {
+    SetResultCode(errOut, PTE_EXCEPTION);
+    return 0;
+  }
+}

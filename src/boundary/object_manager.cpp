@@ -1,0 +1,111 @@
+// Handle table: ordered entries with indexes by handle and by object.
+#include "boundary/object_manager.h"
+
+#include <stdexcept>
+
+tObjectManager* ObjectManager = nullptr;
+
+tInternalClass::~tInternalClass() {
+  // By identity, not by FHandle: a blank's FHandle is the host's handle of its record,
+  // which may equal the handle of some proxy in the table.
+  if (ObjectManager) ObjectManager->RemoveObject(this);
+}
+
+tObjectManager::~tObjectManager() {
+  while (!FItems.empty()) {
+    std::unique_ptr<tInternalClass> obj = Unlink(FItems.begin());
+    try {
+      obj.reset();
+    } catch (...) {
+    }
+  }
+}
+
+tObjectManager::Items::iterator tObjectManager::OldestWithHandle(tPTHandle handle,
+                                                                 const tObjectKind* kind) {
+  if (handle == 0) return FItems.end();
+  auto [first, last] = FByHandle.equal_range(handle);
+  Items::iterator best = FItems.end();
+  uint64_t bestSequence = UINT64_MAX;
+  for (auto it = first; it != last; ++it) {
+    if (kind && it->second.item->Kind != *kind) continue;
+    if (it->second.sequence < bestSequence) {
+      bestSequence = it->second.sequence;
+      best = it->second.item;
+    }
+  }
+  return best;
+}
+
+tObjectManagerItem* tObjectManager::FindItem(tPTHandle handle, int* index) {
+  auto it = OldestWithHandle(handle, nullptr);
+  if (index) *index = it == FItems.end() ? -1 : int(std::distance(FItems.begin(), it));
+  return it == FItems.end() ? nullptr : &*it;
+}
+
+tInternalClass* tObjectManager::FindObject(tPTHandle handle) {
+  tObjectManagerItem* item = FindItem(handle);
+  return item ? item->Obj.get() : nullptr;
+}
+
+tObjectManagerItem* tObjectManager::FindItem(tPTHandle handle, tObjectKind kind) {
+  auto it = OldestWithHandle(handle, &kind);
+  return it == FItems.end() ? nullptr : &*it;
+}
+
+tObjectManagerItem& tObjectManager::AddEntry(tObjectKind kind, tPTHandle handle,
+                                             tInternalClass* obj) {
+  if (handle == 0) throw std::invalid_argument("handle 0 is never stored");
+  if (!obj || FByObject.count(obj)) throw std::invalid_argument("object already in the table");
+  FItems.push_back(tObjectManagerItem{kind, handle, std::unique_ptr<tInternalClass>(obj)});
+  const Indexed indexed{FNextSequence++, std::prev(FItems.end())};
+  FByHandle.emplace(handle, indexed);
+  FByObject.emplace(obj, indexed);
+  return FItems.back();
+}
+
+std::unique_ptr<tInternalClass> tObjectManager::Unlink(Items::iterator it) {
+  auto [first, last] = FByHandle.equal_range(it->Handle);
+  for (auto h = first; h != last; ++h) {
+    if (h->second.item == it) {
+      FByHandle.erase(h);
+      break;
+    }
+  }
+  FByObject.erase(it->Obj.get());
+  std::unique_ptr<tInternalClass> obj = std::move(it->Obj);
+  FItems.erase(it);
+  return obj;
+}
+
+bool tObjectManager::RemoveHandle(tPTHandle handle) {
+  auto it = OldestWithHandle(handle, nullptr);
+  if (it == FItems.end()) return false;
+  (void)Unlink(it).release();  // the object lives on; its owner is whoever freed it
+  return true;
+}
+
+bool tObjectManager::ReleaseHandle(tPTHandle handle) {
+  auto it = OldestWithHandle(handle, nullptr);
+  if (it == FItems.end()) return false;
+  std::unique_ptr<tInternalClass> obj = Unlink(it);
+  try {
+    obj.reset();
+  } catch (...) {
+  }
+  return true;
+}
+
+bool tObjectManager::RemoveObject(const tInternalClass* obj) {
+  auto found = FByObject.find(obj);
+  if (found == FByObject.end()) return false;
+  (void)Unlink(found->second.item).release();
+  return true;
+}
+
+tPTHandle tObjectManager::IssueBlankHandle() {
+  for (;;) {
+    const tPTHandle candidate = FNextBlankHandle++;
+    if (candidate != 0 && FByHandle.count(candidate) == 0) return candidate;
+  }
+}

@@ -1,0 +1,58 @@
+// The registration record: which blank class and window class make up the payment
+// type, the message handler, the one blank window and the host callback.
+#pragma once
+
+#include <cstdint>
+
+#include "boundary/pt_api.h"
+
+// Class-level operations of a payment type's blank class. The blank layer derives
+// the concrete class object; the boundary reaches the class only through this.
+class tBlankClass {
+ public:
+  virtual ~tBlankClass() = default;
+  virtual int32_t GetPaymentTypeId() const = 0;
+  // A zero-terminated Windows-1251 name that lives as long as the module is loaded.
+  virtual const char* GetPaymentTypeName() const = 0;
+};
+
+// The module's one blank window, as the boundary sees it.
+class tFormInstance {
+ public:
+  virtual ~tFormInstance() = default;
+  virtual void Hide() = 0;
+};
+
+// Makes the blank window; the window layer derives it.
+class tFormClass {
+ public:
+  virtual ~tFormClass() = default;
+  virtual tFormInstance* CreateForm() const = 0;
+};
+
+using tHookFunction = bool (*)(int32_t* errOut);
+using tMessageFunction = bool (*)(tPTHandle handle, uint32_t code, void* block, int32_t* errOut);
+
+struct tPTRegistration {
+  const tBlankClass* BlankClass;
+  const tFormClass* FormClass;
+  tHookFunction OnInitialize;
+  tMessageFunction OnMessage;
+  tFormInstance* Form;
+  tHostCallback HostCallback;
+  tHookFunction OnFinalize;
+};
+
+extern tPTRegistration Registration;
+
+// Stores the five values; a nil onMessage becomes DefaultMessageHandler. Clears Form
+// and leaves HostCallback alone.
+void RegisterPaymentType(const tBlankClass* blankClass, const tFormClass* formClass,
+                         tHookFunction onInitialize, tMessageFunction onMessage,
+                         tHookFunction onFinalize);
+
+// The window that the module's top-level windows belong to: the host's main window
+// from PT_Initialize on, the one saved before it after PT_Finalize. The window layer
+// reads it when it creates a top-level window.
+uint32_t ApplicationWindow();
+void SetApplicationWindow(uint32_t window);

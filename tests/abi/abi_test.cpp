@@ -1,0 +1,69 @@
+// The built modules driven through dlopen and their three entry points, as a host does.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "boundary/param_block.h"
+#include "boundary/result_codes.h"
+#include "pt_module.h"
+
+namespace {
+int32_t PT_API SilentHost(int32_t, tPTHandle, uint32_t, void*, int32_t*) { return 0; }
+
+std::vector<uint8_t> Block(uint32_t size, size_t real = 0) {
+  std::vector<uint8_t> block(real ? real : size, 0xCD);
+  SetBlockSize(block.data(), size);
+  return block;
+}
+}  // namespace
+
+TEST(Abi, ServiceModuleWithNothingRegisteredRefusesToInitialize) {
+  PtModule module(PT_SERVICE_MODULE);
+  const PtModule::InitResult init = module.Initialize(0, SilentHost);
+  EXPECT_EQ(init.result, 0);
+  EXPECT_EQ(init.errOut, PTE_ERROR);
+  int32_t errOut = -1;
+  EXPECT_EQ(module.Finalize(&errOut), 1);
+  EXPECT_EQ(errOut, PTE_OK);
+}
+
+TEST(Abi, TestModuleInitializesWithItsPaymentType) {
+  PtModule module(PT_TEST_MODULE);
+  const PtModule::InitResult init = module.Initialize(0, SilentHost);
+  EXPECT_EQ(init.result, 1);
+  EXPECT_EQ(init.errOut, PTE_OK);
+  EXPECT_EQ(init.typeId, 99);
+  EXPECT_EQ(init.typeName, "Тестовый");
+  // The host may pass nil for every errOut.
+  EXPECT_EQ(module.finalize(nullptr), 1);
+}
+
+TEST(Abi, HeaderChecksAndUnknownCodesThroughTheEntryPoint) {
+  for (const char* path : {PT_SERVICE_MODULE, PT_TEST_MODULE}) {
+    PtModule module(path);
+    module.Initialize(0, SilentHost);
+
+    // A block of 8 bytes: errOut 7, the block untouched.
+    auto shortBlock = Block(8, 16);
+    const auto before = shortBlock;
+    int32_t errOut = -1;
+    EXPECT_EQ(module.ProcessMessage(0, 0x00002, shortBlock.data(), &errOut), 0) << path;
+    EXPECT_EQ(errOut, PTE_BLOCK_TOO_SMALL);
+    EXPECT_EQ(shortBlock, before);
+
+    for (uint32_t code : {0x60001u, 0x10001u, 0x30013u, 0x00007u}) {
+      auto block = Block(9);
+      errOut = -1;
+      EXPECT_EQ(module.ProcessMessage(1, code, block.data(), &errOut), 0) << std::hex << code;
+      EXPECT_EQ(errOut, PTE_NOT_HANDLED);
+      EXPECT_EQ(BlockGet<int32_t>(block.data(), 4), PTE_NOT_HANDLED);
+      EXPECT_EQ(block[8], 0);
+      EXPECT_EQ(module.ProcessMessage(1, code, block.data(), nullptr), 0);
+    }
+    errOut = -1;
+    EXPECT_EQ(module.ProcessMessage(1, 0x00001, nullptr, &errOut), 0);
+    EXPECT_EQ(errOut, PTE_NOT_HANDLED);
+    module.Finalize(nullptr);
+  }
+}
