@@ -4,9 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "boundary/message_codes.h"
 #include "boundary/param_block.h"
 #include "boundary/result_codes.h"
+#include "pt_host.h"
 #include "pt_module.h"
+#include "support/text.h"
 
 namespace {
 int32_t PT_API SilentHost(int32_t, tPTHandle, uint32_t, void*, int32_t*) { return 0; }
@@ -66,4 +69,24 @@ TEST(Abi, HeaderChecksAndUnknownCodesThroughTheEntryPoint) {
     EXPECT_EQ(errOut, PTE_NOT_HANDLED);
     module.Finalize(nullptr);
   }
+}
+
+TEST(Abi, PtHostDrivesTheTestModuleAndItsTracePrintsReadableNames) {
+  std::string text;
+  {
+    PtHost host(PT_TEST_MODULE);
+    EXPECT_EQ(host.Initialize().result, 1);
+    EXPECT_FALSE(host.Send(0x7001, PTM_OBJECT_DESTROY, nullptr).result);
+    BlockBuilder shortBlock = BlockBuilder::Raw(MessageDirection::ToModule, PTM_BLANK_SAVE_DATA, 9);
+    EXPECT_EQ(host.Send(1, PTM_BLANK_SAVE_DATA, shortBlock).errOut, PTE_NOT_HANDLED);
+    EXPECT_TRUE(host.Finalize().result);
+    text = host.GetTrace().ToText();
+  }
+  for (const std::string& expected :
+       {std::string("PT_Initialize -> true, err 0 [payment type 99 \"") + Cp1251ToUtf8("Тестовый") +
+            "\"]",
+        std::string("host->module PTM_OBJECT_DESTROY (0x00001) handle 0x7001 no block"),
+        std::string("host->module PTM_BLANK_SAVE_DATA (0x30001) handle 0x1 block 9"),
+        std::string("PT_Finalize -> true")})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }

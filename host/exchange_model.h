@@ -1,0 +1,123 @@
+// ExchangeModel: the host's picture of the exchange in memory, from which it answers
+// the module's questions: operator sessions, channels, calls, connections, the values of
+// HostValue, and what the module told the host (keys offered, templates, tariff requests).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "boundary/pt_api.h"
+#include "proxies/call_info_record.h"
+
+class ExchangeModel {
+ public:
+  struct Channel {
+    int32_t number = 0;
+    std::string ownNumber;  // HostChannelText kind 1
+    std::string type;       // kind 2: "ПА", "МГЛ", ...
+    std::string direction;  // kind 3: "исход", "входящ"
+  };
+
+  struct Call {
+    int32_t state = 0;
+    uint8_t linkState = 0;
+    uint8_t returnFlag = 0;
+    char letter = ' ';
+    int32_t value0B = 0;
+    double time = 0;
+    int32_t channel = -1;
+    std::string dialText;
+    int32_t value0F = 0;
+    int32_t value10 = 0;
+    int32_t value13 = 0;
+    std::optional<int32_t> value14;  // what the module last set
+    std::optional<tCallInfoRecord> dialAddress;
+    std::optional<int32_t> flag18;
+    int32_t incoming = 0;
+    std::optional<int32_t> value1C;
+    std::optional<int32_t> flag1D;
+    bool disconnected = false;
+    int action1F = 0;
+    std::string text22;
+    int32_t value23 = 0;
+    std::string callerNumber;
+    // The four tariff values; answered only when present.
+    struct TariffData {
+      int32_t a = 0, b = 0;
+      int64_t c = 0, d = 0;
+    };
+    std::optional<TariffData> tariffData;
+    std::string infoText;  // may hold zero bytes: answered as it is
+  };
+
+  struct Session {
+    tPTHandle currentCall = 0;
+    tPTHandle selectedCall = 0;
+    bool released = false;
+    int enterCount = 0;
+    int leaveCount = 0;
+    int returnedToQueue = 0;
+    std::vector<tPTHandle> takenCalls;
+    std::vector<std::pair<tPTHandle, char>> attachedCalls;  // call, party letter
+  };
+
+  struct Connection {
+    int32_t state = 0;
+    std::optional<bool> limitNear;
+    bool released = false;
+  };
+
+  // The channels that serve a phone, and the host's form of the phone.
+  struct Route {
+    std::vector<int32_t> channels;
+    std::string phoneText;
+  };
+
+  struct KeyAnswer {
+    uint16_t key = 0;  // the key code the host gives back
+    bool handled = false;
+  };
+
+  struct TemplateOutput {
+    uint32_t code = 0;
+    tPTHandle blankHandle = 0;  // the host's handle the message came with
+    tPTHandle blank = 0;        // the module's handle of the blank
+    int32_t templateId = 0;
+  };
+
+  Channel& AddChannel(int32_t number, std::string ownNumber, std::string type,
+                      std::string direction);
+  Call& AddCall(tPTHandle handle);
+  Session& AddSession(tPTHandle handle);
+  Connection& AddConnection(tPTHandle handle);
+
+  const Channel* FindChannel(int32_t number) const;
+  Call* FindCall(tPTHandle handle);
+  Session* FindSession(tPTHandle handle);
+  Connection* FindConnection(tPTHandle handle);
+
+  std::map<int32_t, Channel> channels;
+  std::map<tPTHandle, Call> calls;
+  std::map<tPTHandle, Session> sessions;
+  std::map<tPTHandle, Connection> connections;
+  std::map<std::string, Route> routes;  // by phone
+  tPTHandle currentSession = 0;         // 0: the host has none to give
+
+  std::map<int32_t, int32_t> hostValues;  // HostValue ids the host knows
+  std::map<uint16_t, KeyAnswer> keys;     // keys the host takes
+  std::vector<std::pair<uint16_t, int32_t>> offeredKeys;
+  std::optional<int32_t> activateCheck;
+  int formShown = 0;
+  int formHidden = 0;
+  std::vector<TemplateOutput> templateOutputs;
+
+  // Tariff channel: every request record as it came, and the outcome written into it.
+  std::vector<std::string> tariffRequests;
+  int32_t tariffStatus = 0;
+  int32_t tariffError = 0;
+  std::map<std::pair<int32_t, int32_t>, std::string> tariffErrorTexts;  // (db, code)
+};

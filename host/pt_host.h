@@ -1,0 +1,75 @@
+// PtHost: the workstation's side of the protocol. It loads a module (or serves one linked
+// into the same program), answers the module's call-outs from its exchange model or from
+// answers a test scripts, sends host messages, and traces everything that passes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "block_builder.h"
+#include "boundary/pt_api.h"
+#include "exchange_model.h"
+#include "pt_module.h"
+#include "trace.h"
+
+class PtHost {
+ public:
+  // A scripted answer to one call-out: fills the block (a null view for a message without
+  // one) and says whether the host carried the message out. It may throw: the module then
+  // sees a host callback that raised.
+  using Answer = std::function<bool(tPTHandle handle, BlockView& block)>;
+
+  struct Reply {
+    bool result = false;
+    int32_t errOut = 0;
+  };
+
+  // A host with no module: for a module linked into the program, whose callback is set
+  // to Callback() directly. The newest host is the one that Callback() serves.
+  PtHost();
+  // Loads the module file; PtModuleError when it cannot be loaded.
+  explicit PtHost(const std::string& modulePath);
+  // Finalizes a module still initialized, then unloads it.
+  ~PtHost();
+  PtHost(const PtHost&) = delete;
+  PtHost& operator=(const PtHost&) = delete;
+
+  // The host callback that routes every call-out to the current host.
+  static tHostCallback Callback();
+
+  PtModule::InitResult Initialize(uint32_t hostWindow = 0);
+  Reply Finalize();
+  // Sends a host message with a block (nullptr: none) and traces it.
+  Reply Send(tPTHandle handle, uint32_t code, BlockBuilder* block);
+  Reply Send(tPTHandle handle, uint32_t code, BlockBuilder& block) {
+    return Send(handle, code, &block);
+  }
+
+  // From now on code is answered by answer instead of the model, until Unscript.
+  void Script(uint32_t code, Answer answer);
+  void Unscript(uint32_t code);
+  // Every call-out answered false (a host that declines everything), or back to normal.
+  void RefuseAll(bool refuse) { FRefuseAll = refuse; }
+
+  ExchangeModel& Model() { return FModel; }
+  Trace& GetTrace() { return FTrace; }
+  PtModule* Module() { return FModule.get(); }
+
+ private:
+  static int32_t PT_API RouteCallOut(int32_t paymentTypeId, tPTHandle handle, uint32_t code,
+                                     void* block, int32_t* errOut);
+  bool OnCallOut(tPTHandle handle, uint32_t code, void* block, int32_t* errOut);
+  PtModule& RequireModule();
+
+  static PtHost* current;
+  PtHost* FPrevious = nullptr;
+  std::unique_ptr<PtModule> FModule;
+  bool FInitialized = false;
+  ExchangeModel FModel;
+  Trace FTrace;
+  std::map<uint32_t, Answer> FScripts;
+  bool FRefuseAll = false;
+};

@@ -1,0 +1,76 @@
+// The trace of messages and its text form.
+#include "trace.h"
+
+#include <cstdio>
+
+namespace {
+std::string Find(const std::vector<DecodedField>& fields, std::string_view name) {
+  for (const DecodedField& f : fields)
+    if (f.name == name) return f.value;
+  return {};
+}
+
+std::string Fields(const std::vector<DecodedField>& fields) {
+  std::string out = "{";
+  for (size_t i = 0; i < fields.size(); ++i)
+    out += (i ? " " : "") + fields[i].name + "=" + fields[i].value;
+  return out + "}";
+}
+}  // namespace
+
+std::string TraceEntry::Sent(std::string_view field) const { return Find(sent, field); }
+std::string TraceEntry::Answered(std::string_view field) const { return Find(answered, field); }
+
+std::string TraceEntry::ToText() const {
+  char head[96];
+  std::string out;
+  if (entryPoint) {
+    out = name;
+  } else {
+    // An unknown code is named by its number already.
+    if (FindMessage(direction, code))
+      std::snprintf(head, sizeof head, " (0x%05X) handle 0x%X ", code, handle);
+    else
+      std::snprintf(head, sizeof head, " handle 0x%X ", handle);
+    out = std::string(DirectionName(direction)) + " " + name + head;
+    out += hasBlock ? "block " + std::to_string(blockSize) + " " + Fields(sent) : "no block";
+  }
+  if (!done) return out + " -> (no answer)";
+  out += std::string(" -> ") + (result ? "true" : "false") + ", err " + std::to_string(errOut);
+  if (result && !answered.empty()) out += " " + Fields(answered);
+  if (!note.empty()) out += " [" + note + "]";
+  return out;
+}
+
+size_t Trace::Begin(TraceEntry entry) {
+  FEntries.push_back(std::move(entry));
+  return FEntries.size() - 1;
+}
+
+void Trace::Add(TraceEntry entry) {
+  entry.done = true;
+  FEntries.push_back(std::move(entry));
+}
+
+std::vector<const TraceEntry*> Trace::Named(std::string_view name) const {
+  std::vector<const TraceEntry*> out;
+  for (const TraceEntry& e : FEntries)
+    if (e.name == name) out.push_back(&e);
+  return out;
+}
+
+const TraceEntry* Trace::Last(std::string_view name) const {
+  for (auto it = FEntries.rbegin(); it != FEntries.rend(); ++it)
+    if (it->name == name) return &*it;
+  return nullptr;
+}
+
+std::string Trace::ToText() const {
+  std::string out;
+  for (size_t i = 0; i < FEntries.size(); ++i) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%3zu. ", i + 1);
+    out += number + FEntries[i].ToText() + "\n";
+  }
+  return out;
+}

@@ -1,0 +1,34 @@
+// TraceEntry: one message or entry-point call as the host's trace keeps it, with the
+// fields decoded as they were sent and as they were answered.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "block_view.h"
+#include "boundary/pt_api.h"
+#include "message_catalogue.h"
+
+struct TraceEntry {
+  bool entryPoint = false;  // PT_Initialize / PT_Finalize rather than a message
+  MessageDirection direction = MessageDirection::ToModule;
+  uint32_t code = 0;
+  std::string name;
+  tPTHandle handle = 0;
+  bool hasBlock = false;
+  uint32_t blockSize = 0;
+  std::vector<DecodedField> sent;
+  std::vector<DecodedField> answered;
+  bool done = false;  // the answer came back (false while nested messages run)
+  bool result = false;
+  int32_t errOut = 0;
+  std::string note;  // who answered, or what went wrong
+
+  // The decoded value of a field as sent or answered; empty when it is not there.
+  std::string Sent(std::string_view field) const;
+  std::string Answered(std::string_view field) const;
+  // One line: number, direction, name, code, handle, block, fields, result.
+  std::string ToText() const;
+};

@@ -1,0 +1,261 @@
+// The message dialog: laid out by hand in dialog units of its own font, with captions from the
+// message table, a default and a cancel button chosen from the set, and a one-second timer that
+// can end it with a result chosen by the caller.
+#include "forms/message_form.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <string>
+
+#include "boundary/registration.h"
+#include "forms/form_translator.h"
+#include "forms/qt_text.h"
+#include "forms/screen_helpers.h"
+#include "forms/screen_metrics.h"
+#include "support/message_table.h"
+
+namespace {
+
+constexpr int kFirstEntry = 50;  // entries 50 to 66: kind titles, then button captions
+constexpr int kEntryCount = 17;
+constexpr int kDesignWidth = 1024;
+constexpr int kIconSize = 32;
+constexpr int kRussianCharSet = 204;
+
+int secondLength = 1000;
+
+// Module-wide copies of entries 50 to 66, refreshed by every new dialog.
+std::array<std::string, kEntryCount>& captions() {
+  static std::array<std::string, kEntryCount> copies;
+  return copies;
+}
+
+const std::string& entry(int k) { return captions()[k - kFirstEntry]; }
+
+struct ButtonRow {
+  const char* name;
+  int entry;
+  TModalResult result;
+};
+
+// Indexed by TMessageButton, which is also the order of the buttons on the dialog.
+constexpr ButtonRow kButtonRows[kMessageButtonCount] = {
+    {"Yes", 54, mrYes},           {"No", 55, mrNo},       {"OK", 56, mrOk},
+    {"Cancel", 57, mrCancel},     {"Abort", 61, mrAbort}, {"Retry", 62, mrRetry},
+    {"Ignore", 63, mrIgnore},     {"All", 64, mrAll},     {"NoToAll", 65, mrNoToAll},
+    {"YesToAll", 66, mrYesToAll}, {"Help", 58, mrNone},
+};
+
+int mulDiv(int a, int b, int c) {
+  return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
+}
+
+bool hasIcon(TMessageKind kind) { return kind != mkCustom; }
+
+QStyle::StandardPixmap iconOf(TMessageKind kind) {
+  switch (kind) {
+    case mkError:
+      return QStyle::SP_MessageBoxCritical;
+    case mkInformation:
+      return QStyle::SP_MessageBoxInformation;
+    case mkConfirmation:
+      return QStyle::SP_MessageBoxQuestion;
+    default:
+      return QStyle::SP_MessageBoxWarning;
+  }
+}
+
+QString titleOf(TMessageKind kind) {
+  if (kind == mkCustom) return QGuiApplication::applicationDisplayName();
+  return ToQString(entry(kFirstEntry + kind));
+}
+
+// Enter presses OK, else Yes, else Retry; Escape presses Cancel, else No, else OK.
+TMessageButton defaultRole(TMessageButtons set) {
+  return HasButton(set, mbOK) ? mbOK : HasButton(set, mbYes) ? mbYes : mbRetry;
+}
+TMessageButton cancelRole(TMessageButtons set) {
+  return HasButton(set, mbCancel) ? mbCancel : HasButton(set, mbNo) ? mbNo : mbOK;
+}
+
+}  // namespace
+
+TMessageForm::TMessageForm() {
+  for (int k = 0; k < kEntryCount; ++k) captions()[k] = MessageText(kFirstEntry + k);
+}
+
+TMessageForm::~TMessageForm() {
+  if (FCloseTimer != nullptr) {
+    FCloseTimer->disconnect(this);
+    FCloseTimer->stop();
+  }
+  // The host's window goes before ours; ours must not keep pointing at it.
+  if (QWindow* own = windowHandle(); own != nullptr && FHostWindow)
+    own->setTransientParent(nullptr);
+}
+
+void TMessageForm::SetSecondLengthForTests(int milliseconds) { secondLength = milliseconds; }
+
+void TMessageForm::reject() { done(mrCancel); }
+
+// The countdown runs from the moment the dialog is shown, not from its construction.
+void TMessageForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (FCloseTimer != nullptr && !FCloseTimer->isActive()) FCloseTimer->start();
+}
+
+void TMessageForm::hideEvent(QHideEvent* event) {
+  if (FCloseTimer != nullptr) FCloseTimer->stop();
+  QDialog::hideEvent(event);
+}
+
+// Escape belongs to the cancel button alone: with none, it does nothing, and the dialog
+// closes only by a button, the close box or the timer.
+void TMessageForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (FCancelButton != nullptr && FCancelButton->isEnabled()) FCancelButton->click();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TMessageForm::CloseTimerTick() {
+  if (FSecondsLeft <= 0) return;
+  --FSecondsLeft;
+  // A result of 0 is no result: as with a button without one, the dialog stays.
+  if (FSecondsLeft == 0 && FTimeoutResult != mrNone) done(FTimeoutResult);
+}
+
+// The host lends the module no help system; the button only keeps the dialog open.
+void TMessageForm::HelpBtnClick() {}
+
+TMessageForm* CreateMessageForm(std::string_view text, TMessageKind kind, TMessageButtons buttons,
+                                int32_t seconds, uint16_t timeoutResult) {
+  const ScreenMetrics screen = ScreenMetrics::Current();
+  const bool narrow = screen.width < kDesignWidth;
+  const double scale = narrow ? static_cast<double>(screen.width) / kDesignWidth : 1.0;
+
+  auto* form = new TMessageForm();
+  form->FScaleFactor = scale;
+  form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                       Qt::MSWindowsFixedSizeDialogHint);
+  if (const uint32_t host = ApplicationWindow(); host != 0) {
+    form->FHostWindow.reset(QWindow::fromWinId(static_cast<WId>(host)));
+    if (form->FHostWindow) {
+      form->winId();
+      form->windowHandle()->setTransientParent(form->FHostWindow.get());
+    }
+  }
+
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSize(static_cast<int>(std::nearbyint(11 * scale)));  // half to even
+  font.setBold(true);
+  form->setFont(font);
+  QPalette palette = form->palette();
+  palette.setColor(QPalette::WindowText, Qt::black);
+  form->setPalette(palette);
+  form->setProperty(kCharSetProperty, kRussianCharSet);
+
+  const QSize unit = AverageCharSize(form->fontMetrics());
+  const int hMargin = mulDiv(8, unit.width(), 4);
+  const int vMargin = mulDiv(8, unit.height(), 8);
+  const int hSpacing = mulDiv(10, unit.width(), 4);
+  const int vSpacing = mulDiv(10, unit.height(), 8);
+  const int buttonWidth = mulDiv(50, unit.width(), 4);
+  const int buttonHeight = mulDiv(14, unit.height(), 8);
+  const int buttonSpacing = mulDiv(4, unit.width(), 4);
+
+  const QString message = WithQtLineBreaks(ToQString(text));
+  const QRect textRect = form->fontMetrics().boundingRect(
+      QRect(0, 0, screen.width / 2, 0), Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs,
+      message);
+  const int textWidth = textRect.width();
+  const int textHeight = textRect.height();
+
+  int blockWidth = textWidth;
+  int blockHeight = textHeight;
+  if (hasIcon(kind)) {
+    blockWidth += kIconSize + hSpacing;
+    blockHeight = std::max(blockHeight, kIconSize);
+  }
+  const int buttonCount =
+      std::popcount(static_cast<unsigned>(buttons & ((1u << kMessageButtonCount) - 1)));
+  const int groupWidth =
+      buttonCount == 0 ? 0 : buttonCount * buttonWidth + (buttonCount - 1) * buttonSpacing;
+  const int clientWidth = std::max(blockWidth, groupWidth) + 2 * hMargin;
+  const int clientHeight = blockHeight + buttonHeight + vSpacing + 2 * vMargin;
+  form->setFixedSize(clientWidth, clientHeight);
+  form->move(screen.width / 2 - clientWidth / 2, screen.height / 2 - clientHeight / 2);
+  form->setWindowTitle(titleOf(kind));
+
+  if (hasIcon(kind)) {
+    auto* image = new QLabel(form);
+    image->setObjectName(QStringLiteral("Image"));
+    image->setGeometry(hMargin, vMargin, kIconSize, kIconSize);
+    image->setPixmap(form->style()->standardIcon(iconOf(kind)).pixmap(kIconSize, kIconSize));
+  }
+
+  auto* label = new QLabel(form);
+  label->setObjectName(QStringLiteral("Message"));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setText(message);
+  label->setGeometry(blockWidth - textWidth + hMargin, vMargin, textWidth, textHeight);
+
+  const TMessageButton defaultButton = defaultRole(buttons);
+  const TMessageButton cancelButton = cancelRole(buttons);
+  int x = (clientWidth - groupWidth) / 2;
+  const int y = blockHeight + vMargin + vSpacing;
+  for (int b = 0; b < kMessageButtonCount; ++b) {
+    const auto bit = static_cast<TMessageButton>(b);
+    if (!HasButton(buttons, bit)) continue;
+    const ButtonRow& row = kButtonRows[b];
+    auto* button = new QPushButton(form);
+    button->setObjectName(QLatin1String(row.name));
+    button->setText(ToQString(entry(row.entry)));
+    if (bit == defaultButton) {
+      button->setDefault(true);
+      button->setFocus();
+    }
+    if (bit == cancelButton) form->FCancelButton = button;
+    button->setGeometry(x, y, buttonWidth, buttonHeight);
+    if (bit == mbHelp) {
+      QObject::connect(button, &QPushButton::clicked, form, [form] { form->HelpBtnClick(); });
+    } else {
+      const int result = row.result;
+      QObject::connect(button, &QPushButton::clicked, form, [form, result] { form->done(result); });
+    }
+    x += buttonWidth + buttonSpacing;
+  }
+
+  form->FCloseTimer = new QTimer(form);
+  form->FCloseTimer->setObjectName(QStringLiteral("CloseTimer"));
+  form->FCloseTimer->setInterval(secondLength);
+  QObject::connect(form->FCloseTimer, &QTimer::timeout, form, [form] { form->CloseTimerTick(); });
+  form->FSecondsLeft = seconds;
+  form->FTimeoutResult = timeoutResult;
+
+  AdaptFontsToDpi(form, false);
+  return form;
+}
+
+int32_t ShowMessageForm(std::string_view text, TMessageKind kind, TMessageButtons buttons,
+                        int32_t seconds, uint16_t timeoutResult) {
+  // Freeing the dialog cannot fail here (destructors do not throw), so the result always
+  // reaches the caller.
+  std::unique_ptr<TMessageForm> form(
+      CreateMessageForm(text, kind, buttons, seconds, timeoutResult));
+  return form->exec();
+}

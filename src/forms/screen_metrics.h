@@ -1,0 +1,20 @@
+// ScreenMetrics: the screen that the windows are laid out for. The windows were designed for a
+// 1024-pixel-wide screen at 96 dpi; everything that adapts to other screens asks here, so that
+// tests can stand in any screen.
+#pragma once
+
+#include <optional>
+
+struct ScreenMetrics {
+  int width = 1024;
+  int height = 768;
+  int logicalDpiX = 96;
+
+  // The fixed metrics when set, else the primary screen's (the defaults above with no screen).
+  static ScreenMetrics Current();
+  // The logical dots per inch, read once and kept until the metrics are set again.
+  static int CachedLogicalDpiX();
+  // Fixes what Current answers; nullopt goes back to the primary screen. Answers what was
+  // fixed before.
+  static std::optional<ScreenMetrics> Set(std::optional<ScreenMetrics> metrics);
+};

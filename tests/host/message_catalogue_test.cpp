@@ -1,0 +1,79 @@
+// The message catalogue: every code of both directions has its name and a layout whose
+// fields fit the block and do not overlap.
+#include "message_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "boundary/message_codes.h"
+
+namespace {
+struct Code {
+  MessageDirection direction;
+  uint32_t code;
+  const char* name;
+};
+
+#define PT_TO_MODULE(name, code) {MessageDirection::ToModule, code, #name},
+#define PT_TO_HOST(name, code) {MessageDirection::ToHost, code, #name},
+const std::vector<Code> kCodes = {PT_HOST_MESSAGES(PT_TO_MODULE) PT_MODULE_MESSAGES(PT_TO_HOST)};
+#undef PT_TO_MODULE
+#undef PT_TO_HOST
+
+bool IsArea(const FieldLayout& f) {
+  return f.kind == FieldKind::AreaText || f.kind == FieldKind::AreaBytes;
+}
+
+TEST(MessageCatalogue, EveryCodeOfBothDirectionsHasItsNameAndLayout) {
+  for (const Code& c : kCodes) {
+    const MessageLayout* layout = FindMessage(c.direction, c.code);
+    ASSERT_NE(layout, nullptr) << c.name;
+    EXPECT_STREQ(layout->name, c.name);
+    EXPECT_EQ(MessageName(c.direction, c.code), c.name);
+  }
+  EXPECT_EQ(AllMessages().size(), kCodes.size()) << "a layout for a code of no list";
+}
+
+TEST(MessageCatalogue, TheSameNumberMeansDifferentMessagesInTheTwoDirections) {
+  EXPECT_EQ(MessageName(MessageDirection::ToModule, 0x50001), "PTM_FORM_SHOW");
+  EXPECT_EQ(MessageName(MessageDirection::ToHost, 0x50001), "HCM_TARIFF_REQUEST");
+  EXPECT_EQ(MessageName(MessageDirection::ToHost, 0x60001), "0x60001");
+  EXPECT_EQ(HostMessageName(0x30013), nullptr);
+  EXPECT_EQ(ModuleMessageName(0x20001), nullptr);
+}
+
+TEST(MessageCatalogue, FieldsLieInsideTheBlockAndDoNotOverlap) {
+  for (const MessageLayout& m : AllMessages()) {
+    SCOPED_TRACE(m.name);
+    if (!m.hasBlock) {
+      EXPECT_TRUE(m.fields.empty());
+      continue;
+    }
+    // What the sender fills, and what the receiver answers, each form one record.
+    for (bool answered : {false, true}) {
+      std::vector<bool> used(m.size, false);
+      for (const FieldLayout& f : m.fields) {
+        if (IsArea(f)) {
+          EXPECT_NE(m.Field(f.lengthField), nullptr) << f.name;
+          EXPECT_NE(m.Field(f.offsetField), nullptr) << f.name;
+          continue;
+        }
+        EXPECT_GE(f.offset, 9u) << f.name << " overlaps the header";
+        if (f.width == 0) {
+          EXPECT_LE(f.offset, m.size) << f.name;
+          continue;
+        }
+        ASSERT_LE(f.offset + f.width, m.size) << f.name;
+        const bool wanted = f.dir == FieldDir::InOut || (f.dir == FieldDir::Out) == answered;
+        if (!wanted) continue;
+        for (uint32_t i = f.offset; i < f.offset + f.width; ++i) {
+          EXPECT_FALSE(used[i]) << f.name << " overlaps at " << i;
+          used[i] = true;
+        }
+      }
+    }
+  }
+}
+}  // namespace
