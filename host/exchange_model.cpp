@@ -34,3 +34,8 @@ ExchangeModel::Session* ExchangeModel::FindSession(tPTHandle handle) {
 ExchangeModel::Connection* ExchangeModel::FindConnection(tPTHandle handle) {
   return FindIn(connections, handle);
 }
+
+ExchangeModel::BlankRecord& ExchangeModel::AddBlank(tPTHandle handle) { return blanks[handle]; }
+ExchangeModel::BlankRecord* ExchangeModel::FindBlank(tPTHandle handle) {
+  return FindIn(blanks, handle);
+}

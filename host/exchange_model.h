@@ -82,6 +82,25 @@ class ExchangeModel {
     bool handled = false;
   };
 
+  // The host's record of a blank: what it answers the blank's questions with, and what
+  // the blank told it.
+  struct BlankRecord {
+    int32_t orderNo = 0;
+    double orderTime = 0;
+    double dateTime = 0;
+    int64_t blankId = -1;
+    std::string data;                 // the stored blank data
+    std::map<char, tPTHandle> calls;  // attached calls by party letter
+    tPTHandle connection = 0;
+    int32_t tarError = 0;
+    int32_t inputZone = -1;
+    std::string callerNumber;
+    tPTHandle duplicate = 0;     // the module's handle of the duplicate the host made
+    tPTHandle moduleHandle = 0;  // the module's handle of this blank, once created
+    std::vector<std::string> shownMessages;
+    std::vector<std::string> operations;  // "archive", "annul", "postpone", "execute", ...
+  };
+
   struct TemplateOutput {
     uint32_t code = 0;
     tPTHandle blankHandle = 0;  // the host's handle the message came with
@@ -94,18 +113,21 @@ class ExchangeModel {
   Call& AddCall(tPTHandle handle);
   Session& AddSession(tPTHandle handle);
   Connection& AddConnection(tPTHandle handle);
+  BlankRecord& AddBlank(tPTHandle handle);
 
   const Channel* FindChannel(int32_t number) const;
   Call* FindCall(tPTHandle handle);
   Session* FindSession(tPTHandle handle);
   Connection* FindConnection(tPTHandle handle);
+  BlankRecord* FindBlank(tPTHandle handle);
 
   std::map<int32_t, Channel> channels;
   std::map<tPTHandle, Call> calls;
   std::map<tPTHandle, Session> sessions;
   std::map<tPTHandle, Connection> connections;
-  std::map<std::string, Route> routes;  // by phone
-  tPTHandle currentSession = 0;         // 0: the host has none to give
+  std::map<tPTHandle, BlankRecord> blanks;  // by the host's handle of its record
+  std::map<std::string, Route> routes;      // by phone
+  tPTHandle currentSession = 0;             // 0: the host has none to give
 
   std::map<int32_t, int32_t> hostValues;  // HostValue ids the host knows
   std::map<uint16_t, KeyAnswer> keys;     // keys the host takes

@@ -17,6 +17,73 @@ void PutText(BlockView& b, const char* field, const std::string& text, int64_t r
                        0, size_t(std::clamp<int64_t>(room, 0, int64_t(text.size())))));
 }
 
+// The host's blank store: the record of the blank the message names.
+bool AnswerBlank(ExchangeModel::BlankRecord& r, uint32_t code, BlockView& b, int32_t& rc) {
+  switch (code) {
+    case HCM_BLANK_GET_ORDER_NO:
+      b.SetInt("orderNo", r.orderNo);
+      return true;
+    case HCM_BLANK_GET_ORDER_TIME:
+      b.SetDouble("orderTime", r.orderTime);
+      return true;
+    case HCM_BLANK_GET_DATETIME:
+      b.SetDouble("dateTime", r.dateTime);
+      return true;
+    case HCM_BLANK_GET_ID:
+      b.SetInt("blankId", r.blankId);
+      return true;
+    case HCM_BLANK_GET_DATA: {
+      const auto area = b.Bytes("data");
+      const size_t n = std::min(r.data.size(), area.size());
+      std::memcpy(area.data(), r.data.data(), n);
+      b.SetInt("dataSize", int64_t(n));
+      return true;
+    }
+    case HCM_BLANK_SHOW_MESSAGE:
+      r.shownMessages.push_back(b.Text("text"));
+      return true;
+    case HCM_BLANK_GET_CALL: {
+      auto it = r.calls.find(char(b.Int("letter")));
+      b.SetInt("call", it == r.calls.end() ? 0 : it->second);
+      return true;
+    }
+    case HCM_BLANK_GET_CONN:
+      b.SetInt("conn", r.connection);
+      return true;
+    case HCM_BLANK_GET_TAR_ERROR:
+      b.SetInt("tarError", r.tarError);
+      return true;
+    case HCM_BLANK_GET_INPUT_ZONE:
+      b.SetInt("zone", r.inputZone);
+      return true;
+    case HCM_BLANK_GET_CALLER_NUMBER:
+      PutText(b, "text", r.callerNumber, b.Int("room"));
+      return true;
+    case HCM_BLANK_DUPLICATE:
+      r.operations.push_back("duplicate");
+      b.SetInt("blank", r.duplicate);
+      return r.duplicate != 0;
+    case HCM_BLANK_NOTIFY:
+      r.operations.push_back("notify");
+      return true;
+    case HCM_BLANK_ARCHIVE:
+      r.operations.push_back("archive");
+      return true;
+    case HCM_BLANK_ANNUL:
+      r.operations.push_back("annul");
+      return true;
+    case HCM_BLANK_POSTPONE:
+      r.operations.push_back("postpone");
+      return true;
+    case HCM_BLANK_EXECUTE:
+      r.operations.push_back("execute");
+      return true;
+    default:
+      rc = PTE_NOT_HANDLED;
+      return false;
+  }
+}
+
 bool AnswerSession(ExchangeModel& m, ExchangeModel::Session& s, uint32_t code, BlockView& b,
                    int32_t& rc) {
   switch (code) {
@@ -284,9 +351,8 @@ bool AnswerFromModel(ExchangeModel& model, tPTHandle handle, uint32_t code, Bloc
       if (auto* c = model.FindConnection(handle)) return AnswerConnection(*c, code, block, rc);
       return noObject();
     case 0x30000:
-      // The blanks' own messages are not the exchange's to answer.
-      rc = PTE_NOT_HANDLED;
-      return false;
+      if (auto* r = model.FindBlank(handle)) return AnswerBlank(*r, code, block, rc);
+      return noObject();
     default:
       return AnswerGlobal(model, handle, code, block, rc);
   }

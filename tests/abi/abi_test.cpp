@@ -55,7 +55,7 @@ TEST(Abi, HeaderChecksAndUnknownCodesThroughTheEntryPoint) {
     EXPECT_EQ(errOut, PTE_BLOCK_TOO_SMALL);
     EXPECT_EQ(shortBlock, before);
 
-    for (uint32_t code : {0x60001u, 0x10001u, 0x30013u, 0x00007u}) {
+    for (uint32_t code : {0x60001u, 0x10001u, 0x40002u, 0x00007u}) {
       auto block = Block(9);
       errOut = -1;
       EXPECT_EQ(module.ProcessMessage(1, code, block.data(), &errOut), 0) << std::hex << code;
@@ -64,9 +64,11 @@ TEST(Abi, HeaderChecksAndUnknownCodesThroughTheEntryPoint) {
       EXPECT_EQ(block[8], 0);
       EXPECT_EQ(module.ProcessMessage(1, code, block.data(), nullptr), 0);
     }
+    // A blank message for a handle that names no blank.
+    auto block = Block(13);
     errOut = -1;
-    EXPECT_EQ(module.ProcessMessage(1, 0x00001, nullptr, &errOut), 0);
-    EXPECT_EQ(errOut, PTE_NOT_HANDLED);
+    EXPECT_EQ(module.ProcessMessage(1, 0x30013, block.data(), &errOut), 0);
+    EXPECT_EQ(errOut, path == std::string(PT_TEST_MODULE) ? PTE_NO_OBJECT : PTE_NOT_HANDLED);
     module.Finalize(nullptr);
   }
 }
@@ -78,7 +80,7 @@ TEST(Abi, PtHostDrivesTheTestModuleAndItsTracePrintsReadableNames) {
     EXPECT_EQ(host.Initialize().result, 1);
     EXPECT_FALSE(host.Send(0x7001, PTM_OBJECT_DESTROY, nullptr).result);
     BlockBuilder shortBlock = BlockBuilder::Raw(MessageDirection::ToModule, PTM_BLANK_SAVE_DATA, 9);
-    EXPECT_EQ(host.Send(1, PTM_BLANK_SAVE_DATA, shortBlock).errOut, PTE_NOT_HANDLED);
+    EXPECT_EQ(host.Send(1, PTM_BLANK_SAVE_DATA, shortBlock).errOut, PTE_NO_OBJECT);
     EXPECT_TRUE(host.Finalize().result);
     text = host.GetTrace().ToText();
   }

@@ -1,13 +1,9 @@
-// A small payment type for driving a module through its entry points in tests.
-#include "boundary/registration.h"
+// A small payment type for driving a module through its entry points in tests: the
+// blank model's test class, registered as a module's start-up registers its own.
+#include "blank/blank_registration.h"
+#include "test_blank.h"
 
 namespace {
-class TestBlankClass : public tBlankClass {
- public:
-  int32_t GetPaymentTypeId() const override { return 99; }
-  const char* GetPaymentTypeName() const override { return "Тестовый"; }
-};
-
 class TestForm : public tFormInstance {
  public:
   void Hide() override {}
@@ -22,6 +18,6 @@ const TestBlankClass blankClass;
 const TestFormClass formClass;
 
 struct Registrar {
-  Registrar() { RegisterPaymentType(&blankClass, &formClass, nullptr, nullptr, nullptr); }
+  Registrar() { RegisterBlankPaymentType(&blankClass, &formClass); }
 } registrar;
 }  // namespace

@@ -52,7 +52,7 @@ TEST(PtHost, ReportsWhyTheModelGaveNoAnswer) {
   } cases[] = {
       {0x2999, HCM_CALL_GET_TIME, PTE_NO_OBJECT},         // a call the host does not have
       {0, HCM_GLOBAL_GET_VALUE, PTE_NOT_HANDLED},         // a value id it does not know
-      {0x3001, HCM_BLANK_GET_ORDER_NO, PTE_NOT_HANDLED},  // not the exchange's to answer
+      {0x3001, HCM_BLANK_GET_ORDER_NO, PTE_NO_OBJECT},    // a blank it has no record of
       {0, 0x0009, PTE_NOT_HANDLED},                       // no such message
   };
   for (const auto& c : cases) {

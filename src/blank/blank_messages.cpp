@@ -1,0 +1,238 @@
+// Blank messages: one row per code, with its minimum block size and the operation that
+// reads its fields and writes the answer back.
+#include "blank/blank_messages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "blank/blank_window.h"
+#include "blank/rmt_blank.h"
+#include "boundary/message_codes.h"
+#include "boundary/object_manager.h"
+#include "boundary/param_block.h"
+#include "boundary/registration.h"
+#include "boundary/result_codes.h"
+#include "proxies/proxy_lookup.h"
+#include "proxies/rmt_dial_address_list.h"
+
+namespace {
+constexpr size_t kAnswer = 9;  // where the int32 answers go
+
+struct Row {
+  uint32_t minimum;  // 0: the message needs no block
+  // Runs the operation; returns the result, may replace rc.
+  std::function<bool(tRMTBlank&, void* block, int32_t* rc)> run;
+};
+
+void PutAnswer(void* block, bool answer) { BlockPut<int32_t>(block, kAnswer, answer ? 1 : 0); }
+tRMTCall* CallAt(void* block, size_t offset) {
+  return CallProxy(BlockGet<uint32_t>(block, offset));
+}
+char LetterAt(void* block, size_t offset) { return char(BlockGet<uint8_t>(block, offset)); }
+
+Row NoBlock(void (tRMTBlank::*operation)()) {
+  return {0, [operation](tRMTBlank& b, void*, int32_t*) {
+            (b.*operation)();
+            return true;
+          }};
+}
+Row Answer(bool (tRMTBlank::*operation)()) {
+  return {13, [operation](tRMTBlank& b, void* block, int32_t*) {
+            PutAnswer(block, (b.*operation)());
+            return true;
+          }};
+}
+Row Value(int32_t (tRMTBlank::*operation)()) {
+  return {13, [operation](tRMTBlank& b, void* block, int32_t*) {
+            BlockPut<int32_t>(block, kAnswer, (b.*operation)());
+            return true;
+          }};
+}
+Row WithCall(void (tRMTBlank::*operation)(tRMTCall*)) {
+  return {13, [operation](tRMTBlank& b, void* block, int32_t*) {
+            (b.*operation)(CallAt(block, 9));
+            return true;
+          }};
+}
+Row AnswerWithCall(bool (tRMTBlank::*operation)(tRMTCall*)) {
+  return {13, [operation](tRMTBlank& b, void* block, int32_t*) {
+            PutAnswer(block, (b.*operation)(CallAt(block, 9)));
+            return true;
+          }};
+}
+Row AnswerForLetter(bool (tRMTBlank::*operation)(char)) {
+  return {13, [operation](tRMTBlank& b, void* block, int32_t*) {
+            PutAnswer(block, (b.*operation)(LetterAt(block, 9)));
+            return true;
+          }};
+}
+// Asks the check first; the operation runs only when the check allows it.
+Row Checked(bool (tRMTBlank::*check)(), std::function<bool(tRMTBlank&)> operation) {
+  return {13, [check, operation](tRMTBlank& b, void* block, int32_t*) {
+            PutAnswer(block, (b.*check)() && operation(b));
+            return true;
+          }};
+}
+
+const std::unordered_map<uint32_t, Row>& Rows() {
+  static const std::unordered_map<uint32_t, Row> rows = {
+      {PTM_BLANK_UPDATE_VIEW, NoBlock(&tRMTBlank::UpdateView)},
+      {PTM_BLANK_REFRESH, NoBlock(&tRMTBlank::Refresh)},
+      {PTM_BLANK_TIMER, NoBlock(&tRMTBlank::OnTimer)},
+      {PTM_BLANK_TALK_STARTED, NoBlock(&tRMTBlank::TalkStarted)},
+      {PTM_BLANK_TALK_STOPPED, NoBlock(&tRMTBlank::TalkStopped)},
+      {PTM_BLANK_EVENT_25, NoBlock(&tRMTBlank::OnHostEvent25)},
+      {PTM_BLANK_HIDE, NoBlock(&tRMTBlank::Hide)},
+      {PTM_BLANK_EVENT_2C, NoBlock(&tRMTBlank::OnHostEvent2C)},
+      {PTM_BLANK_SAVE_DATA,
+       {14,
+        [](tRMTBlank& b, void* block, int32_t* rc) {
+          // The area is what the host offers, never more than its block holds.
+          const int64_t inBlock = int64_t(BlockSizeOf(block)) - 13;
+          int32_t size = int32_t(std::clamp<int64_t>(BlockGet<int32_t>(block, 9), 0, inBlock));
+          const bool ok = b.SaveToData(static_cast<uint8_t*>(block) + 13, size, rc);
+          BlockPut<int32_t>(block, 9, size);
+          return ok;
+        }}},
+      {PTM_BLANK_GET_PROPERTY,
+       {0, [](tRMTBlank& b, void* block, int32_t* rc) { return b.GetProperty(block, rc); }}},
+      {PTM_BLANK_SET_PROPERTY,
+       {0, [](tRMTBlank& b, void* block, int32_t* rc) { return b.SetProperty(block, rc); }}},
+      {PTM_BLANK_GET_HOST_FLAG, Answer(&tRMTBlank::GetHostFlag)},
+      {PTM_BLANK_CAN_CHANGE_CALL, AnswerForLetter(&tRMTBlank::CanChangeCall)},
+      {PTM_BLANK_HAS_CALL, AnswerForLetter(&tRMTBlank::HasCall)},
+      {PTM_BLANK_PARSE_NUMBER,
+       {204,
+        [](tRMTBlank& b, void* block, int32_t*) {
+          std::string part1, part2, part3;
+          b.ParseNumber(ReadShortText(block, 9, 64), part1, part2, part3);
+          WriteShortText(block, 74, part2, 64);
+          WriteShortText(block, 139, part1, 64);
+          return true;
+        }}},
+      {PTM_BLANK_EVENT_17,
+       {13,
+        [](tRMTBlank& b, void* block, int32_t*) {
+          b.OnHostEvent17(BlockGet<int32_t>(block, 9));
+          return true;
+        }}},
+      {PTM_BLANK_CALL_ATTACHED, WithCall(&tRMTBlank::RecordCallAttached)},
+      {PTM_BLANK_CALL_DETACHED, WithCall(&tRMTBlank::RecordCallDetached)},
+      {PTM_BLANK_CALL_CHANGED,
+       {17,
+        [](tRMTBlank& b, void* block, int32_t*) {
+          b.CallChanged(CallAt(block, 9), BlockGet<int32_t>(block, 13));
+          return true;
+        }}},
+      {PTM_BLANK_CALL_TAR_CHANGED, WithCall(&tRMTBlank::CallTarChanged)},
+      {PTM_BLANK_CALL_RELEASED, WithCall(&tRMTBlank::CallReleased)},
+      {PTM_BLANK_CALL_STATE_CHANGED, WithCall(&tRMTBlank::CallStateChanged)},
+      {PTM_BLANK_CALL_ANSWERED, AnswerWithCall(&tRMTBlank::CallAnswered)},
+      {PTM_BLANK_GET_DIAL_ADDRESSES,
+       {4425,
+        [](tRMTBlank& b, void* block, int32_t*) {
+          BlockPut<int32_t>(block, 10, 0);
+          const char letter = LetterAt(block, 9);
+          if (!b.HasDialAddressList(letter)) return true;
+          if (tRMTDialAddressList* list = b.GetDialAddressList(letter))
+            std::memcpy(static_cast<uint8_t*>(block) + 10, list->Image(),
+                        tRMTDialAddressList::kImageSize);
+          return true;
+        }}},
+      {PTM_BLANK_EVENT_20, Answer(&tRMTBlank::OnHostEvent20)},
+      {PTM_BLANK_CHECK_TALK_LIMIT, Answer(&tRMTBlank::CheckTalkLimit)},
+      {PTM_BLANK_EVENT_24, Answer(&tRMTBlank::OnHostEvent24)},
+      {PTM_BLANK_EVENT_26,
+       {13,
+        [](tRMTBlank& b, void* block, int32_t*) {
+          b.OnHostEvent26(BlockGet<uint8_t>(block, 9));
+          return true;
+        }}},
+      {PTM_BLANK_EVENT_27,
+       {14,
+        [](tRMTBlank& b, void* block, int32_t*) {
+          b.OnHostEvent27(BlockGet<int32_t>(block, 9), BlockGet<uint8_t>(block, 13));
+          return true;
+        }}},
+      {PTM_BLANK_SHOW,
+       {13,
+        [](tRMTBlank& b, void* block, int32_t*) {
+          b.Show(BlockGet<int32_t>(block, 9));
+          BlockPut<uint32_t>(block, 9, b.Form() ? b.Form()->WindowHandle() : 0);
+          return true;
+        }}},
+      {PTM_BLANK_GET_HEADER_TEXT,
+       {114,
+        [](tRMTBlank& b, void* block, int32_t*) {
+          std::string text;
+          b.GetHeaderText(BlockGet<int32_t>(block, 9), text);
+          WriteShortText(block, 13, text, 100);
+          return true;
+        }}},
+      {PTM_BLANK_GET_CALL_TEXT,
+       {119,
+        [](tRMTBlank& b, void* block, int32_t*) {
+          std::string text;
+          b.GetCallText(LetterAt(block, 13), BlockGet<int32_t>(block, 9), text);
+          WriteShortText(block, 14, text, 100);
+          return true;
+        }}},
+      {PTM_BLANK_EVENT_2D, WithCall(&tRMTBlank::OnHostEvent2D)},
+      {PTM_BLANK_GET_EXTRA_VALUE, Value(&tRMTBlank::GetExtraValue)},
+      {PTM_BLANK_CAN_ARCHIVE, Answer(&tRMTBlank::CanArchive)},
+      {PTM_BLANK_CAN_ANNUL, Answer(&tRMTBlank::CanAnnul)},
+      {PTM_BLANK_CAN_POSTPONE, Answer(&tRMTBlank::CanPostpone)},
+      {PTM_BLANK_ARCHIVE,
+       Checked(&tRMTBlank::CanArchive, [](tRMTBlank& b) { return b.Archive(false); })},
+      {PTM_BLANK_ANNUL, Checked(&tRMTBlank::CanAnnul, [](tRMTBlank& b) { return b.Annul(false); })},
+      {PTM_BLANK_POSTPONE,
+       Checked(&tRMTBlank::CanPostpone, [](tRMTBlank& b) { return b.Postpone(); })},
+      {PTM_BLANK_EVENT_40,
+       {22,
+        [](tRMTBlank& b, void* block, int32_t* rc) {
+          const int32_t count = BlockGet<int32_t>(block, 14);
+          // The values are read only where the block holds them.
+          if (count < 0 || 18 + 4 * int64_t(count) > int64_t(BlockSizeOf(block))) {
+            *rc = PTE_BLOCK_TOO_SMALL;
+            return false;
+          }
+          std::vector<int32_t> values(static_cast<size_t>(count));
+          if (count > 0)
+            std::memcpy(values.data(), static_cast<uint8_t*>(block) + 18, 4 * size_t(count));
+          b.OnHostEvent40(BlockGet<int32_t>(block, 9), values.data(), count,
+                          BlockGet<uint8_t>(block, 13));
+          return true;
+        }}},
+      {PTM_BLANK_GET_EXTRA_VALUE2, Value(&tRMTBlank::GetExtraValue2)},
+      {PTM_BLANK_EVENT_42, AnswerWithCall(&tRMTBlank::OnHostEvent42)},
+  };
+  return rows;
+}
+}  // namespace
+
+bool DispatchBlankMessage(tPTHandle handle, uint32_t code, void* block, int32_t* rc) {
+  *rc = PTE_NO_OBJECT;
+  if (handle == 0) {
+    if (code == PTM_BLANK_HIDE && Registration.Form) Registration.Form->Hide();
+    return false;
+  }
+  tRMTBlank* blank = ObjectManager ? ObjectManager->Find<tRMTBlank>(handle, okBlank) : nullptr;
+  if (!blank) return false;
+  *rc = PTE_NOT_HANDLED;
+  auto row = Rows().find(code);
+  if (row == Rows().end()) return false;
+  try {
+    if (row->second.minimum > 0) {
+      if (!CheckBlock(block, row->second.minimum, rc)) return false;
+    } else {
+      *rc = PTE_OK;
+    }
+    return row->second.run(*blank, block, rc);
+  } catch (...) {
+    *rc = PTE_ERROR;
+    return false;
+  }
+}

@@ -1,0 +1,61 @@
+// The blank's state operations: the checks that payment types override to refuse, the
+// operations that record who did what and tell the host, and the call history entries.
+#include "blank/blank_history.h"
+#include "blank/rmt_blank.h"
+#include "boundary/message_codes.h"
+#include "boundary/object_manager.h"
+#include "boundary/param_block.h"
+#include "proxies/host_services.h"
+#include "proxies/rmt_call.h"
+#include "support/clock.h"
+
+bool tRMTBlank::CanAttachCall(char letter) {
+  if (letter != 'A' && letter != 'B') return false;
+  return GetCall(letter) == nullptr;
+}
+
+bool tRMTBlank::CanArchive() { return true; }
+bool tRMTBlank::CanAnnul() { return true; }
+bool tRMTBlank::CanPostpone() { return true; }
+bool tRMTBlank::CanExecute() { return true; }
+bool tRMTBlank::CanDuplicate() { return GetConnection() == nullptr; }
+
+bool tRMTBlank::Archive(bool) {
+  FLastOper = HostValue(1, -1);
+  FCloseTime = Now();
+  return Send(HCM_BLANK_ARCHIVE, nullptr);
+}
+
+bool tRMTBlank::Annul(bool) {
+  FLastOper = HostValue(1, -1);
+  FCloseTime = Now();
+  return Send(HCM_BLANK_ANNUL, nullptr);
+}
+
+bool tRMTBlank::Postpone() {
+  FLastOper = HostValue(1, -1);
+  return Send(HCM_BLANK_POSTPONE, nullptr);
+}
+
+bool tRMTBlank::Execute() { return Send(HCM_BLANK_EXECUTE, nullptr); }
+
+tRMTBlank* tRMTBlank::Duplicate() {
+  uint8_t block[13] = {};
+  SetBlockSize(block, sizeof block);
+  if (!Send(HCM_BLANK_DUPLICATE, block) || !ObjectManager) return nullptr;
+  return ObjectManager->Find<tRMTBlank>(BlockGet<uint32_t>(block, 9), okBlank);
+}
+
+void tRMTBlank::RecordCallAttached(tRMTCall* call) {
+  if (call) {
+    FHistory->Add(
+        CallAttachedEntry(call->GetChannel(), call->GetCallerNumber(), call->GetCallInfoText()),
+        Now());
+  }
+  CallAttached(call);
+}
+
+void tRMTBlank::RecordCallDetached(tRMTCall* call) {
+  if (call) FHistory->Add(CallDetachedEntry(call->GetChannel(), call->GetCallerNumber()), Now());
+  CallDetached(call);
+}

@@ -1,0 +1,352 @@
+// tRMTBlank: fields, the base behaviour of its operations and the messages it sends to
+// the host. Persistence, properties, template fields and state operations have files
+// of their own.
+#include "blank/rmt_blank.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "blank/blank_id.h"
+#include "blank/blank_window.h"
+#include "blank/rmt_blank_class.h"
+#include "boundary/message_codes.h"
+#include "boundary/object_manager.h"
+#include "boundary/param_block.h"
+#include "boundary/registration.h"
+#include "proxies/host_services.h"
+#include "proxies/proxy_lookup.h"
+#include "proxies/rmt_call.h"
+#include "proxies/rmt_conn.h"
+#include "proxies/rmt_dial_address_list.h"
+#include "proxies/rmt_session.h"
+#include "proxies/send_to_host.h"
+#include "support/clock.h"
+
+namespace {
+// The current date-time cut down to the whole minute.
+TDateTime CurrentMinute() { return std::trunc(Now() * 1440) / 1440; }
+}  // namespace
+
+tRMTBlank::tRMTBlank(const tRMTBlankClass& blankClass, tPTHandle hostHandle,
+                     tPTHandle sessionHandle, int64_t blankId)
+    : tInternalClass(hostHandle),
+      FClass(blankClass),
+      FSession(sessionHandle),
+      FBlankId(blankId),
+      FProcTime(CurrentMinute()),
+      FOrderTime(Now()),
+      FHistory(std::make_unique<tBlankHistory>()),
+      FFirstOper(HostValue(1, -1)) {}
+
+tRMTBlank::~tRMTBlank() {
+  try {
+    Hide();
+  } catch (...) {
+  }
+  FDialLists.clear();
+}
+
+tBlankWindow* tRMTBlank::SharedWindow() { return dynamic_cast<tBlankWindow*>(Registration.Form); }
+
+bool tRMTBlank::Send(uint32_t code, void* block) {
+  return SendToHost(FHandle, code, block, nullptr);
+}
+
+void tRMTBlank::SetForm(tBlankWindow* form) {
+  if (!form && IsShownInForm()) FForm->HideWindow();
+  FForm = form;
+}
+
+bool tRMTBlank::IsFormUpdating() { return FForm && FForm->UpdatingCount() > 0; }
+void tRMTBlank::GetInfoText(std::string& text) { text = FInfoText; }
+void tRMTBlank::SetInfoText(const std::string& text) { FInfoText = text; }
+
+int32_t tRMTBlank::GetBaseIndex() {
+  int32_t number, baseIndex;
+  SplitBlankId(GetBlankId(), number, baseIndex);
+  return baseIndex;
+}
+
+namespace {
+// A 13-byte question whose answer is the int32 at 9.
+bool AskInt32(tPTHandle handle, uint32_t code, int32_t& value) {
+  uint8_t block[13] = {};
+  SetBlockSize(block, sizeof block);
+  if (!SendToHost(handle, code, block, nullptr)) return false;
+  value = BlockGet<int32_t>(block, 9);
+  return true;
+}
+
+// A 17-byte question whose answer is the double at 9.
+bool AskDouble(tPTHandle handle, uint32_t code, double& value) {
+  uint8_t block[17] = {};
+  SetBlockSize(block, sizeof block);
+  if (!SendToHost(handle, code, block, nullptr)) return false;
+  value = BlockGet<double>(block, 9);
+  return true;
+}
+}  // namespace
+
+int32_t tRMTBlank::GetTarErrorCode() {
+  int32_t value = 0;
+  return AskInt32(FHandle, HCM_BLANK_GET_TAR_ERROR, value) ? value : 0;
+}
+
+int32_t tRMTBlank::GetHostInputZone() {
+  int32_t value = -1;
+  return AskInt32(FHandle, HCM_BLANK_GET_INPUT_ZONE, value) ? value : -1;
+}
+
+void tRMTBlank::GetCallerNumber(std::string& text) {
+  uint8_t block[82] = {};
+  SetBlockSize(block, sizeof block);
+  BlockPut<int32_t>(block, 9, 64);
+  text.clear();
+  if (!Send(HCM_BLANK_GET_CALLER_NUMBER, block)) return;
+  BlockPut<int32_t>(block, 78, 0);
+  text = ReadZText(block, 13, 65);
+}
+
+tRMTSession* tRMTBlank::GetSession() { return FSession ? SessionProxy(FSession) : nullptr; }
+
+int32_t tRMTBlank::GetOrderNo() {
+  if (!FHandle) return FOrderNo;
+  int32_t value = -1;
+  return AskInt32(FHandle, HCM_BLANK_GET_ORDER_NO, value) ? value : -1;
+}
+
+TDateTime tRMTBlank::GetOrderTime() {
+  if (FHandle) {
+    double value = 0;
+    FOrderTime = AskDouble(FHandle, HCM_BLANK_GET_ORDER_TIME, value) ? value : Now();
+  }
+  return FOrderTime;
+}
+
+TDateTime tRMTBlank::GetProcTime() { return FProcTime; }
+void tRMTBlank::SetProcTime(TDateTime value) { FProcTime = value; }
+TDateTime tRMTBlank::GetExecTime() { return FExecTime; }
+void tRMTBlank::SetExecTime(TDateTime value) { FExecTime = value; }
+int32_t tRMTBlank::GetAttributes() { return FAttributes; }
+void tRMTBlank::SetAttributes(int32_t value) { FAttributes = value; }
+int32_t tRMTBlank::GetOrderedDuration() { return FOrderedDuration; }
+void tRMTBlank::SetOrderedDuration(int32_t value) { FOrderedDuration = value; }
+int32_t tRMTBlank::GetStatus() { return FStatus; }
+void tRMTBlank::SetStatus(int32_t value) { FStatus = value; }
+int32_t tRMTBlank::GetFirstOper() { return FFirstOper; }
+int32_t tRMTBlank::GetLastOper() { return FLastOper; }
+TDateTime tRMTBlank::GetCloseTime() { return FCloseTime; }
+
+TDateTime tRMTBlank::GetHostDateTime() {
+  if (FHandle) {
+    double value = 0;
+    FHostDateTime = AskDouble(FHandle, HCM_BLANK_GET_DATETIME, value) ? value : Now();
+  }
+  return FHostDateTime;
+}
+
+int32_t tRMTBlank::GetCurOper() { return HostValue(1, -1); }
+int32_t tRMTBlank::GetHostParam3() { return HostValue(3, -1); }
+
+tRMTCall* tRMTBlank::GetSessionCall() {
+  tRMTSession* session = GetSession();
+  return session ? session->CurrentCall() : nullptr;
+}
+
+tRMTCall* tRMTBlank::GetCall(char letter) {
+  uint8_t block[14] = {};
+  SetBlockSize(block, sizeof block);
+  block[9] = uint8_t(letter);
+  if (!Send(HCM_BLANK_GET_CALL, block)) return nullptr;
+  return CallProxy(BlockGet<uint32_t>(block, 10));
+}
+
+tRMTConn* tRMTBlank::GetConnection() {
+  int32_t handle = 0;
+  if (!AskInt32(FHandle, HCM_BLANK_GET_CONN, handle)) return nullptr;
+  return ConnProxy(tPTHandle(handle));
+}
+
+bool tRMTBlank::IsShownInForm() {
+  return FForm && FForm->CurrentBlank() == this && FForm->IsWindowVisible();
+}
+
+void tRMTBlank::GetCallLetters(std::string& text) { text = "AB"; }
+int32_t tRMTBlank::GetTalkSeconds() { return 0; }
+void tRMTBlank::SetTalkSeconds(int32_t) {}
+int32_t tRMTBlank::GetCallParam(char) { return 0; }
+void tRMTBlank::SetCallParam(char, int32_t) {}
+int32_t tRMTBlank::GetTalkLimit() { return 0; }
+int32_t tRMTBlank::GetCallParam2(char) { return 0; }
+int32_t tRMTBlank::Hook40() { return 0; }
+void tRMTBlank::Hook41() {}
+int32_t tRMTBlank::Hook42() { return 0; }
+void tRMTBlank::Hook43() {}
+int32_t tRMTBlank::GetTag1() { return FTag1; }
+void tRMTBlank::SetTag1(int32_t value) { FTag1 = value; }
+int32_t tRMTBlank::GetTag2() { return FTag2; }
+void tRMTBlank::SetTag2(int32_t value) { FTag2 = value; }
+void tRMTBlank::GetPropText11(std::string& text) { text.clear(); }
+void tRMTBlank::GetDestPhonesText(std::string& text) { text.clear(); }
+tCurrency tRMTBlank::GetAmount() { return 0; }
+
+tRMTDialAddressList* tRMTBlank::GetDialAddressList(char letter) {
+  auto& list = FDialLists[std::string(1, letter)];
+  if (!list) list = std::make_unique<tRMTDialAddressList>();
+  return list.get();
+}
+
+void tRMTBlank::GetHeaderText(int32_t index, std::string& text) {
+  if (index == 0) {
+    text = FClass.GetPaymentTypeName();
+  } else if (index == 1) {
+    text.clear();
+  } else {
+    text.assign(3, '\0');
+  }
+}
+
+int32_t tRMTBlank::GetExtraValue() { return 0; }
+int32_t tRMTBlank::GetExtraValue2() { return FExtraValue2; }
+void tRMTBlank::GetCallText(char, int32_t, std::string& text) { text.clear(); }
+
+bool tRMTBlank::NotifyHost() { return Send(HCM_BLANK_NOTIFY, nullptr); }
+
+void tRMTBlank::Refresh() {
+  if (IsShownInForm()) FForm->RefreshAll();
+}
+void tRMTBlank::Opened(bool) {}
+void tRMTBlank::OnTimer() {}
+
+void tRMTBlank::UpdateView() {
+  if (!IsShownInForm()) return;
+  FForm->ShowSourceSign();
+  FForm->UpdateEnabledState();
+}
+
+void tRMTBlank::CallAttached(tRMTCall*) { FlushInput(); }
+void tRMTBlank::CallDetached(tRMTCall*) { FlushInput(); }
+void tRMTBlank::CallChanged(tRMTCall*, int32_t) { FlushInput(); }
+void tRMTBlank::CallTarChanged(tRMTCall*) {}
+void tRMTBlank::CallReleased(tRMTCall*) {}
+void tRMTBlank::CallStateChanged(tRMTCall* call) {
+  if (call) (void)call->GetState();
+}
+bool tRMTBlank::CallAnswered(tRMTCall*) {
+  FlushInput();
+  return true;
+}
+bool tRMTBlank::OnHostEvent20() {
+  FlushInput();
+  return true;
+}
+void tRMTBlank::TalkStarted() {}
+
+bool tRMTBlank::CheckTalkLimit() {
+  const int32_t lead = HostValue(101, 30);
+  const int32_t limit = GetTalkLimit();
+  const bool near = limit >= 0 && int64_t(GetTalkSeconds()) > int64_t(limit) - lead;
+  if (tRMTConn* conn = GetConnection()) conn->SetLimitNear(near);
+  return true;
+}
+
+void tRMTBlank::TalkStopped() {}
+void tRMTBlank::OnHostEvent2C() {}
+bool tRMTBlank::OnHostEvent24() {
+  FlushInput();
+  return true;
+}
+void tRMTBlank::OnHostEvent25() {}
+void tRMTBlank::OnHostEvent26(uint8_t) {}
+void tRMTBlank::OnHostEvent27(int32_t, int32_t) {}
+void tRMTBlank::OnHostEvent17(int32_t) {}
+void tRMTBlank::OnHostEvent2D(tRMTCall*) {}
+void tRMTBlank::OnHostEvent40(int32_t, const int32_t*, int32_t, uint8_t) {}
+bool tRMTBlank::OnHostEvent42(tRMTCall*) { return true; }
+
+void tRMTBlank::ShowMessage(const std::string& text) {
+  if (text.empty()) return;
+  uint8_t block[274] = {};
+  SetBlockSize(block, sizeof block);
+  BlockPut<int32_t>(block, 9, text.size() <= 256 ? int32_t(text.size()) + 1 : 256);
+  WriteZText(block, 13, text, 256);
+  BlockPut<int32_t>(block, 270, 0);
+  Send(HCM_BLANK_SHOW_MESSAGE, block);
+}
+
+void tRMTBlank::Show(int32_t mode) {
+  tBlankWindow* window = SharedWindow();
+  if (!window) return;
+  if (window->IsWindowVisible()) window->HideWindow();
+  window->SetBlank(this);
+  if (IsShownInForm()) FForm->FocusField(mode);
+}
+
+void tRMTBlank::Hide() {
+  if (IsShownInForm()) FForm->SetBlank(nullptr);
+  FForm = nullptr;
+}
+
+void tRMTBlank::FlushInput() {
+  if (IsShownInForm()) FForm->CommitInput();
+}
+
+namespace {
+// Asks the host to output a blank with a template, bracketed by the session's
+// enter and leave messages.
+void SendOutputTemplate(tRMTBlank& blank, tPTHandle hostHandle, uint32_t code, int32_t templateId) {
+  tRMTSession* session = blank.GetSession();
+  if (session) {
+    try {
+      session->Enter();
+    } catch (...) {
+    }
+  }
+  uint8_t block[17] = {};
+  SetBlockSize(block, sizeof block);
+  BlockPut<uint32_t>(block, 9, blank.ModuleHandle());
+  BlockPut<int32_t>(block, 13, templateId);
+  SendToHost(hostHandle, code, block, nullptr);
+  if (session) {
+    try {
+      session->Leave();
+    } catch (...) {
+    }
+  }
+}
+}  // namespace
+
+void tRMTBlank::OutputTemplate() {
+  SendOutputTemplate(*this, FHandle, HCM_GLOBAL_OUTPUT_TEMPLATE, FClass.DefaultTemplateId());
+}
+
+void tRMTBlank::OutputTemplateById(int32_t templateId) {
+  SendOutputTemplate(*this, FHandle, HCM_GLOBAL_OUTPUT_TEMPLATE_ID, templateId);
+}
+
+bool tRMTBlank::CanChangeCall(char) { return true; }
+bool tRMTBlank::HasCall(char letter) { return GetCall(letter) != nullptr; }
+bool tRMTBlank::GetHostFlag() { return true; }
+
+void tRMTBlank::ParseNumber(const std::string& text, std::string& part1, std::string& part2,
+                            std::string& part3) {
+  part1 = part2 = part3 = text;
+}
+
+int32_t tRMTBlank::CheckNumber(const std::string&) { return 0; }
+int32_t tRMTBlank::Hook117() { return 0; }
+
+void tRMTBlank::ShowLastError() {
+  if (!FLastError.empty()) ShowMessage(FLastError);
+}
+
+int64_t tRMTBlank::GetBlankId() {
+  if (FBlankId != kNoBlankId) return FBlankId;
+  uint8_t block[25] = {};
+  SetBlockSize(block, sizeof block);
+  BlockPut<int32_t>(block, 9, 8);
+  BlockPut<int64_t>(block, 13, -1);
+  if (!Send(HCM_BLANK_GET_ID, block)) return kNoBlankId;
+  BlockPut<int32_t>(block, 21, 0);
+  return BlockGet<int64_t>(block, 13);
+}
