@@ -72,17 +72,17 @@ void tBlankHistory::ImportCompact(const std::vector<std::string>& lines) {
     if (line[0] == 'I') {
       int minutes, seconds;
       if (!Number(line, 2, 2, minutes) || !Number(line, 4, 2, seconds)) continue;
-      const TDateTime at = base + (minutes * 60.0 + seconds) / 86400;
+      // Before 30 December 1899 the time of day counts away from zero.
+      const double offset = (minutes * 60.0 + seconds) / 86400;
+      const TDateTime at = base < 0 ? base - offset : base + offset;
       imported.push_back(DateToStamp(at) + "|" + line.substr(std::min<size_t>(5, line.size())));
     } else if (line[0] == 'H') {
       int year, month, day, hour;
       if (!Number(line, 2, 4, year) || !Number(line, 6, 2, month) || !Number(line, 8, 2, day) ||
           !Number(line, 10, 2, hour))
         continue;
-      TDateTime date, time;
-      if (!TryEncodeDate(year, month, day, date) || !TryEncodeTime(hour, 0, 0, 0, time))
+      if (!TryEncodeDateTime(year, month, day, hour, 0, 0, 0, base))
         throw HistoryError("invalid hour line " + line);
-      base = date + time;
     }
   }
   // One sort gives the order that adding each entry at its sorted place would give.

@@ -33,8 +33,6 @@ TDateTime StampToDate(std::string_view text, TDateTime def) {
       !PartNumber(stamp, 7, 2, day) || !PartNumber(stamp, 9, 2, hour) ||
       !PartNumber(stamp, 11, 2, minute) || !PartNumber(stamp, 13, 2, second))
     return def;
-  TDateTime date, time;
-  if (!TryEncodeDate(year, month, day, date) || !TryEncodeTime(hour, minute, second, 0, time))
-    return def;
-  return date + time;
+  TDateTime result;
+  return TryEncodeDateTime(year, month, day, hour, minute, second, 0, result) ? result : def;
 }

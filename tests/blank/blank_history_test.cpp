@@ -49,6 +49,11 @@ TEST(DateStamp, WritesAndReadsFourteenDigits) {
       {"2005o810143005", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(StampToDate(c.text, -1), c.expected) << c.text;
+  // Before 30 December 1899 the time of day still reads back as written.
+  EXPECT_EQ(DateToStamp(StampToDate("12111111111111", -1)), "12111111111111");
+  tBlankHistory old;
+  old.ImportCompact({"H1211111111", "I1111x"});
+  EXPECT_EQ(old.ExportCompact(), (std::vector<std::string>{"H1211111111", "I1111x"}));
 }
 
 TEST(BlankHistory, EntriesOfOneSecondAreSortedByText) {

@@ -2,6 +2,8 @@
 // base, and its class.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "blank/rmt_blank.h"
@@ -17,7 +19,8 @@ class TestBlankClass : public tRMTBlankClass {
   }
 };
 
-// Loads its data as the blank text, so that stored blanks can be created through the host.
+// Keeps its data as the blank text, so that stored blanks travel through the host, and
+// tells the host how it was opened.
 class TestBlank : public tRMTBlank {
  public:
   using tRMTBlank::tRMTBlank;
@@ -25,7 +28,24 @@ class TestBlank : public tRMTBlank {
     if (data) LoadFromText(std::string(reinterpret_cast<const char*>(data), size_t(size)));
     return tRMTBlank::LoadFromData(data, size, code);
   }
-  void Opened(bool fromData) override { openedFromData = fromData ? 1 : 0; }
+  bool SaveToData(uint8_t* buffer, int32_t& size, int32_t* code) override {
+    std::string text;
+    SaveToText(text);
+    size = std::min<int32_t>(size, int32_t(text.size()));
+    std::memcpy(buffer, text.data(), size_t(size));
+    *code = 0;
+    return true;
+  }
+  // An archived blank cannot be archived again.
+  bool CanArchive() override {
+    if (GetStatus() != bsArchived) return true;
+    SetLastError("Бланк уже в архиве");
+    return false;
+  }
+  void Opened(bool fromData) override {
+    openedFromData = fromData ? 1 : 0;
+    ShowMessage(fromData ? "opened from data" : "opened empty");
+  }
   int openedFromData = -1;
 };
 

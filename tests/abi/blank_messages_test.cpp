@@ -1,0 +1,200 @@
+// Every blank message through the test module's entry points: at its minimum size, one
+// byte short, and what it writes back; and the messages' special cases.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "boundary/message_codes.h"
+#include "boundary/result_codes.h"
+#include "pt_host.h"
+#include "support/text.h"
+
+namespace {
+constexpr tPTHandle kRecord = 0x5001, kSession = 0x6001, kCall = 0x7001;
+
+class BlankMessagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(host.Initialize().result, 1);
+    host.Model().AddSession(kSession);
+    host.Model().AddCall(kCall).channel = 4;
+    record = &host.Model().AddBlank(kRecord);
+    blank = Create("");
+  }
+  tPTHandle Create(const std::string& data) {
+    BlockBuilder block = BlockBuilder::ToModule(PTM_OBJECT_CREATE);
+    block.SetInt("hostHandle", kRecord);
+    block.SetInt("sessionHandle", kSession);
+    block.SetInt("blankId", 5);
+    if (!data.empty()) block.PutArea("data", data);
+    host.Send(0, PTM_OBJECT_CREATE, block);
+    return tPTHandle(block.Int("blankHandle"));
+  }
+
+  PtHost host{PT_TEST_MODULE};
+  ExchangeModel::BlankRecord* record = nullptr;
+  tPTHandle blank = 0;
+};
+
+struct Row {
+  uint32_t code;
+  uint32_t minimum;  // 0: no block
+  std::function<void(BlockView&)> fill;
+  std::function<void(const BlockView&)> check;
+};
+
+void Nothing(BlockView&) {}
+void Unchecked(const BlockView&) {}
+std::function<void(const BlockView&)> Field(const char* name, int64_t value) {
+  return [=](const BlockView& b) { EXPECT_EQ(b.Int(name), value) << name; };
+}
+std::function<void(BlockView&)> Put(const char* name, int64_t value) {
+  return [=](BlockView& b) { b.SetInt(name, value); };
+}
+}  // namespace
+
+TEST_F(BlankMessagesTest, EveryRowAtItsMinimumAndOneByteShort) {
+  const std::vector<Row> rows = {
+      {PTM_BLANK_SAVE_DATA, 14, Nothing, Field("dataSize", 0)},
+      {PTM_BLANK_GET_PROPERTY, 21, Put("propertyId", 14), Field("valueSize", 4)},
+      {PTM_BLANK_SET_PROPERTY, 21, Put("propertyId", 8), Unchecked},
+      {PTM_BLANK_GET_HOST_FLAG, 13, Nothing, Field("answer", 1)},
+      {PTM_BLANK_CAN_CHANGE_CALL, 13, Put("letter", 'A'), Field("answer", 1)},
+      {PTM_BLANK_HAS_CALL, 13, Put("letter", 'A'), Field("answer", 0)},
+      {PTM_BLANK_PARSE_NUMBER, 204, [](BlockView& b) { b.SetText("number", "4951234567"); },
+       [](const BlockView& b) {
+         EXPECT_EQ(b.Text("part1"), "4951234567");
+         EXPECT_EQ(b.Text("part2"), "4951234567");
+       }},
+      {PTM_BLANK_EVENT_17, 13, Put("value", 3), Unchecked},
+      {PTM_BLANK_CALL_ATTACHED, 13, Put("call", kCall), Unchecked},
+      {PTM_BLANK_CALL_DETACHED, 13, Put("call", kCall), Unchecked},
+      {PTM_BLANK_CALL_CHANGED, 17, Put("call", kCall), Unchecked},
+      {PTM_BLANK_CALL_TAR_CHANGED, 13, Put("call", kCall), Unchecked},
+      {PTM_BLANK_CALL_RELEASED, 13, Put("call", kCall), Unchecked},
+      {PTM_BLANK_CALL_STATE_CHANGED, 13, Put("call", kCall), Unchecked},
+      {PTM_BLANK_CALL_ANSWERED, 13, Put("call", kCall), Field("answer", 1)},
+      {PTM_BLANK_GET_DIAL_ADDRESSES, 4425, Put("letter", 'A'), Unchecked},
+      {PTM_BLANK_EVENT_20, 13, Nothing, Field("answer", 1)},
+      {PTM_BLANK_CHECK_TALK_LIMIT, 13, Nothing, Field("answer", 1)},
+      {PTM_BLANK_EVENT_24, 13, Nothing, Field("answer", 1)},
+      {PTM_BLANK_EVENT_26, 13, Put("value", 1), Unchecked},
+      {PTM_BLANK_EVENT_27, 14, Put("value", 1), Unchecked},
+      {PTM_BLANK_SHOW, 13, Put("mode", 1), Field("window", 0)},  // the test form is no blank window
+      {PTM_BLANK_GET_HEADER_TEXT, 114, Put("index", 0),
+       [](const BlockView& b) {
+         EXPECT_EQ(Cp1251ToUtf8(b.Text("text")), Cp1251ToUtf8("Тестовый"));
+       }},
+      {PTM_BLANK_GET_CALL_TEXT, 119, Put("letter", 'A'),
+       [](const BlockView& b) { EXPECT_EQ(b.Text("text"), ""); }},
+      {PTM_BLANK_EVENT_2D, 13, Put("call", kCall), Unchecked},
+      {PTM_BLANK_GET_EXTRA_VALUE, 13, Nothing, Field("value", 0)},
+      {PTM_BLANK_CAN_ARCHIVE, 13, Nothing, Field("answer", 1)},
+      {PTM_BLANK_CAN_ANNUL, 13, Nothing, Field("answer", 1)},
+      {PTM_BLANK_CAN_POSTPONE, 13, Nothing, Field("answer", 1)},
+      {PTM_BLANK_ARCHIVE, 13, Nothing, Field("answer", 1)},
+      {PTM_BLANK_ANNUL, 13, Nothing, Field("answer", 1)},
+      {PTM_BLANK_POSTPONE, 13, Nothing, Field("answer", 1)},
+      {PTM_BLANK_EVENT_40, 22, Nothing, Unchecked},
+      {PTM_BLANK_GET_EXTRA_VALUE2, 13, Nothing, Field("value", -2)},
+      {PTM_BLANK_EVENT_42, 13, Put("call", kCall), Field("answer", 1)},
+      {PTM_BLANK_UPDATE_VIEW, 0, Nothing, Unchecked},
+      {PTM_BLANK_REFRESH, 0, Nothing, Unchecked},
+      {PTM_BLANK_TIMER, 0, Nothing, Unchecked},
+      {PTM_BLANK_TALK_STARTED, 0, Nothing, Unchecked},
+      {PTM_BLANK_TALK_STOPPED, 0, Nothing, Unchecked},
+      {PTM_BLANK_EVENT_25, 0, Nothing, Unchecked},
+      {PTM_BLANK_EVENT_2C, 0, Nothing, Unchecked},
+      {PTM_BLANK_HIDE, 0, Nothing, Unchecked},
+  };
+  for (const Row& row : rows) {
+    const std::string name = MessageName(MessageDirection::ToModule, row.code);
+    SCOPED_TRACE(name);
+    if (row.minimum == 0) {
+      const PtHost::Reply reply = host.Send(blank, row.code, nullptr);
+      EXPECT_TRUE(reply.result);
+      EXPECT_EQ(reply.errOut, PTE_OK);
+      continue;
+    }
+    BlockBuilder block = BlockBuilder::Raw(MessageDirection::ToModule, row.code, row.minimum);
+    row.fill(block);
+    PtHost::Reply reply = host.Send(blank, row.code, block);
+    EXPECT_EQ(reply.errOut, row.code == PTM_BLANK_SET_PROPERTY ? PTE_ERROR : PTE_OK)
+        << host.GetTrace().ToText();
+    EXPECT_EQ(block.ErrorCode(), reply.errOut);
+    row.check(block);
+
+    BlockBuilder shortBlock =
+        BlockBuilder::Raw(MessageDirection::ToModule, row.code, row.minimum - 1);
+    reply = host.Send(blank, row.code, shortBlock);
+    EXPECT_FALSE(reply.result);
+    EXPECT_EQ(reply.errOut, PTE_BLOCK_TOO_SMALL);
+  }
+}
+
+TEST_F(BlankMessagesTest, ArchiveRefusedByTheBlankAnswersZeroAndSendsNothing) {
+  const tPTHandle archived = Create("99.-1=5\r\n");
+  BlockBuilder block = BlockBuilder::ToModule(PTM_BLANK_ARCHIVE);
+  const PtHost::Reply reply = host.Send(archived, PTM_BLANK_ARCHIVE, block);
+  EXPECT_TRUE(reply.result);
+  EXPECT_EQ(reply.errOut, PTE_OK);
+  EXPECT_EQ(block.Int("answer"), 0);
+  EXPECT_TRUE(record->operations.empty());
+  EXPECT_EQ(host.GetTrace().Last("HCM_BLANK_ARCHIVE"), nullptr);
+
+  // A blank that may be archived tells the host.
+  EXPECT_TRUE(host.Send(blank, PTM_BLANK_ARCHIVE, block).result);
+  EXPECT_EQ(block.Int("answer"), 1);
+  EXPECT_EQ(record->operations, std::vector<std::string>{"archive"});
+}
+
+TEST_F(BlankMessagesTest, HandlesThatNameNoBlank) {
+  // Handle 0 hides the window and still answers "no object".
+  PtHost::Reply reply = host.Send(0, PTM_BLANK_HIDE, nullptr);
+  EXPECT_FALSE(reply.result);
+  EXPECT_EQ(reply.errOut, PTE_NO_OBJECT);
+  // A call proxy's handle is no blank, whatever the message.
+  BlockBuilder attach = BlockBuilder::ToModule(PTM_BLANK_CALL_ANSWERED);
+  attach.SetInt("call", kCall);
+  EXPECT_EQ(host.Send(blank, PTM_BLANK_CALL_ANSWERED, attach).errOut, PTE_OK);
+  EXPECT_EQ(host.Send(kCall, PTM_BLANK_CALL_ANSWERED, attach).errOut, PTE_NO_OBJECT);
+  // A code of the group that no row handles.
+  BlockBuilder raw = BlockBuilder::Raw(MessageDirection::ToModule, 0x30013, 64);
+  reply = host.Send(blank, 0x30013, raw);
+  EXPECT_FALSE(reply.result);
+  EXPECT_EQ(reply.errOut, PTE_NOT_HANDLED);
+}
+
+TEST_F(BlankMessagesTest, DialAddressesOfALetterWithoutListLeaveTheBlockAlone) {
+  BlockBuilder block = BlockBuilder::ToModule(PTM_BLANK_GET_DIAL_ADDRESSES);
+  std::memset(block.Data() + 14, 0xAB, 4425 - 14);
+  block.SetInt("letter", 'B');
+  ASSERT_TRUE(host.Send(blank, PTM_BLANK_GET_DIAL_ADDRESSES, block).result);
+  EXPECT_EQ(BlockGet<int32_t>(block.Data(), 10), 0);
+  for (size_t i = 14; i < 4425; ++i) ASSERT_EQ(block.Data()[i], 0xAB) << i;
+}
+
+TEST_F(BlankMessagesTest, AttachedCallsShowInTheHistoryField) {
+  host.Model().FindCall(kCall)->callerNumber = "4951234567";
+  BlockBuilder attach = BlockBuilder::ToModule(PTM_BLANK_CALL_ATTACHED);
+  attach.SetInt("call", kCall);
+  ASSERT_TRUE(host.Send(blank, PTM_BLANK_CALL_ATTACHED, attach).result);
+  // The host saves the blank: the history travels in its stored text.
+  BlockBuilder save = BlockBuilder::ToModule(PTM_BLANK_SAVE_DATA, 2000);
+  save.SetInt("dataSize", 2000);
+  ASSERT_TRUE(host.Send(blank, PTM_BLANK_SAVE_DATA, save).result);
+  EXPECT_NE(Cp1251ToUtf8(save.Text("data"))
+                .find(Cp1251ToUtf8("Присоединен вызов [Канал=4,АОН=4951234567]")),
+            std::string::npos)
+      << Cp1251ToUtf8(save.Text("data"));
+}
+
+TEST_F(BlankMessagesTest, EventFortyReadsOnlyTheValuesTheBlockHolds) {
+  BlockBuilder block = BlockBuilder::Raw(MessageDirection::ToModule, PTM_BLANK_EVENT_40, 26);
+  block.SetInt("count", 1000);
+  EXPECT_EQ(host.Send(blank, PTM_BLANK_EVENT_40, block).errOut, PTE_BLOCK_TOO_SMALL);
+  block.SetInt("count", 2);
+  EXPECT_EQ(host.Send(blank, PTM_BLANK_EVENT_40, block).errOut, PTE_BLOCK_TOO_SMALL);
+  block.SetInt("count", 1);
+  EXPECT_EQ(host.Send(blank, PTM_BLANK_EVENT_40, block).errOut, PTE_OK);
+}
