@@ -2,9 +2,11 @@
 // byte short, and what it writes back; and the messages' special cases.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "boundary/message_codes.h"
+#include "boundary/param_block.h"
 #include "boundary/result_codes.h"
 #include "pt_host.h"
 #include "support/text.h"
@@ -56,7 +58,13 @@ std::function<void(BlockView&)> Put(const char* name, int64_t value) {
 TEST_F(BlankMessagesTest, EveryRowAtItsMinimumAndOneByteShort) {
   const std::vector<Row> rows = {
       {PTM_BLANK_SAVE_DATA, 14, Nothing, Field("dataSize", 0)},
-      {PTM_BLANK_GET_PROPERTY, 21, Put("propertyId", 14), Field("valueSize", 4)},
+      // With no value offset the property is read but not copied.
+      {PTM_BLANK_GET_PROPERTY, 21,
+       [](BlockView& b) {
+         b.SetInt("propertyId", 14);
+         b.SetInt("valueSize", 4);
+       },
+       Field("valueSize", 4)},
       {PTM_BLANK_SET_PROPERTY, 21, Put("propertyId", 8), Unchecked},
       {PTM_BLANK_GET_HOST_FLAG, 13, Nothing, Field("answer", 1)},
       {PTM_BLANK_CAN_CHANGE_CALL, 13, Put("letter", 'A'), Field("answer", 1)},
@@ -193,8 +201,8 @@ TEST_F(BlankMessagesTest, EventFortyReadsOnlyTheValuesTheBlockHolds) {
   BlockBuilder block = BlockBuilder::Raw(MessageDirection::ToModule, PTM_BLANK_EVENT_40, 26);
   block.SetInt("count", 1000);
   EXPECT_EQ(host.Send(blank, PTM_BLANK_EVENT_40, block).errOut, PTE_BLOCK_TOO_SMALL);
-  block.SetInt("count", 2);
+  block.SetInt("count", 3);
   EXPECT_EQ(host.Send(blank, PTM_BLANK_EVENT_40, block).errOut, PTE_BLOCK_TOO_SMALL);
-  block.SetInt("count", 1);
+  block.SetInt("count", 2);
   EXPECT_EQ(host.Send(blank, PTM_BLANK_EVENT_40, block).errOut, PTE_OK);
 }

@@ -110,7 +110,7 @@ TEST_F(ObjectMessagesTest, EvalFieldWritesTheTypedValueOrLeavesTheRecordAlone) {
   PtHost::Reply reply;
   std::string value = eval("norder", 8, &reply);
   EXPECT_TRUE(reply.result);
-  EXPECT_EQ(value.substr(0, 7), std::string("\x02\x04\x00\x5B\x11\x00\x00", 7));  // 4411
+  EXPECT_EQ(value.substr(0, 7), std::string("\x02\x04\x00\x3B\x11\x00\x00", 7));  // 4411
   value = eval("PAYMTYPE", 4);
   EXPECT_EQ(value.substr(0, 7), std::string("\x01\x04\x00", 3) + "Тест");  // cut to the room
   value = eval("NOSUCHFIELD", 4, &reply);
