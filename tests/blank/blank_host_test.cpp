@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "blank/blank_registration.h"
+#include "blank/object_messages.h"
 #include "blank/rmt_blank.h"
 #include "boundary/message_codes.h"
 #include "boundary/object_manager.h"
@@ -261,4 +263,21 @@ TEST_F(BlankHostTest, TheWindowShowsHidesAndIsHiddenWhenTheBlankGoes) {
   EXPECT_EQ(window.calls, (std::vector<std::string>{"unbind"}));
   EXPECT_FALSE(window.visible);
   EXPECT_EQ(window.blank, nullptr);
+}
+
+TEST_F(BlankHostTest, ACreatedBlankAsksTheHostForItsId) {
+  RegisterBlankPaymentType(&blankClass, nullptr);
+  const std::string data = "1=12\r\n";
+  tRMTBlank* created = CreateBlank(kRecord, kSession, 0x500000007LL,
+                                   reinterpret_cast<const uint8_t*>(data.data()), 6);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(ObjectManager->Find<tRMTBlank>(created->ModuleHandle(), okBlank), created);
+  EXPECT_EQ(static_cast<TestBlank*>(created)->openedFromData, 1);
+  AnswerInt(HCM_BLANK_GET_ID, "blankId", 0x200000003LL);
+  EXPECT_EQ(created->GetBlankId(), 0x200000003LL);  // not the id it was created with
+  // An id of -1 makes no blank and leaves the table as it was.
+  const int before = ObjectManager->Count();
+  EXPECT_EQ(CreateBlank(kRecord, kSession, -1, nullptr, 0), nullptr);
+  EXPECT_EQ(ObjectManager->Count(), before);
+  Registration = tPTRegistration{};
 }
