@@ -12,6 +12,7 @@
 
 #include "boundary/pt_api.h"
 #include "proxies/call_info_record.h"
+#include "tariff_endpoint.h"
 
 class ExchangeModel {
  public:
@@ -142,4 +143,6 @@ class ExchangeModel {
   int32_t tariffStatus = 0;
   int32_t tariffError = 0;
   std::map<std::pair<int32_t, int32_t>, std::string> tariffErrorTexts;  // (db, code)
+  // Scripted answers per request code and every request decoded by field name.
+  TariffEndpoint tariff;
 };

@@ -312,12 +312,10 @@ bool AnswerGlobal(ExchangeModel& m, tPTHandle handle, uint32_t code, BlockView& 
       const auto record = b.Bytes("record");
       const size_t recSize =
           size_t(std::clamp<int64_t>(b.Int("recSize"), 0, int64_t(record.size())));
-      if (recSize >= 32) {
-        std::memcpy(record.data() + 24, &m.tariffError, 4);
-        std::memcpy(record.data() + 28, &m.tariffStatus, 4);
-      }
+      const bool answered = m.tariff.Receive(record.first(recSize), m.tariffError, m.tariffStatus);
       m.tariffRequests.emplace_back(reinterpret_cast<const char*>(record.data()), recSize);
-      return true;
+      if (answered) return true;
+      break;
     }
     case HCM_TARIFF_ERROR_TEXT: {
       auto it = m.tariffErrorTexts.find({int32_t(b.Int("dbIndex")), int32_t(b.Int("errorCode"))});

@@ -37,8 +37,7 @@ int32_t tBlankTarService::Send(int32_t requestCode, void* record) {
 }
 
 bool tBlankTarService::Start(int32_t channel, int32_t value, bool noStartStamp,
-                             const std::string& notes, const std::string& phone,
-                             TDateTime time) {
+                             const std::string& notes, const std::string& phone, TDateTime time) {
   if (FState != kCreated) return false;
   tTarStartServiceRequest r;
   InitTarRequest(r);

@@ -61,8 +61,8 @@ int32_t tBlankTarSession::Send(int32_t requestCode, void* record, int32_t* error
 }
 
 bool tBlankTarSession::Open(int32_t channel, const std::string& callerNumber, int32_t value0,
-                            int32_t value1, int32_t value2, int32_t value3,
-                            const std::string& text, TDateTime time) {
+                            int32_t value1, int32_t value2, int32_t value3, const std::string& text,
+                            TDateTime time) {
   FLimit.kind = kEmpty;
   FCost.kind = kEmpty;
   tTarOpenRequest r;
@@ -100,7 +100,9 @@ bool tBlankTarSession::ReadServices(int32_t kind, StringList& receiver) {
   for (tTarServiceItem& item : r.items) item.size = int32_t(sizeof item);
   if (Send(kTarReadServices, &r, nullptr) != kTarDone) return false;
   receiver.Clear();
-  const int32_t count = std::clamp<int32_t>(r.count, 0, int32_t(std::size(r.items)));
+  // Packed fields are copied before the library takes them by reference.
+  const int32_t answered = r.count;
+  const int32_t count = std::clamp<int32_t>(answered, 0, int32_t(std::size(r.items)));
   for (int32_t i = 0; i < count; ++i)
     receiver.Add(GetTarText(r.items[i].mark), ServiceNumber(r.items[i]));
   return true;
@@ -196,8 +198,9 @@ int64_t tBlankTarSession::QueryCost(int32_t kind, const std::string& text, TDate
     r.value2 = sentValue2;
     r.cost = kNoCost;
     const bool ok = Send(kTarQueryCost, &r, &FCost.error) == kTarDone;
-    FCost.result = ok ? r.cost : kNoCost;
-    if (!ok || r.cost < 0) {
+    const int64_t answer = r.cost;
+    FCost.result = ok ? answer : kNoCost;
+    if (!ok || answer < 0) {
       FCost.kind = kEmpty;
     } else {
       FCost.kind = kind;

@@ -31,7 +31,7 @@ enum : int32_t {
 
 #pragma pack(push, 1)
 struct tTarRequestHeader {
-  int32_t recSize;      // size of the whole record
+  int32_t recSize;  // size of the whole record
   int32_t requestCode;
   int32_t reserved8;
   int32_t timeout;    // always 0x7FFFFFFF
@@ -70,8 +70,8 @@ struct tTarAuthorizeRequest {
   uint8_t reserved65[32];
   int32_t zero97;
   uint8_t reserved101[8];
-  int32_t value109;  // 4
-  int32_t value113;  // 4
+  int32_t value109;    // 4
+  int32_t value113;    // 4
   int32_t areaOffset;  // 133, where the trailing area starts
   uint8_t reserved121[12];
   int32_t area;  // 0
@@ -99,10 +99,14 @@ struct tTarAnalyseRequest {
   int32_t inputZoneId;
   int32_t zero52;
   char number[65];
+  uint8_t reserved121[4];
   char recognisedPrefix[65];  // answer
-  char secondPrefix[65];      // answer
-  char firstPrefix[65];       // answer
-  char thirdPrefix[65];       // answer
+  uint8_t reserved190[4];
+  char secondPrefix[65];  // answer
+  uint8_t reserved259[4];
+  char firstPrefix[65];  // answer
+  uint8_t reserved328[4];
+  char thirdPrefix[65];  // answer
   uint8_t reserved397[4];
 };
 
@@ -250,8 +254,8 @@ struct tTarCostRequest {
   uint8_t reserved121[4];
   char text[1025];
   uint8_t reserved1150[12];
-  int32_t timeCount;    // 1
-  int32_t valueCount;   // 1
+  int32_t timeCount;   // 1
+  int32_t valueCount;  // 1
   uint8_t reserved1170[4];
   int32_t timeOffset;   // 1186
   int32_t valueOffset;  // 1194
@@ -306,7 +310,7 @@ struct tTarZoneRequest {
   tTarRequestHeader header;
   char text[65];
   int32_t zero113;
-  int32_t zoneId;     // answer
+  int32_t zoneId;      // answer
   char zoneName[101];  // answer, not used
   uint8_t reserved222[4];
 };

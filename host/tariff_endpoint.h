@@ -1,0 +1,73 @@
+// TariffEndpoint: the host's tariffication as tests see it. Each request code can be given a
+// scripted answer, and every request record is kept as it came, readable by field name through
+// the host's own description of the request bodies.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "block_view.h"
+#include "message_catalogue.h"
+
+class TariffEndpoint {
+ public:
+  // How the host answers one request code.
+  struct ScriptedAnswer {
+    // Writes answer fields into the record by name (the record's size bounds every write);
+    // may be empty.
+    std::function<void(BlockView& record)> fill;
+    int32_t tarError = 0;
+    int32_t tarStatus = 0;
+    bool answer = true;  // false: the host declines the message
+  };
+
+  // One request record as the module sent it.
+  struct Request {
+    int32_t code = 0;
+    std::vector<uint8_t> bytes;
+    const MessageLayout* layout = nullptr;
+
+    // Fields by name, header and body; BlockError for a name the request does not have or a
+    // field the record is too short for.
+    int64_t Int(std::string_view field) const;
+    double Double(std::string_view field) const;
+    std::string Text(std::string_view field) const;
+    // The fields the module fills, decoded, in offset order.
+    std::vector<DecodedField> Fields() const;
+    // Offsets of the bytes that are not 0 although no field of the request covers them.
+    std::vector<size_t> StrayBytes() const;
+
+   private:
+    BlockView View() const;
+  };
+
+  // The layout of a request code's record: header and body fields with their offsets from
+  // the record's start, and the record's size; an unknown code has the header only.
+  static const MessageLayout& Layout(int32_t code);
+  // The name of element index of an array of sub-records: Element("items", 3, "mark") is
+  // "items[3].mark".
+  static std::string Element(std::string_view array, size_t index, std::string_view field);
+
+  void Script(int32_t code, ScriptedAnswer answer);
+  void Unscript(int32_t code);
+
+  // Takes one request record (recSize bytes at most, as the envelope gave them): keeps it,
+  // then answers by the code's script, or with defaultError and defaultStatus when the code
+  // has none. The result is whether the host answered.
+  bool Receive(std::span<uint8_t> record, int32_t defaultError, int32_t defaultStatus);
+
+  const std::vector<Request>& Requests() const { return FRequests; }
+  size_t Count(int32_t code) const;
+  // The latest request of the code, or nullptr.
+  const Request* Last(int32_t code) const;
+  void Clear() { FRequests.clear(); }
+
+ private:
+  std::map<int32_t, ScriptedAnswer> FScripts;
+  std::vector<Request> FRequests;
+};
