@@ -12,32 +12,9 @@ using K = FieldKind;
 constexpr auto to = MessageDirection::ToModule;
 constexpr auto from = MessageDirection::ToHost;
 
-uint32_t WidthOf(FieldKind kind) {
-  switch (kind) {
-    case K::Int32:
-    case K::UInt32:
-    case K::Handle:
-      return 4;
-    case K::Int64:
-    case K::Double:
-      return 8;
-    case K::UInt16:
-      return 2;
-    case K::Byte:
-    case K::Letter:
-      return 1;
-    case K::CallInfo:
-      return 401;
-    case K::DialList:
-      return 4415;
-    default:
-      return 0;
-  }
-}
-
 FieldLayout F(FieldDir dir, std::string_view name, uint32_t offset, FieldKind kind,
               uint32_t width) {
-  return FieldLayout{name, offset, width ? width : WidthOf(kind), kind, dir};
+  return FieldLayout{name, offset, width ? width : FixedWidthOf(kind), kind, dir};
 }
 FieldLayout In(std::string_view name, uint32_t offset, FieldKind kind, uint32_t width = 0) {
   return F(FieldDir::In, name, offset, kind, width);
@@ -282,6 +259,29 @@ const Catalogue& TheCatalogue() {
   return catalogue;
 }
 }  // namespace
+
+uint32_t FixedWidthOf(FieldKind kind) {
+  switch (kind) {
+    case K::Int32:
+    case K::UInt32:
+    case K::Handle:
+      return 4;
+    case K::Int64:
+    case K::Double:
+      return 8;
+    case K::UInt16:
+      return 2;
+    case K::Byte:
+    case K::Letter:
+      return 1;
+    case K::CallInfo:
+      return 401;
+    case K::DialList:
+      return 4415;
+    default:
+      return 0;
+  }
+}
 
 const FieldLayout* MessageLayout::Field(std::string_view fieldName) const {
   for (const FieldLayout& f : fields)

@@ -33,6 +33,10 @@ enum class FieldKind {
 // Whether the sender fills the field, the receiver answers it, or both.
 enum class FieldDir { In, Out, InOut };
 
+// The width of a field of a fixed-size kind; 0 for texts, areas and arrays, whose width
+// their layout gives.
+uint32_t FixedWidthOf(FieldKind kind);
+
 struct FieldLayout {
   std::string_view name;
   uint32_t offset;

@@ -25,19 +25,8 @@ struct Field {
 };
 
 uint32_t WidthOf(const Field& f) {
-  switch (f.kind) {
-    case K::Int32:
-      return 4;
-    case K::Int64:
-    case K::Double:
-      return 8;
-    case K::UInt16:
-      return 2;
-    case K::Byte:
-      return 1;
-    default:
-      return f.width;
-  }
+  const uint32_t fixed = FixedWidthOf(f.kind);
+  return fixed ? fixed : f.width;
 }
 
 // A text of n characters takes n + 1 bytes.

@@ -67,6 +67,14 @@ TEST_F(ObjectMessagesTest, CreateRefusesIdMinusOneAndOpensEmptyOrStoredBlanks) {
   EXPECT_NE(saved.find("14=600\r\n"), std::string::npos) << saved;
 }
 
+TEST_F(ObjectMessagesTest, AStoredHistoryThatCannotBeReadFailsTheCreation) {
+  PtHost::Reply reply;
+  EXPECT_EQ(Create(5, "1=3\r\nH.Count=2\r\nH.0=H2005131014\r\nH.1=I0000x\r\n", &reply), 0u);
+  EXPECT_FALSE(reply.result);
+  EXPECT_EQ(reply.errOut, PTE_CREATE_FAILED);
+  EXPECT_TRUE(record->shownMessages.empty());
+}
+
 TEST_F(ObjectMessagesTest, CreateRefusesADataAreaOutsideTheBlock) {
   BlockBuilder block = BlockBuilder::ToModule(PTM_OBJECT_CREATE);
   block.SetInt("hostHandle", kRecord);

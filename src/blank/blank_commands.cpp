@@ -1,0 +1,79 @@
+// The window's commands on its blank.
+#include "blank/blank_commands.h"
+
+#include "blank/blank_window.h"
+#include "blank/rmt_blank.h"
+#include "proxies/host_services.h"
+#include "proxies/rmt_session.h"
+
+namespace {
+// A check, then the question, then the operation; a refused check shows its reason.
+void CheckAskRun(tRMTBlank& blank, bool allowed, const char* question, const tConfirm& confirm,
+                 const std::function<void()>& operation) {
+  if (!allowed) {
+    blank.ShowLastError();
+    return;
+  }
+  if (confirm && confirm(question)) operation();
+}
+
+void AttachCall(tRMTBlank& blank, char letter) {
+  tRMTSession* current = HostSession();
+  tRMTCall* call = current ? current->GetSelectedCall() : nullptr;
+  if (!call) {
+    blank.ShowMessage("Не указан вызов для привязки!");
+    return;
+  }
+  if (!blank.CanAttachCall(letter)) {
+    blank.ShowLastError();
+    return;
+  }
+  // The call is attached through the blank's own session; a blank without one has
+  // nowhere to attach it.
+  tRMTSession* session = blank.GetSession();
+  if (!session) {
+    blank.ShowMessage("Бланк не принадлежит сессии оператора!");
+    return;
+  }
+  session->AttachCall(call, letter);
+}
+}  // namespace
+
+void RunBlankCommand(tBlankWindow& window, tBlankCommand command, const tConfirm& confirm) {
+  tRMTBlank* blank = window.CurrentBlank();
+  if (!blank || blank->ViewOnly()) return;
+  window.CommitInput();
+  tRMTBlank& b = *blank;
+  switch (command) {
+    case tBlankCommand::Archive:
+      CheckAskRun(b, b.CanArchive(), "Архивировать бланк?", confirm, [&b] { b.Archive(false); });
+      break;
+    case tBlankCommand::Annul:
+      CheckAskRun(b, b.CanAnnul(), "Аннулировать заказ?", confirm, [&b] { b.Annul(false); });
+      break;
+    case tBlankCommand::Postpone:
+      CheckAskRun(b, b.CanPostpone(), "Отложить заказ?", confirm, [&b] { b.Postpone(); });
+      break;
+    case tBlankCommand::Execute:
+      if (b.CanExecute()) {
+        b.Execute();
+      } else {
+        b.ShowLastError();
+      }
+      break;
+    case tBlankCommand::Duplicate:
+      CheckAskRun(b, b.CanDuplicate(), "Создать дубль бланка?", confirm, [&b] { b.Duplicate(); });
+      break;
+    case tBlankCommand::ReturnToQueue: {
+      window.SetBlank(nullptr);
+      if (tRMTSession* session = b.GetSession()) session->ReturnToQueue();
+      break;
+    }
+    case tBlankCommand::AttachAsA:
+      AttachCall(b, 'A');
+      break;
+    case tBlankCommand::AttachAsB:
+      AttachCall(b, 'B');
+      break;
+  }
+}
