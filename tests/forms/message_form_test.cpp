@@ -142,14 +142,18 @@ TEST_F(MessageFormTest, CaptionsAndTitlesComeFromTheTableAtEachConstruction) {
   EXPECT_EQ(all->findChild<QPushButton*>("Cancel")->text(), ToQString("Отмена"));
 }
 
-// Shows the dialog through ShowMessageForm and acts on it once it runs modally.
+// Shows the dialog through ShowMessageForm and acts on it once it runs modally and has
+// the focus; a loaded machine may take a while to get there, so it is polled for.
 int32_t ShowAnd(TMessageButtons buttons, const std::function<void(TMessageForm*)>& act) {
-  QTimer::singleShot(0, [&act] {
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&poll, &act] {
     auto* form = qobject_cast<TMessageForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    if (!form || QApplication::activeWindow() != form || !QApplication::focusWidget()) return;
+    poll.stop();
     act(form);
   });
+  poll.start();
   return ShowMessageForm("Архивировать бланк?", mkWarning, buttons, 10, mrCancel);
 }
 
