@@ -63,8 +63,8 @@ int32_t tBlankTarSession::Send(int32_t requestCode, void* record, int32_t* error
 bool tBlankTarSession::Open(int32_t channel, const std::string& callerNumber, int32_t value0,
                             int32_t value1, int32_t value2, int32_t value3, const std::string& text,
                             TDateTime time) {
-  FLimit.kind = kEmpty;
-  FCost.kind = kEmpty;
+  FLimit.filled = false;
+  FCost.filled = false;
   tTarOpenRequest r;
   InitTarRequest(r);
   r.time = time <= 0 ? Now() : time;
@@ -112,34 +112,23 @@ int32_t tBlankTarSession::QueryLimit(int32_t kind, const std::string& text, TDat
                                      const std::string& phone, int32_t valueA, int32_t valueB,
                                      int32_t* error) {
   if (!HasBlankId() || (text.empty() && phone.empty())) return 0;
-  const TDateTime minute = MiddleOfMinute(time);
-  const bool same = FLimit.kind != kEmpty && FLimit.kind == kind && FLimit.time == minute &&
-                    FLimit.text == text && FLimit.phone == phone && FLimit.valueA == valueA &&
-                    FLimit.valueB == valueB;
-  if (!same) {
+  const QueryKey asked{kind, MiddleOfMinute(time), text, phone, valueA, valueB};
+  if (!FLimit.Answers(asked)) {
     tTarLimitRequest r;
     InitTarRequest(r);
     r.kind = kind;
-    r.time = minute;
-    PutTarText(r.text, text);
+    r.time = asked.time;
     PutTarText(r.phone, phone);
+    PutTarText(r.text, text);
     r.valueB = valueB;
     r.valueA = valueA;
     const bool ok = Send(kTarQueryLimit, &r, &FLimit.error) == kTarDone;
     FLimit.result = ok ? r.answer : 0;
-    if (!ok || r.answer <= 0) {
-      FLimit.kind = kEmpty;
-    } else {
-      FLimit.kind = kind;
-      FLimit.time = minute;
-      FLimit.text = text;
-      FLimit.phone = phone;
-      FLimit.valueA = valueA;
-      FLimit.valueB = valueB;
-    }
+    FLimit.filled = ok && r.answer > 0;
+    FLimit.key = asked;
   }
   SetTarError(error, FLimit.error);
-  return FLimit.result;
+  return int32_t(FLimit.result);
 }
 
 int32_t tBlankTarSession::QueryPair(int32_t kind, int32_t valueA1, TDateTime time,
@@ -176,12 +165,9 @@ int64_t tBlankTarSession::QueryCost(int32_t kind, const std::string& text, TDate
                                     int32_t valueB, int32_t* error) {
   const bool numbered = (!phone.empty() || kind == kKindWithoutPhone) && value2 > 0;
   if (!HasBlankId() || (!numbered && text.empty())) return 0;
-  const TDateTime minute = MiddleOfMinute(time);
-  // The memory keeps value2 as it was sent, so a negative value2 never matches it again.
-  const bool same = FCost.kind != kEmpty && FCost.kind == kind && FCost.time == minute &&
-                    FCost.text == text && FCost.phone == phone && FCost.valueA == valueA &&
-                    FCost.value2 == value2 && FCost.valueB == valueB;
-  if (!same) {
+  const QueryKey asked{kind, MiddleOfMinute(time), text, phone, valueA, valueB, value2};
+  if (!FCost.Answers(asked)) {
+    // The memory keeps value2 as it was sent, so a negative value2 never matches it again.
     const int32_t sentValue2 = std::max(value2, 0);
     tTarCostRequest r;
     InitTarRequest(r);
@@ -194,23 +180,15 @@ int64_t tBlankTarSession::QueryCost(int32_t kind, const std::string& text, TDate
     r.timeOffset = int32_t(offsetof(tTarCostRequest, time));
     r.valueOffset = int32_t(offsetof(tTarCostRequest, value2));
     r.costOffset = int32_t(offsetof(tTarCostRequest, cost));
-    r.time = minute;
+    r.time = asked.time;
     r.value2 = sentValue2;
     r.cost = kNoCost;
     const bool ok = Send(kTarQueryCost, &r, &FCost.error) == kTarDone;
     const int64_t answer = r.cost;
     FCost.result = ok ? answer : kNoCost;
-    if (!ok || answer < 0) {
-      FCost.kind = kEmpty;
-    } else {
-      FCost.kind = kind;
-      FCost.time = minute;
-      FCost.text = text;
-      FCost.phone = phone;
-      FCost.valueA = valueA;
-      FCost.value2 = sentValue2;
-      FCost.valueB = valueB;
-    }
+    FCost.filled = ok && answer >= 0;
+    FCost.key = asked;
+    FCost.key.value2 = sentValue2;
   }
   SetTarError(error, FCost.error);
   return FCost.result;

@@ -61,23 +61,21 @@ class tBlankTarSession {
   std::string GetCallingNumber();
 
  protected:
-  static constexpr int32_t kEmpty = -1;  // kind of an empty memory
-
-  struct LimitMemory {
-    int32_t kind = kEmpty;
-    TDateTime time = 0;
+  // What a limit or cost query asked; the limit query has no value2.
+  struct QueryKey {
+    int32_t kind = 0;
+    TDateTime time = 0;  // cut to the middle of its minute
     std::string text, phone;
-    int32_t valueA = 0, valueB = 0;
-    int32_t result = 0;
-    int32_t error = 0;
+    int32_t valueA = 0, valueB = 0, value2 = 0;
+    bool operator==(const QueryKey&) const = default;
   };
-  struct CostMemory {
-    int32_t kind = kEmpty;
-    TDateTime time = 0;
-    std::string text, phone;
-    int32_t valueA = 0, value2 = 0, valueB = 0;
+  // The last answer of a query, reused while the same question comes in the same minute.
+  struct QueryMemory {
+    bool filled = false;
+    QueryKey key;
     int64_t result = 0;
     int32_t error = 0;
+    bool Answers(const QueryKey& asked) const { return filled && key == asked; }
   };
 
   bool HasBlankId();
@@ -88,6 +86,6 @@ class tBlankTarSession {
   std::string FCallingNumber;
   uint8_t FAccess = 0;  // set by the payment type's session
   tTarAccountRequest FAccount{};
-  LimitMemory FLimit;
-  CostMemory FCost;
+  QueryMemory FLimit;
+  QueryMemory FCost;
 };
