@@ -27,6 +27,7 @@
 #include "forms/qt_text.h"
 #include "support/message_table.h"
 #include "support/translation.h"
+#include "translation_file_fixture.h"
 
 namespace {
 
@@ -95,27 +96,12 @@ struct ListForm {
   }
 };
 
-class FormTranslatorTest : public ::testing::Test {
+class FormTranslatorTest : public TranslationFileFixture {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pt_forms_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    path_ = (dir_ / "lang.ini").string();
+    TranslationFileFixture::SetUp();
     TranslationFileName = path_;
   }
-  void TearDown() override {
-    CloseTranslation();
-    TranslationFileName.clear();
-    Messages().Reset();
-    std::filesystem::remove_all(dir_);
-  }
-  // The text is written as it stands in the program: Windows-1251.
-  void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
-
-  std::filesystem::path dir_;
-  std::string path_;
 };
 
 const char kServiceFile[] =

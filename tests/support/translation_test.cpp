@@ -10,6 +10,7 @@
 
 #include "support/message_table.h"
 #include "support/text.h"
+#include "translation_file_fixture.h"
 
 namespace {
 
@@ -39,26 +40,7 @@ TEST(UnescapeText, QuotesAndEscapes) {
     EXPECT_EQ(Cp1251ToUtf8(UnescapeText(c.in)), Cp1251ToUtf8(c.out)) << Cp1251ToUtf8(c.in);
 }
 
-class TranslationFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pt_translation_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    path_ = (dir_ / "lang.ini").string();
-  }
-  void TearDown() override {
-    CloseTranslation();
-    TranslationFileName.clear();
-    Messages().Reset();
-    std::filesystem::remove_all(dir_);
-  }
-  void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
-
-  std::filesystem::path dir_;
-  std::string path_;
-};
+using TranslationFileTest = TranslationFileFixture;
 
 TEST_F(TranslationFileTest, OpenReloadsTheTableFromMessages) {
   Write(
