@@ -31,6 +31,35 @@ PtModule& PtHost::RequireModule() {
   return *FModule;
 }
 
+namespace {
+// A message entry of the trace, with the fields the block carries as it is sent.
+TraceEntry MessageEntry(MessageDirection direction, uint32_t code, tPTHandle handle,
+                        const BlockView* view) {
+  TraceEntry entry;
+  entry.direction = direction;
+  entry.code = code;
+  entry.name = MessageName(direction, code);
+  entry.handle = handle;
+  entry.hasBlock = view != nullptr;
+  if (view) {
+    entry.blockSize = view->BlockSize();
+    entry.sent = view->Decode(false);
+  }
+  return entry;
+}
+
+// Completes an entry when the answer is back; answered, when given, decodes the answer.
+void Finish(Trace& trace, size_t index, bool result, int32_t errOut,
+            const BlockView* answered = nullptr, std::string note = {}) {
+  TraceEntry& done = trace.At(index);
+  done.done = true;
+  done.result = result;
+  done.errOut = errOut;
+  if (!note.empty()) done.note = std::move(note);
+  if (answered) done.answered = answered->Decode(true);
+}
+}  // namespace
+
 PtModule::InitResult PtHost::Initialize(uint32_t hostWindow) {
   PtModule& module = RequireModule();
   TraceEntry entry;
@@ -39,12 +68,9 @@ PtModule::InitResult PtHost::Initialize(uint32_t hostWindow) {
   const size_t index = FTrace.Begin(entry);
   const PtModule::InitResult init = module.Initialize(hostWindow, Callback());
   FInitialized = true;
-  TraceEntry& done = FTrace.At(index);
-  done.done = true;
-  done.result = init.result != 0;
-  done.errOut = init.errOut;
-  done.note =
-      "payment type " + std::to_string(init.typeId) + " \"" + Cp1251ToUtf8(init.typeName) + "\"";
+  Finish(
+      FTrace, index, init.result != 0, init.errOut, nullptr,
+      "payment type " + std::to_string(init.typeId) + " \"" + Cp1251ToUtf8(init.typeName) + "\"");
   return init;
 }
 
@@ -57,35 +83,18 @@ PtHost::Reply PtHost::Finalize() {
   Reply reply;
   reply.result = module.Finalize(&reply.errOut) != 0;
   FInitialized = false;
-  TraceEntry& done = FTrace.At(index);
-  done.done = true;
-  done.result = reply.result;
-  done.errOut = reply.errOut;
+  Finish(FTrace, index, reply.result, reply.errOut);
   return reply;
 }
 
 PtHost::Reply PtHost::Send(tPTHandle handle, uint32_t code, BlockBuilder* block) {
   PtModule& module = RequireModule();
-  TraceEntry entry;
-  entry.direction = MessageDirection::ToModule;
-  entry.code = code;
-  entry.name = MessageName(MessageDirection::ToModule, code);
-  entry.handle = handle;
-  entry.hasBlock = block != nullptr;
-  if (block) {
-    entry.blockSize = block->BlockSize();
-    entry.sent = block->Decode(false);
-  }
-  const size_t index = FTrace.Begin(std::move(entry));
+  const size_t index = FTrace.Begin(MessageEntry(MessageDirection::ToModule, code, handle, block));
   Reply reply;
   reply.errOut = -1;
   reply.result =
       module.ProcessMessage(handle, code, block ? block->Data() : nullptr, &reply.errOut) != 0;
-  TraceEntry& done = FTrace.At(index);
-  done.done = true;
-  done.result = reply.result;
-  done.errOut = reply.errOut;
-  if (block) done.answered = block->Decode(true);
+  Finish(FTrace, index, reply.result, reply.errOut, block);
   return reply;
 }
 
@@ -103,15 +112,8 @@ int32_t PT_API PtHost::RouteCallOut(int32_t, tPTHandle handle, uint32_t code, vo
 
 bool PtHost::OnCallOut(tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
   BlockView view = BlockView::Received(MessageDirection::ToHost, code, block);
-  TraceEntry entry;
-  entry.direction = MessageDirection::ToHost;
-  entry.code = code;
-  entry.name = MessageName(MessageDirection::ToHost, code);
-  entry.handle = handle;
-  entry.hasBlock = block != nullptr;
-  entry.blockSize = view.BlockSize();
-  entry.sent = view.Decode(false);
-  const size_t index = FTrace.Begin(std::move(entry));
+  const size_t index =
+      FTrace.Begin(MessageEntry(MessageDirection::ToHost, code, handle, block ? &view : nullptr));
 
   bool result = false;
   int32_t rc = PTE_NOT_HANDLED;
@@ -128,10 +130,7 @@ bool PtHost::OnCallOut(tPTHandle handle, uint32_t code, void* block, int32_t* er
       result = answer(handle, view);
       rc = result ? PTE_OK : PTE_ERROR;
     } catch (...) {
-      TraceEntry& raised = FTrace.At(index);
-      raised.done = true;
-      raised.errOut = PTE_EXCEPTION;
-      raised.note = "scripted answer raised";
+      Finish(FTrace, index, false, PTE_EXCEPTION, nullptr, "scripted answer raised");
       throw;
     }
   } else {
@@ -146,11 +145,6 @@ bool PtHost::OnCallOut(tPTHandle handle, uint32_t code, void* block, int32_t* er
   view.SetResult(rc, result);
   SetResultCode(errOut, rc);
 
-  TraceEntry& done = FTrace.At(index);
-  done.done = true;
-  done.result = result;
-  done.errOut = rc;
-  done.note = note;
-  if (result) done.answered = view.Decode(true);
+  Finish(FTrace, index, result, rc, result ? &view : nullptr, note);
   return result;
 }
