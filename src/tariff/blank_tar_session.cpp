@@ -54,10 +54,12 @@ int64_t ServiceNumber(const tTarServiceItem& item) {
 
 tBlankTarSession::tBlankTarSession(tTarBlank& blank) : FBlank(&blank) { InitTarRequest(FAccount); }
 
-bool tBlankTarSession::HasBlankId() { return FBlank->GetBlankId() != kNoBlankId; }
+int32_t tBlankTarSession::Send(int32_t requestCode, void* record, int32_t* error, int64_t blankId) {
+  return SendTariffRequest(requestCode, record, kTarTimeout, blankId, error);
+}
 
 int32_t tBlankTarSession::Send(int32_t requestCode, void* record, int32_t* error) {
-  return SendTariffRequest(requestCode, record, kTarTimeout, FBlank->GetBlankId(), error);
+  return Send(requestCode, record, error, FBlank->GetBlankId());
 }
 
 bool tBlankTarSession::Open(int32_t channel, const std::string& callerNumber, int32_t value0,
@@ -111,7 +113,9 @@ bool tBlankTarSession::ReadServices(int32_t kind, StringList& receiver) {
 int32_t tBlankTarSession::QueryLimit(int32_t kind, const std::string& text, TDateTime time,
                                      const std::string& phone, int32_t valueA, int32_t valueB,
                                      int32_t* error) {
-  if (!HasBlankId() || (text.empty() && phone.empty())) return 0;
+  // The identifier is asked of the host once for the whole request.
+  const int64_t blankId = FBlank->GetBlankId();
+  if (blankId == kNoBlankId || (text.empty() && phone.empty())) return 0;
   const QueryKey asked{kind, MiddleOfMinute(time), text, phone, valueA, valueB};
   if (!FLimit.Answers(asked)) {
     tTarLimitRequest r;
@@ -122,7 +126,7 @@ int32_t tBlankTarSession::QueryLimit(int32_t kind, const std::string& text, TDat
     PutTarText(r.text, text);
     r.valueB = valueB;
     r.valueA = valueA;
-    const bool ok = Send(kTarQueryLimit, &r, &FLimit.error) == kTarDone;
+    const bool ok = Send(kTarQueryLimit, &r, &FLimit.error, blankId) == kTarDone;
     FLimit.result = ok ? r.answer : 0;
     FLimit.filled = ok && r.answer > 0;
     FLimit.key = asked;
@@ -137,11 +141,13 @@ int32_t tBlankTarSession::QueryPair(int32_t kind, int32_t valueA1, TDateTime tim
                                     const std::string& text2, int32_t valueB2, int32_t* error) {
   const bool first = !phone1.empty() || !text1.empty();
   const bool second = !phone2.empty() || !text2.empty();
-  if (!HasBlankId() || (!first && !second)) return 0;
+  // The identifier is asked of the host once for the whole request.
+  const int64_t blankId = FBlank->GetBlankId();
+  if (blankId == kNoBlankId || (!first && !second)) return 0;
   tTarPairRequest r;
   InitTarRequest(r);
   int32_t number, baseIndex;
-  SplitBlankId(FBlank->GetBlankId(), number, baseIndex);
+  SplitBlankId(blankId, number, baseIndex);
   r.blankNumber = number;
   r.kind = kind;
   r.time = MiddleOfMinute(time);
@@ -157,14 +163,16 @@ int32_t tBlankTarSession::QueryPair(int32_t kind, int32_t valueA1, TDateTime tim
   };
   if (first) add(phone1, text1, valueA1, valueB1);
   if (second) add(phone2, text2, valueA2, valueB2);
-  return Send(kTarQueryPair, &r, error) == kTarDone ? r.answer : 0;
+  return Send(kTarQueryPair, &r, error, blankId) == kTarDone ? r.answer : 0;
 }
 
 int64_t tBlankTarSession::QueryCost(int32_t kind, const std::string& text, TDateTime time,
                                     const std::string& phone, int32_t valueA, int32_t value2,
                                     int32_t valueB, int32_t* error) {
   const bool numbered = (!phone.empty() || kind == kKindWithoutPhone) && value2 > 0;
-  if (!HasBlankId() || (!numbered && text.empty())) return 0;
+  // The identifier is asked of the host once for the whole request.
+  const int64_t blankId = FBlank->GetBlankId();
+  if (blankId == kNoBlankId || (!numbered && text.empty())) return 0;
   const QueryKey asked{kind, MiddleOfMinute(time), text, phone, valueA, valueB, value2};
   if (!FCost.Answers(asked)) {
     // The memory keeps value2 as it was sent, so a negative value2 never matches it again.
@@ -183,7 +191,7 @@ int64_t tBlankTarSession::QueryCost(int32_t kind, const std::string& text, TDate
     r.time = asked.time;
     r.value2 = sentValue2;
     r.cost = kNoCost;
-    const bool ok = Send(kTarQueryCost, &r, &FCost.error) == kTarDone;
+    const bool ok = Send(kTarQueryCost, &r, &FCost.error, blankId) == kTarDone;
     const int64_t answer = r.cost;
     FCost.result = ok ? answer : kNoCost;
     FCost.filled = ok && answer >= 0;
@@ -197,11 +205,13 @@ int64_t tBlankTarSession::QueryCost(int32_t kind, const std::string& text, TDate
 int64_t tBlankTarSession::RegisterRefusal(int32_t kind, const std::string& text, TDateTime time,
                                           const std::string& phone, int32_t valueA,
                                           int32_t valueB) {
-  if (!HasBlankId() || (text.empty() && phone.empty())) return 0;
+  // The identifier is asked of the host once for the whole request.
+  const int64_t blankId = FBlank->GetBlankId();
+  if (blankId == kNoBlankId || (text.empty() && phone.empty())) return 0;
   tTarRefusalRequest r;
   InitTarRequest(r);
   int32_t number, baseIndex;
-  SplitBlankId(FBlank->GetBlankId(), number, baseIndex);
+  SplitBlankId(blankId, number, baseIndex);
   r.blankNumber = number;
   r.kind = kind;
   r.time = MiddleOfMinute(time);
@@ -209,7 +219,7 @@ int64_t tBlankTarSession::RegisterRefusal(int32_t kind, const std::string& text,
   PutTarText(r.text, text);
   r.valueB = valueB;
   r.valueA = valueA;
-  return Send(kTarRegisterRefusal, &r, nullptr) == kTarDone ? r.money : 0;
+  return Send(kTarRegisterRefusal, &r, nullptr, blankId) == kTarDone ? r.money : 0;
 }
 
 std::string tBlankTarSession::GetErrorText() {

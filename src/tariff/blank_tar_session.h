@@ -78,7 +78,9 @@ class tBlankTarSession {
     bool Answers(const QueryKey& asked) const { return filled && key == asked; }
   };
 
-  bool HasBlankId();
+  // Sends a request for the blank whose identifier the caller already asked for, or asks
+  // for it now.
+  int32_t Send(int32_t requestCode, void* record, int32_t* error, int64_t blankId);
   int32_t Send(int32_t requestCode, void* record, int32_t* error);
 
   tTarBlank* FBlank;
