@@ -15,6 +15,11 @@ PtHost::PtHost(const std::string& modulePath)
   current = this;
 }
 
+PtHost::PtHost(std::unique_ptr<PtModule> module)
+    : FPrevious(current), FModule(std::move(module)) {
+  current = this;
+}
+
 PtHost::~PtHost() {
   try {
     if (FInitialized) Finalize();

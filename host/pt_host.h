@@ -32,6 +32,8 @@ class PtHost {
   PtHost();
   // Loads the module file; PtModuleError when it cannot be loaded.
   explicit PtHost(const std::string& modulePath);
+  // A host of a module linked into the program, driven through its entry points.
+  explicit PtHost(std::unique_ptr<PtModule> module);
   // Finalizes a module still initialized, then unloads it.
   ~PtHost();
   PtHost(const PtHost&) = delete;

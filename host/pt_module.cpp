@@ -28,9 +28,15 @@ PtModule::PtModule(const std::string& path) : FPath(path) {
   }
 }
 
+PtModule::PtModule(const std::string& name, EntryPoints entryPoints)
+    : initialize(entryPoints.initialize),
+      finalize(entryPoints.finalize),
+      processMessage(entryPoints.processMessage),
+      FPath(name) {}
+
 PtModule::~PtModule() {
   if (FInitialized) finalize(nullptr);
-  dlclose(FLibrary);
+  if (FLibrary) dlclose(FLibrary);
 }
 
 PtModule::InitResult PtModule::Initialize(uint32_t hostWindow, tHostCallback callback) {

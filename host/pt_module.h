@@ -21,6 +21,13 @@ class PtModule {
 
   // Loads the module file and resolves its entry points; PtModuleError when either fails.
   explicit PtModule(const std::string& path);
+  // A module linked into the program: its entry points as they are, nothing to unload.
+  struct EntryPoints {
+    InitializeFn initialize;
+    FinalizeFn finalize;
+    ProcessMessageFn processMessage;
+  };
+  PtModule(const std::string& name, EntryPoints entryPoints);
   // Finalizes the module if it is still initialized, then unloads it.
   ~PtModule();
   PtModule(const PtModule&) = delete;

@@ -25,7 +25,8 @@ bool Number(const std::string& line, size_t first, size_t count, int& out) {
 }  // namespace
 
 int tBlankHistory::Add(const std::string& text, TDateTime dateTime) {
-  std::string line = DateToStamp(dateTime) + "|" + text;
+  // One line, whatever the text: the entry is stored as one "H.k=" line.
+  std::string line = DateToStamp(dateTime) + "|" + OneLine(text);
   auto at = std::lower_bound(FLines.begin(), FLines.end(), line, LineLess);
   return int(FLines.insert(at, std::move(line)) - FLines.begin());
 }

@@ -135,9 +135,8 @@ const std::unordered_map<uint32_t, Row>& Rows() {
        {4425,
         [](tRMTBlank& b, void* block, int32_t*) {
           BlockPut<int32_t>(block, 10, 0);
-          const char letter = LetterAt(block, 9);
-          if (!b.HasDialAddressList(letter)) return true;
-          if (tRMTDialAddressList* list = b.GetDialAddressList(letter))
+          // The operation answers the list: a payment type may build it on demand.
+          if (tRMTDialAddressList* list = b.GetDialAddressList(LetterAt(block, 9)))
             std::memcpy(static_cast<uint8_t*>(block) + 10, list->Image(),
                         tRMTDialAddressList::kImageSize);
           return true;
@@ -161,7 +160,9 @@ const std::unordered_map<uint32_t, Row>& Rows() {
        {13,
         [](tRMTBlank& b, void* block, int32_t*) {
           b.Show(BlockGet<int32_t>(block, 9));
-          BlockPut<uint32_t>(block, 9, b.Form() ? b.Form()->WindowHandle() : 0);
+          // Binding asks the host questions; a blank it destroyed meanwhile has no window.
+          const bool shown = !b.IsDestroyed() && b.Form();
+          BlockPut<uint32_t>(block, 9, shown ? b.Form()->WindowHandle() : 0);
           return true;
         }}},
       {PTM_BLANK_GET_HEADER_TEXT,

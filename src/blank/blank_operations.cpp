@@ -46,16 +46,25 @@ tRMTBlank* tRMTBlank::Duplicate() {
   return ObjectManager->Find<tRMTBlank>(BlockGet<uint32_t>(block, 9), okBlank);
 }
 
+// The host may destroy the blank while it answers the questions about the call: a
+// destroyed blank records nothing and is not told.
 void tRMTBlank::RecordCallAttached(tRMTCall* call) {
   if (call) {
-    FHistory->Add(
-        CallAttachedEntry(call->GetChannel(), call->GetCallerNumber(), call->GetCallInfoText()),
-        Now());
+    const std::string infoText = call->GetCallInfoText();
+    const int32_t channel = call->GetChannel();
+    const std::string callerNumber = call->GetCallerNumber();
+    if (IsDestroyed()) return;
+    FHistory->Add(CallAttachedEntry(channel, callerNumber, infoText), Now());
   }
   CallAttached(call);
 }
 
 void tRMTBlank::RecordCallDetached(tRMTCall* call) {
-  if (call) FHistory->Add(CallDetachedEntry(call->GetChannel(), call->GetCallerNumber()), Now());
+  if (call) {
+    const int32_t channel = call->GetChannel();
+    const std::string callerNumber = call->GetCallerNumber();
+    if (IsDestroyed()) return;
+    FHistory->Add(CallDetachedEntry(channel, callerNumber), Now());
+  }
   CallDetached(call);
 }

@@ -39,17 +39,29 @@ tRMTBlank::tRMTBlank(const tRMTBlankClass& blankClass, tPTHandle hostHandle,
       FFirstOper(HostValue(1, -1)) {}
 
 tRMTBlank::~tRMTBlank() {
+  // Normally the window let go in Destroying; a blank that its maker frees directly is
+  // let go here, with only the base part left to commit into.
   try {
-    Hide();
+    ReleaseWindow();
   } catch (...) {
   }
   FDialLists.clear();
 }
 
+void tRMTBlank::Destroying() { ReleaseWindow(); }
+
+void tRMTBlank::ReleaseWindow() {
+  // Bound, visible or not: the window would otherwise point at a freed blank.
+  for (tBlankWindow* window : {FForm, SharedWindow()}) {
+    if (window && window->CurrentBlank() == this) window->SetBlank(nullptr);
+  }
+  FForm = nullptr;
+}
+
 tBlankWindow* tRMTBlank::SharedWindow() { return dynamic_cast<tBlankWindow*>(Registration.Form); }
 
 bool tRMTBlank::Send(uint32_t code, void* block) {
-  return SendToHost(FHandle, code, block, nullptr);
+  return SendToHostFor(*this, code, block, nullptr);
 }
 
 void tRMTBlank::SetForm(tBlankWindow* form) {
@@ -69,19 +81,19 @@ int32_t tRMTBlank::GetBaseIndex() {
 
 namespace {
 // A 13-byte question whose answer is the int32 at 9.
-bool AskInt32(tPTHandle handle, uint32_t code, int32_t& value) {
+bool AskInt32(tRMTBlank& blank, uint32_t code, int32_t& value) {
   uint8_t block[13] = {};
   SetBlockSize(block, sizeof block);
-  if (!SendToHost(handle, code, block, nullptr)) return false;
+  if (!SendToHostFor(blank, code, block, nullptr)) return false;
   value = BlockGet<int32_t>(block, 9);
   return true;
 }
 
 // A 17-byte question whose answer is the double at 9.
-bool AskDouble(tPTHandle handle, uint32_t code, double& value) {
+bool AskDouble(tRMTBlank& blank, uint32_t code, double& value) {
   uint8_t block[17] = {};
   SetBlockSize(block, sizeof block);
-  if (!SendToHost(handle, code, block, nullptr)) return false;
+  if (!SendToHostFor(blank, code, block, nullptr)) return false;
   value = BlockGet<double>(block, 9);
   return true;
 }
@@ -89,12 +101,12 @@ bool AskDouble(tPTHandle handle, uint32_t code, double& value) {
 
 int32_t tRMTBlank::GetTarErrorCode() {
   int32_t value = 0;
-  return AskInt32(FHandle, HCM_BLANK_GET_TAR_ERROR, value) ? value : 0;
+  return AskInt32(*this, HCM_BLANK_GET_TAR_ERROR, value) ? value : 0;
 }
 
 int32_t tRMTBlank::GetHostInputZone() {
   int32_t value = -1;
-  return AskInt32(FHandle, HCM_BLANK_GET_INPUT_ZONE, value) ? value : -1;
+  return AskInt32(*this, HCM_BLANK_GET_INPUT_ZONE, value) ? value : -1;
 }
 
 void tRMTBlank::GetCallerNumber(std::string& text) {
@@ -112,13 +124,13 @@ tRMTSession* tRMTBlank::GetSession() { return FSession ? SessionProxy(FSession) 
 int32_t tRMTBlank::GetOrderNo() {
   if (!FHandle) return FOrderNo;
   int32_t value = -1;
-  return AskInt32(FHandle, HCM_BLANK_GET_ORDER_NO, value) ? value : -1;
+  return AskInt32(*this, HCM_BLANK_GET_ORDER_NO, value) ? value : -1;
 }
 
 TDateTime tRMTBlank::GetOrderTime() {
   if (FHandle) {
     double value = 0;
-    FOrderTime = AskDouble(FHandle, HCM_BLANK_GET_ORDER_TIME, value) ? value : Now();
+    FOrderTime = AskDouble(*this, HCM_BLANK_GET_ORDER_TIME, value) ? value : Now();
   }
   return FOrderTime;
 }
@@ -140,7 +152,7 @@ TDateTime tRMTBlank::GetCloseTime() { return FCloseTime; }
 TDateTime tRMTBlank::GetHostDateTime() {
   if (FHandle) {
     double value = 0;
-    FHostDateTime = AskDouble(FHandle, HCM_BLANK_GET_DATETIME, value) ? value : Now();
+    FHostDateTime = AskDouble(*this, HCM_BLANK_GET_DATETIME, value) ? value : Now();
   }
   return FHostDateTime;
 }
@@ -163,7 +175,7 @@ tRMTCall* tRMTBlank::GetCall(char letter) {
 
 tRMTConn* tRMTBlank::GetConnection() {
   int32_t handle = 0;
-  if (!AskInt32(FHandle, HCM_BLANK_GET_CONN, handle)) return nullptr;
+  if (!AskInt32(*this, HCM_BLANK_GET_CONN, handle)) return nullptr;
   return ConnProxy(tPTHandle(handle));
 }
 
@@ -244,6 +256,7 @@ void tRMTBlank::TalkStarted() {}
 
 bool tRMTBlank::CheckTalkLimit() {
   const int32_t lead = HostValue(101, 30);
+  if (IsDestroyed()) return false;
   const int32_t limit = GetTalkLimit();
   const bool near = limit >= 0 && int64_t(GetTalkSeconds()) > int64_t(limit) - lead;
   if (tRMTConn* conn = GetConnection()) conn->SetLimitNear(near);
@@ -292,9 +305,10 @@ void tRMTBlank::FlushInput() {
 }
 
 namespace {
-// Asks the host to output a blank with a template, bracketed by the session's
-// enter and leave messages.
-void SendOutputTemplate(tRMTBlank& blank, tPTHandle hostHandle, uint32_t code, int32_t templateId) {
+// Asks the host to output a blank with a template, bracketed by the session's enter and
+// leave messages. A blank that the host destroys on enter is not output; a session that
+// it destroys is not left (its proxy refuses to send).
+void SendOutputTemplate(tRMTBlank& blank, uint32_t code, int32_t templateId) {
   tRMTSession* session = blank.GetSession();
   if (session) {
     try {
@@ -302,11 +316,13 @@ void SendOutputTemplate(tRMTBlank& blank, tPTHandle hostHandle, uint32_t code, i
     } catch (...) {
     }
   }
-  uint8_t block[17] = {};
-  SetBlockSize(block, sizeof block);
-  BlockPut<uint32_t>(block, 9, blank.ModuleHandle());
-  BlockPut<int32_t>(block, 13, templateId);
-  SendToHost(hostHandle, code, block, nullptr);
+  if (!blank.IsDestroyed()) {
+    uint8_t block[17] = {};
+    SetBlockSize(block, sizeof block);
+    BlockPut<uint32_t>(block, 9, blank.ModuleHandle());
+    BlockPut<int32_t>(block, 13, templateId);
+    SendToHostFor(blank, code, block, nullptr);
+  }
   if (session) {
     try {
       session->Leave();
@@ -317,11 +333,11 @@ void SendOutputTemplate(tRMTBlank& blank, tPTHandle hostHandle, uint32_t code, i
 }  // namespace
 
 void tRMTBlank::OutputTemplate() {
-  SendOutputTemplate(*this, FHandle, HCM_GLOBAL_OUTPUT_TEMPLATE, FClass.DefaultTemplateId());
+  SendOutputTemplate(*this, HCM_GLOBAL_OUTPUT_TEMPLATE, FClass.DefaultTemplateId());
 }
 
 void tRMTBlank::OutputTemplateById(int32_t templateId) {
-  SendOutputTemplate(*this, FHandle, HCM_GLOBAL_OUTPUT_TEMPLATE_ID, templateId);
+  SendOutputTemplate(*this, HCM_GLOBAL_OUTPUT_TEMPLATE_ID, templateId);
 }
 
 bool tRMTBlank::CanChangeCall(char) { return true; }

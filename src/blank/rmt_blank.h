@@ -39,8 +39,13 @@ class tRMTBlank : public tInternalClass {
   // and the host's identifier of the blank; every other field takes its initial value.
   tRMTBlank(const tRMTBlankClass& blankClass, tPTHandle hostHandle, tPTHandle sessionHandle,
             int64_t blankId);
-  // Hides the blank's window first, then frees its lists and history.
+  // Lets the window go if it is still bound to this blank, then frees its lists and
+  // history.
   ~tRMTBlank() override;
+  // The handle table is about to free the blank: the window that is bound to it, visible
+  // or not, unbinds it (committing its input). A payment type that has more to end
+  // overrides this, with the whole blank still standing, and calls it last.
+  void Destroying() override;
 
   const tRMTBlankClass& BlankClass() const { return FClass; }
 
@@ -190,8 +195,11 @@ class tRMTBlank : public tInternalClass {
  protected:
   // The module's shared blank window, when it is one.
   static tBlankWindow* SharedWindow();
-  // Sends a message about this blank; answer fields are read only on true.
+  // Sends a message about this blank; answer fields are read only on true. A blank the
+  // host has destroyed sends nothing.
   bool Send(uint32_t code, void* block);
+  // Unbinds the blank from any window that still has it bound.
+  void ReleaseWindow();
 
   const tRMTBlankClass& FClass;
   tPTHandle FSession;

@@ -28,7 +28,6 @@ std::string ErrorText(std::exception_ptr error) {
 
 // Frees the handle table, logging how many objects the host left behind.
 void ShutDownObjectManager() {
-  Registration.HostCallback = nullptr;
   if (!ObjectManager) return;
   try {
     if (int left = ObjectManager->Count(); left > 0)
@@ -42,22 +41,53 @@ void ShutDownObjectManager() {
   }
   ObjectManager = nullptr;
 }
+
+// Ends what an initialisation set up, in the order that keeps every pointer valid: the
+// window lets its blank go first, then the objects are freed (a blank's destructor may
+// still look at the window), then the window.
+void ShutDown() {
+  Registration.HostCallback = nullptr;
+  if (Registration.Form) {
+    try {
+      Registration.Form->Hide();
+    } catch (...) {
+    }
+  }
+  ShutDownObjectManager();
+  try {
+    delete Registration.Form;
+  } catch (...) {
+  }
+  Registration.Form = nullptr;
+}
+
+// The host called PT_Initialize or PT_Finalize while module code is still running
+// below it (from inside a call-out or a module dialog): freeing the table then would pull
+// it from under that code, so the call is refused.
+bool RefusedWhileModuleRuns(int32_t* errOut) {
+  if (tReentrantScope::Depth() == 0) return false;
+  SetResultCode(errOut, PTE_ERROR);
+  return true;
+}
 }  // namespace
 
 extern "C" PT_EXPORT int32_t PT_API PT_Initialize(uint32_t hostWindow, int32_t* typeIdOut,
                                                   const char** typeNameOut,
                                                   tHostCallback hostCallback, int32_t* errOut) {
+  if (RefusedWhileModuleRuns(errOut)) return 0;
   try {
     OpenProgramLog();
   } catch (...) {
   }
-  // A second PT_Initialize starts from a fresh table; the objects of the first are freed.
-  ShutDownObjectManager();
+  // A second PT_Initialize starts afresh: the first one's objects and window are freed,
+  // and the application window saved the first time stays the one to restore.
+  const bool again = ObjectManager != nullptr;
+  ShutDown();
   ObjectManager = new tObjectManager();
   SetResultCode(errOut, PTE_ERROR);
   if (!Registration.BlankClass) return 0;
   try {
-    savedApplicationWindow = ApplicationWindow();
+    if (!again) savedApplicationWindow = ApplicationWindow();
     SetApplicationWindow(hostWindow);
     if (!typeIdOut || !typeNameOut) throw std::invalid_argument("nil output pointer");
     *typeIdOut = Registration.BlankClass->GetPaymentTypeId();
@@ -78,6 +108,7 @@ extern "C" PT_EXPORT int32_t PT_API PT_Initialize(uint32_t hostWindow, int32_t* 
 }
 
 extern "C" PT_EXPORT int32_t PT_API PT_Finalize(int32_t* errOut) {
+  if (RefusedWhileModuleRuns(errOut)) return 0;
   int32_t result = 1;
   try {
     SetApplicationWindow(savedApplicationWindow);
@@ -91,12 +122,7 @@ extern "C" PT_EXPORT int32_t PT_API PT_Finalize(int32_t* errOut) {
     SetResultCode(errOut, PTE_EXCEPTION);
     result = 0;
   }
-  try {
-    delete Registration.Form;
-  } catch (...) {
-  }
-  Registration.Form = nullptr;
-  ShutDownObjectManager();
+  ShutDown();
   try {
     CloseProgramLog();
   } catch (...) {
@@ -107,6 +133,7 @@ extern "C" PT_EXPORT int32_t PT_API PT_Finalize(int32_t* errOut) {
 extern "C" PT_EXPORT int32_t PT_API PT_ProcessMessage(tPTHandle handle, uint32_t code, void* params,
                                                       int32_t* errOut) {
   try {
+    tReentrantScope scope;
     // Until a payment type registers, messages still get the header check and codes.
     tMessageFunction handler =
         Registration.OnMessage ? Registration.OnMessage : DefaultMessageHandler;

@@ -23,7 +23,26 @@ class tInternalClass {
     if (FCallDepth > 0) --FCallDepth;
   }
 
+  // Where the object is in its life. Destroyed: the host destroyed it while module code
+  // was still running on it; it is out of the handle table and is freed when that code
+  // returns (see tObjectManager). Code that goes on after a call-out asks IsDestroyed()
+  // before it does more for the object, and the object's own messages to the host are
+  // refused meanwhile. Freeing: its owner is freeing it now; its farewell messages (a
+  // session's release) go out as usual.
+  enum class tLifeStage { Live, Destroyed, Freeing };
+  tLifeStage LifeStage() const { return FLifeStage; }
+  bool IsDestroyed() const { return FLifeStage == tLifeStage::Destroyed; }
+  void SetLifeStage(tLifeStage stage) { FLifeStage = stage; }
+
+  // Called by the handle table just before it frees the object, while the whole object,
+  // its most derived part included, still stands: the place to let go of what refers to
+  // it from outside (a window bound to a blank).
+  virtual void Destroying() {}
+
  protected:
   const tPTHandle FHandle;  // the handle under which the host knows the object
   int32_t FCallDepth = 0;
+
+ private:
+  tLifeStage FLifeStage = tLifeStage::Live;
 };

@@ -5,6 +5,18 @@
 
 tObjectManager* ObjectManager = nullptr;
 
+namespace {
+int reentrantDepth = 0;
+}  // namespace
+
+tReentrantScope::tReentrantScope() { ++reentrantDepth; }
+
+tReentrantScope::~tReentrantScope() {
+  if (--reentrantDepth == 0 && ObjectManager) ObjectManager->FreeDeferred();
+}
+
+int tReentrantScope::Depth() { return reentrantDepth; }
+
 tInternalClass::~tInternalClass() {
   // By identity, not by FHandle: a blank's FHandle is the host's handle of its record,
   // which may equal the handle of some proxy in the table.
@@ -12,13 +24,34 @@ tInternalClass::~tInternalClass() {
 }
 
 tObjectManager::~tObjectManager() {
-  while (!FItems.empty()) {
-    std::unique_ptr<tInternalClass> obj = Unlink(FItems.begin());
-    try {
-      obj.reset();
-    } catch (...) {
-    }
+  // A destructor may call out, and the host may destroy another object meanwhile: that
+  // one joins the deferred list, which is emptied last.
+  while (!FItems.empty()) Free(Unlink(FItems.begin()));
+  FreeDeferred();
+}
+
+void tObjectManager::Free(std::unique_ptr<tInternalClass> obj) {
+  obj->SetLifeStage(tInternalClass::tLifeStage::Freeing);
+  try {
+    obj->Destroying();
+  } catch (...) {
   }
+  try {
+    obj.reset();
+  } catch (...) {
+  }
+}
+
+void tObjectManager::FreeDeferred() {
+  // A destructor that calls out closes a scope of its own: no second loop inside this one.
+  if (FFreeingDeferred) return;
+  FFreeingDeferred = true;
+  while (!FDeferred.empty()) {
+    std::unique_ptr<tInternalClass> obj = std::move(FDeferred.front());
+    FDeferred.erase(FDeferred.begin());
+    Free(std::move(obj));
+  }
+  FFreeingDeferred = false;
 }
 
 tObjectManager::Items::iterator tObjectManager::OldestWithHandle(tPTHandle handle,
@@ -89,9 +122,11 @@ bool tObjectManager::ReleaseHandle(tPTHandle handle) {
   auto it = OldestWithHandle(handle, nullptr);
   if (it == FItems.end()) return false;
   std::unique_ptr<tInternalClass> obj = Unlink(it);
-  try {
-    obj.reset();
-  } catch (...) {
+  if (tReentrantScope::Depth() > 0) {
+    obj->SetLifeStage(tInternalClass::tLifeStage::Destroyed);
+    FDeferred.push_back(std::move(obj));
+  } else {
+    Free(std::move(obj));
   }
   return true;
 }

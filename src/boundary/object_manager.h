@@ -6,12 +6,26 @@
 // are indexed by handle and by object so that lookups stay fast with many entries.
 // A blank's handle is a token that the table issues, not an address: 32 bits, never 0,
 // unique among live entries, and not issued again until the counter wraps.
+//
+// Destroying while module code runs. The host may destroy any object while the module is
+// calling it out, or while a module window runs its own modal loop, and the module code
+// below that call still works on the object. So: while any module code is on the stack
+// that can re-enter the host (a dispatch of PT_ProcessMessage, a call-out, a modal dialog
+// or list of the module's windows, a window event handler that drives a blank), each
+// holding a tReentrantScope, destroying an object unlists it at once (its handle answers
+// PTE_NO_OBJECT from then on, IsDestroyed() is true) and frees it when the outermost scope
+// closes. The memory stays valid for the code still running on it; code that goes on
+// after a call-out checks IsDestroyed() before it sends anything more for the object, and
+// never keeps a proxy pointer beyond the message that looked it up. PT_Initialize and
+// PT_Finalize are refused (PTE_ERROR) while a scope is open, so the table is never freed
+// under a caller.
 #pragma once
 
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "boundary/internal_class.h"
 
@@ -50,7 +64,8 @@ class tObjectManager {
   tObjectManagerItem& AddEntry(tObjectKind kind, tPTHandle handle, tInternalClass* obj);
   // Removes the oldest entry with this handle without freeing its object.
   bool RemoveHandle(tPTHandle handle);
-  // Removes the oldest entry with this handle and frees its object.
+  // Removes the oldest entry with this handle and frees its object: at once when no
+  // reentrant scope is open, otherwise when the outermost one closes.
   bool ReleaseHandle(tPTHandle handle);
   // Removes the entry that holds obj, without freeing it.
   bool RemoveObject(const tInternalClass* obj);
@@ -59,6 +74,10 @@ class tObjectManager {
   tPTHandle IssueBlankHandle();
 
   int Count() const { return int(FItems.size()); }
+  // Objects destroyed while a reentrant scope was open, waiting to be freed.
+  int DeferredCount() const { return int(FDeferred.size()); }
+  // Frees the objects whose free was deferred (the outermost scope calls it).
+  void FreeDeferred();
 
  private:
   using Items = std::list<tObjectManagerItem>;
@@ -69,12 +88,28 @@ class tObjectManager {
 
   Items::iterator OldestWithHandle(tPTHandle handle, const tObjectKind* kind);
   std::unique_ptr<tInternalClass> Unlink(Items::iterator it);
+  static void Free(std::unique_ptr<tInternalClass> obj);
 
   Items FItems;  // oldest first
   std::unordered_multimap<tPTHandle, Indexed> FByHandle;
   std::unordered_map<const tInternalClass*, Indexed> FByObject;
   uint64_t FNextSequence = 0;
   tPTHandle FNextBlankHandle = 0x0B000001;
+  std::vector<std::unique_ptr<tInternalClass>> FDeferred;
+  bool FFreeingDeferred = false;
+};
+
+// Marks module code that can re-enter the host (see the rule above). Scopes nest; the
+// outermost one to close frees what was destroyed meanwhile.
+class tReentrantScope {
+ public:
+  tReentrantScope();
+  ~tReentrantScope();
+  tReentrantScope(const tReentrantScope&) = delete;
+  tReentrantScope& operator=(const tReentrantScope&) = delete;
+
+  // How many scopes are open now.
+  static int Depth();
 };
 
 // The one handle table, created by PT_Initialize and freed by PT_Finalize.

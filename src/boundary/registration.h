@@ -20,6 +20,8 @@ class tBlankClass {
 class tFormInstance {
  public:
   virtual ~tFormInstance() = default;
+  // Hides the window and unbinds the blank bound to it (committing its input), so that
+  // the window never points at a freed blank.
   virtual void Hide() = 0;
 };
 

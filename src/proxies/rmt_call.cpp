@@ -40,7 +40,7 @@ bool HasNoChannel(int32_t state) { return state == 0 || state == 11 || state == 
 tRMTCall::tRMTCall(tPTHandle handle) : tInternalClass(handle) {}
 
 bool tRMTCall::Send(uint32_t code, void* block) {
-  return SendToHost(FHandle, code, block, nullptr);
+  return SendToHostFor(*this, code, block, nullptr);
 }
 
 int32_t tRMTCall::AskInt32(uint32_t code, int32_t fallback) {
@@ -97,7 +97,8 @@ const tCallInfoRecord* tRMTCall::GetDialAddress() {
   std::array<uint8_t, kAddressBlockSize> block{};
   SetBlockSize(block.data(), kAddressBlockSize);
   if (!Send(HCM_CALL_GET_DIAL_ADDRESS, block.data())) return nullptr;
-  if (block[kAddressEmpty] != 0) return nullptr;
+  // A call that the host destroyed while it answered has no address any more.
+  if (block[kAddressEmpty] != 0 || IsDestroyed()) return nullptr;
   std::memcpy(&FDialAddress, block.data() + kAddressRecord, sizeof FDialAddress);
   return &FDialAddress;
 }
@@ -108,7 +109,9 @@ void tRMTCall::SetDialAddress(tCallInfoRecord* record) {
   block[kAddressEmpty] = record ? 0 : 1;
   if (record) {
     // GetChannel only for a call that has one: a state that says none costs no question.
-    record->channel = HasNoChannel(GetState()) ? -1 : GetChannel();
+    const bool noChannel = HasNoChannel(GetState());
+    if (IsDestroyed()) return;  // destroyed while it answered: nothing more to tell it
+    record->channel = noChannel ? -1 : GetChannel();
     std::memcpy(block.data() + kAddressRecord, record, sizeof *record);
     FDialAddress = *record;
   }

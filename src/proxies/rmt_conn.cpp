@@ -17,7 +17,7 @@ tRMTConn::tRMTConn(tPTHandle handle) : tInternalClass(handle) {}
 int32_t tRMTConn::GetConnState() {
   std::array<uint8_t, kSmallBlockSize> block{};
   SetBlockSize(block.data(), kSmallBlockSize);
-  if (!SendToHost(FHandle, HCM_CONN_GET_STATE, block.data(), nullptr)) return -1;
+  if (!SendToHostFor(*this, HCM_CONN_GET_STATE, block.data(), nullptr)) return -1;
   return BlockGet<int32_t>(block.data(), kValue);
 }
 
@@ -25,7 +25,7 @@ void tRMTConn::SetLimitNear(bool flag) {
   std::array<uint8_t, kSmallBlockSize> block{};
   SetBlockSize(block.data(), kSmallBlockSize);
   BlockPut<int32_t>(block.data(), kValue, flag ? 1 : 0);
-  SendToHost(FHandle, HCM_CONN_SET_LIMIT_NEAR, block.data(), nullptr);
+  SendToHostFor(*this, HCM_CONN_SET_LIMIT_NEAR, block.data(), nullptr);
 }
 
-bool tRMTConn::Release() { return SendToHost(FHandle, HCM_CONN_RELEASE, nullptr, nullptr); }
+bool tRMTConn::Release() { return SendToHostFor(*this, HCM_CONN_RELEASE, nullptr, nullptr); }

@@ -31,7 +31,7 @@ tRMTSession::tRMTSession(tPTHandle handle) : tInternalClass(handle) {}
 
 tRMTSession::~tRMTSession() {
   try {
-    if (FHandle != 0) SendToHost(FHandle, HCM_SESSION_RELEASE, nullptr, nullptr);
+    if (FHandle != 0) SendToHostFor(*this, HCM_SESSION_RELEASE, nullptr, nullptr);
   } catch (...) {
   }
 }
@@ -39,7 +39,7 @@ tRMTSession::~tRMTSession() {
 tRMTCall* tRMTSession::AskCall(uint32_t code) {
   std::array<uint8_t, kSmallBlockSize> block{};
   SetBlockSize(block.data(), kSmallBlockSize);
-  if (!SendToHost(FHandle, code, block.data(), nullptr)) return nullptr;
+  if (!SendToHostFor(*this, code, block.data(), nullptr)) return nullptr;
   return CallProxy(BlockGet<uint32_t>(block.data(), kValue));
 }
 
@@ -50,13 +50,13 @@ bool tRMTSession::TakeCall(tRMTCall* call) {
   std::array<uint8_t, kSmallBlockSize> block{};
   SetBlockSize(block.data(), kSmallBlockSize);
   BlockPut<uint32_t>(block.data(), kValue, call ? call->Handle() : 0);
-  return SendToHost(FHandle, HCM_SESSION_TAKE_CALL, block.data(), nullptr);
+  return SendToHostFor(*this, HCM_SESSION_TAKE_CALL, block.data(), nullptr);
 }
 
-bool tRMTSession::Enter() { return SendToHost(FHandle, HCM_SESSION_ENTER, nullptr, nullptr); }
-bool tRMTSession::Leave() { return SendToHost(FHandle, HCM_SESSION_LEAVE, nullptr, nullptr); }
+bool tRMTSession::Enter() { return SendToHostFor(*this, HCM_SESSION_ENTER, nullptr, nullptr); }
+bool tRMTSession::Leave() { return SendToHostFor(*this, HCM_SESSION_LEAVE, nullptr, nullptr); }
 bool tRMTSession::ReturnToQueue() {
-  return SendToHost(FHandle, HCM_SESSION_RETURN_TO_QUEUE, nullptr, nullptr);
+  return SendToHostFor(*this, HCM_SESSION_RETURN_TO_QUEUE, nullptr, nullptr);
 }
 
 void tRMTSession::AttachCall(tRMTCall* call, char letter) {
@@ -64,7 +64,7 @@ void tRMTSession::AttachCall(tRMTCall* call, char letter) {
   SetBlockSize(block.data(), kAttachBlockSize);
   block[kAttachLetter] = uint8_t(letter);
   BlockPut<uint32_t>(block.data(), kAttachCall, call ? call->Handle() : 0);
-  SendToHost(FHandle, HCM_SESSION_ATTACH_CALL, block.data(), nullptr);
+  SendToHostFor(*this, HCM_SESSION_ATTACH_CALL, block.data(), nullptr);
 }
 
 void tRMTSession::FindChannels(std::string_view phone, int32_t lookupArg1, int32_t lookupArg2,
@@ -79,7 +79,7 @@ void tRMTSession::FindChannels(std::string_view phone, int32_t lookupArg1, int32
   BlockPut<int32_t>(block.data(), kLookupArg2, lookupArg2);
   BlockPut<int32_t>(block.data(), kChannelCount, room);
   BlockPut<int32_t>(block.data(), kChannelOffset, int32_t(kChannels));
-  if (!SendToHost(FHandle, HCM_SESSION_FIND_CHANNELS, block.data(), nullptr)) {
+  if (!SendToHostFor(*this, HCM_SESSION_FIND_CHANNELS, block.data(), nullptr)) {
     count = 0;
     return;
   }

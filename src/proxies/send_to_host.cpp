@@ -13,34 +13,37 @@ tInternalClass* ObjectOf(tPTHandle handle) {
   return item ? item->Obj.get() : nullptr;
 }
 
-// The host may destroy the object, or the whole table, while it handles the call-out:
-// the depth is lowered only on an object that is still the handle's entry.
-void LeaveIfStillThere(tPTHandle handle, tInternalClass* obj) {
-  if (obj && ObjectOf(handle) == obj) obj->LeaveHostCall();
+// obj, when given, counts the call; it stays valid for the whole call because the scope
+// defers its free should the host destroy it meanwhile.
+bool CallHost(tInternalClass* obj, tPTHandle handle, uint32_t code, void* block,
+              int32_t* errOut) {
+  SetResultCode(errOut, PTE_NO_HOST);
+  const tHostCallback callback = Registration.HostCallback;
+  if (!callback) return false;
+  tReentrantScope scope;
+  if (obj) obj->EnterHostCall();
+  try {
+    const int32_t typeId =
+        Registration.BlankClass ? Registration.BlankClass->GetPaymentTypeId() : 0;
+    const int32_t answer = callback(typeId, handle, code, block, errOut);
+    if (obj) obj->LeaveHostCall();
+    return (answer & 0xFF) != 0;
+  } catch (...) {
+    if (obj) obj->LeaveHostCall();
+    SetResultCode(errOut, PTE_EXCEPTION);
+    return false;
+  }
 }
 }  // namespace
 
 bool SendToHost(tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
-  SetResultCode(errOut, PTE_NO_HOST);
-  const tHostCallback callback = Registration.HostCallback;
-  if (!callback) return false;
-  tInternalClass* obj = nullptr;  // set once its depth has been raised
-  try {
-    if (tInternalClass* found = ObjectOf(handle)) {
-      found->EnterHostCall();
-      obj = found;
-    }
-    const int32_t typeId =
-        Registration.BlankClass ? Registration.BlankClass->GetPaymentTypeId() : 0;
-    const int32_t answer = callback(typeId, handle, code, block, errOut);
-    LeaveIfStillThere(handle, obj);
-    return (answer & 0xFF) != 0;
-  } catch (...) {
-    try {
-      LeaveIfStillThere(handle, obj);
-    } catch (...) {
-    }
-    SetResultCode(errOut, PTE_EXCEPTION);
+  return CallHost(ObjectOf(handle), handle, code, block, errOut);
+}
+
+bool SendToHostFor(tInternalClass& obj, uint32_t code, void* block, int32_t* errOut) {
+  if (obj.IsDestroyed()) {
+    SetResultCode(errOut, PTE_NO_OBJECT);
     return false;
   }
+  return CallHost(&obj, obj.Handle(), code, block, errOut);
 }

@@ -30,9 +30,10 @@ std::string NameValueText::Value(std::string_view name) const {
   return value ? *value : std::string();
 }
 
-void NameValueText::SetValue(std::string_view name, std::string_view value) {
+void NameValueText::SetValue(std::string_view name, std::string_view rawValue) {
+  const std::string value = OneLine(rawValue);
   std::string key = UpperCase(name);
-  std::string line = std::string(name) + "=" + std::string(value);
+  std::string line = std::string(name) + "=" + value;
   auto it = FFirstLine.find(key);
   if (value.empty()) {
     if (it == FFirstLine.end()) return;
@@ -45,5 +46,5 @@ void NameValueText::SetValue(std::string_view name, std::string_view value) {
   } else {
     FFirstLine.emplace(key, FLines.Add(line));
   }
-  FValues[key] = std::string(value);
+  FValues[key] = value;
 }

@@ -18,7 +18,8 @@ class NameValueText {
   const std::string* Find(std::string_view name) const;
   std::string Value(std::string_view name) const;
   // Replaces the first matching line's value in place, or appends "name=value"; an empty
-  // value removes the line, as the platform's list does.
+  // value removes the line, as the platform's list does. The value is stored as one line
+  // (OneLine): a line break in it would split the text.
   void SetValue(std::string_view name, std::string_view value);
 
   // Every line followed by CR LF.

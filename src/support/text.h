@@ -23,6 +23,11 @@ std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 
+// The text as one line: every control byte (below 0x20: CR, LF, tab, NUL...) becomes a
+// blank. Texts from the host that go into a stored name=value text pass through it, so
+// that a line break can never split a stored line or forge the next one.
+std::string OneLine(std::string_view s);
+
 // Every Windows-1251 byte has a Unicode character (0x98, unassigned, stands for U+0098),
 // so Utf8ToCp1251(Cp1251ToUtf8(s)) == s. Characters without a Windows-1251 byte and
 // malformed UTF-8 become '?'.

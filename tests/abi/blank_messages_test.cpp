@@ -173,13 +173,13 @@ TEST_F(BlankMessagesTest, HandlesThatNameNoBlank) {
   EXPECT_EQ(reply.errOut, PTE_NOT_HANDLED);
 }
 
-TEST_F(BlankMessagesTest, DialAddressesOfALetterWithoutListLeaveTheBlockAlone) {
+TEST_F(BlankMessagesTest, DialAddressesOfALetterWithoutAddressesAnswerAnEmptyList) {
   BlockBuilder block = BlockBuilder::ToModule(PTM_BLANK_GET_DIAL_ADDRESSES);
-  std::memset(block.Data() + 14, 0xAB, 4425 - 14);
+  std::memset(block.Data() + 10, 0xAB, 4425 - 10);
   block.SetInt("letter", 'B');
   ASSERT_TRUE(host.Send(blank, PTM_BLANK_GET_DIAL_ADDRESSES, block).result);
   EXPECT_EQ(BlockGet<int32_t>(block.Data(), 10), 0);
-  for (size_t i = 14; i < 4425; ++i) ASSERT_EQ(block.Data()[i], 0xAB) << i;
+  for (size_t i = 14; i < 4425; ++i) ASSERT_EQ(block.Data()[i], 0) << i;
 }
 
 TEST_F(BlankMessagesTest, AttachedCallsShowInTheHistoryField) {

@@ -260,7 +260,7 @@ TEST_F(BlankHostTest, TheWindowShowsHidesAndIsHiddenWhenTheBlankGoes) {
   EXPECT_TRUE(blank->IsFormUpdating());
   window.calls.clear();
   blank.reset();
-  EXPECT_EQ(window.calls, (std::vector<std::string>{"unbind"}));
+  EXPECT_EQ(window.calls, (std::vector<std::string>{"unbind", "commit"}));
   EXPECT_FALSE(window.visible);
   EXPECT_EQ(window.blank, nullptr);
 }

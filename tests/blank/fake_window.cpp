@@ -1,5 +1,5 @@
-// The test window binds a blank as the real one does: it tells the blank, shows itself,
-// and unbinding hides it.
+// The test window binds a blank as the real one does: it commits the input of the blank
+// it lets go, tells the blanks, shows itself, and unbinding hides it; hiding unbinds.
 #include "fake_window.h"
 
 #include "blank/rmt_blank.h"
@@ -7,6 +7,7 @@
 void FakeWindow::SetBlank(tRMTBlank* b) {
   calls.push_back(b ? "bind" : "unbind");
   tRMTBlank* previous = blank;
+  if (previous && previous->Form() == this) CommitInput();
   blank = b;
   visible = b != nullptr;
   if (previous && previous != b) previous->SetForm(nullptr);
@@ -14,4 +15,10 @@ void FakeWindow::SetBlank(tRMTBlank* b) {
     b->SetForm(this);
     b->CountShow();
   }
+}
+
+void FakeWindow::HideWindow() {
+  calls.push_back("hide");
+  if (blank) SetBlank(nullptr);
+  visible = false;
 }

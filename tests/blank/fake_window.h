@@ -14,10 +14,8 @@ class FakeWindow : public tBlankWindow, public tFormInstance {
   int UpdatingCount() const override { return updating; }
   uint32_t WindowHandle() const override { return 0x4242; }
   void SetBlank(tRMTBlank* b) override;
-  void HideWindow() override {
-    calls.push_back("hide");
-    visible = false;
-  }
+  // Hiding unbinds, as the real window's hidden event does.
+  void HideWindow() override;
   void Hide() override { HideWindow(); }
   void FocusField(int mode) override { calls.push_back("focus " + std::to_string(mode)); }
   void CommitInput() override { calls.push_back("commit"); }

@@ -139,7 +139,10 @@ TEST_F(ExportsTest, FinalizeLogsAndFreesObjectsLeftOldestFirst) {
   const std::string logFile = ProgramLog->GetFileName();
   events.clear();
   EXPECT_EQ(PT_Finalize(nullptr), 1);
-  EXPECT_EQ(events, (std::vector<std::string>{"form freed", "call freed", "blank freed"}));
+  // The window lets its blank go first and is freed last: a blank's destructor may still
+  // look at it.
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"hide", "call freed", "blank freed", "form freed"}));
   EXPECT_EQ(ReadFile(logFile), "14:05:09.250 Зависших объектов: 2\r\n");
 
   // With nothing left, no such line.

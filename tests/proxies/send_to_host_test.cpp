@@ -111,7 +111,7 @@ TEST_F(SendToHostTest, AHostThatDestroysTheObjectDuringItsCallOutIsSurvived) {
   EXPECT_EQ(ObjectManager->Count(), 0);
 }
 
-TEST_F(SendToHostTest, TheDepthIsRaisedOnTheHandlesOldestEntryWhateverItsKind) {
+TEST_F(SendToHostTest, TheDepthIsRaisedOnTheObjectThatAsksNotOnAnotherOfItsHandle) {
   tRMTSession* session = SessionProxy(kCall);  // same handle, another kind, added first
   tRMTCall* call = CallProxy(kCall);
   int32_t sessionDepth = -1, callDepth = -1;
@@ -121,8 +121,8 @@ TEST_F(SendToHostTest, TheDepthIsRaisedOnTheHandlesOldestEntryWhateverItsKind) {
     return false;
   });
   call->GetState();
-  EXPECT_EQ(sessionDepth, 1);
-  EXPECT_EQ(callDepth, 0);
-  EXPECT_EQ(session->CallDepth(), 0);
+  EXPECT_EQ(sessionDepth, 0);
+  EXPECT_EQ(callDepth, 1);
+  EXPECT_EQ(call->CallDepth(), 0);
 }
 }  // namespace
