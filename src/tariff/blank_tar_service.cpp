@@ -96,6 +96,8 @@ bool tBlankTarService::Update(int32_t duration, bool final, bool forced, int32_t
 
 bool tBlankTarService::Finish(int32_t duration, int32_t reason, int32_t extra,
                               const std::string& notes) {
+  // Finished before request 60 goes out: the host may call back in while it handles it, and
+  // nothing there may finish the service a second time.
   const bool open = IsOpen();
   FState = tTarServiceState::Finished;
   if (!open) return false;
