@@ -2,7 +2,6 @@
 // change.
 #include "tariff/blank_tar_service.h"
 
-#include <algorithm>
 #include <bit>
 
 #include "support/clock.h"
@@ -25,7 +24,8 @@ tBlankTarService::tBlankTarService(tTarBlank& blank, int32_t channel, const std:
   if (Send(kTarCreateService, &r) != kTarDone) return;
   FServiceId = r.answer[0];
   // The owner divides talk seconds by the period; a period below 1 means no updates.
-  FUpdatePeriod = std::max(r.answer[1], 0);
+  const int32_t period = r.answer[1];
+  FUpdatePeriod = period > 0 ? period : 0;
   FValue3 = r.answer[2];
   FValue4 = r.answer[3];
   FBalance = r.answer[4];
