@@ -23,11 +23,13 @@ tBlankTarService::tBlankTarService(tTarBlank& blank, int32_t channel, const std:
   PutTarText(r.callText, callText);
   if (Send(kTarCreateService, &r) != kTarDone) return;
   FServiceId = r.answer[0];
-  FUpdatePeriod = r.answer[1];
+  // The owner divides talk seconds by the period; a period below 1 means no updates.
+  const int32_t period = r.answer[1];
+  FUpdatePeriod = period > 0 ? period : 0;
   FValue3 = r.answer[2];
   FValue4 = r.answer[3];
   FBalance = r.answer[4];
-  FState = kCreated;
+  FState = tTarServiceState::Created;
   FLastTime = r.startTime;
   FChangedAt = Now();
 }
@@ -38,7 +40,7 @@ int32_t tBlankTarService::Send(int32_t requestCode, void* record) {
 
 bool tBlankTarService::Start(int32_t channel, int32_t value, bool noStartStamp,
                              const std::string& notes, const std::string& phone, TDateTime time) {
-  if (FState != kCreated) return false;
+  if (FState != tTarServiceState::Created) return false;
   tTarStartServiceRequest r;
   InitTarRequest(r);
   r.serviceId = FServiceId;
@@ -49,7 +51,7 @@ bool tBlankTarService::Start(int32_t channel, int32_t value, bool noStartStamp,
   PutTarText(r.phone, phone);
   PutTarText(r.notes, notes);
   if (Send(kTarStartService, &r) != kTarDone) return false;
-  FState = kStarted;
+  FState = tTarServiceState::Started;
   FValue3 = r.value3;
   FValue4 = r.value4;
   FBalance = r.balance;
@@ -60,7 +62,7 @@ bool tBlankTarService::Start(int32_t channel, int32_t value, bool noStartStamp,
 
 bool tBlankTarService::Update(int32_t duration, bool final, bool forced, int32_t extra,
                               const std::string& notes) {
-  if (FState != kStarted && FState != kFinalSent) return false;
+  if (FState != tTarServiceState::Started && FState != tTarServiceState::FinalSent) return false;
   const bool changed = forced || final || final != FLastFinal || duration != FLastDuration ||
                        notes != FNotes || extra != FLastExtra;
   if (!changed) return FLastResult;
@@ -81,7 +83,7 @@ bool tBlankTarService::Update(int32_t duration, bool final, bool forced, int32_t
   FLastResult = ok;
   if (!ok) return false;
   FLastTime = r.requestTime;
-  FState = final ? kFinalSent : kStarted;
+  FState = final ? tTarServiceState::FinalSent : tTarServiceState::Started;
   FValue3 = r.value3;
   FValue4 = r.value4;
   FBalance = r.balance;
@@ -94,6 +96,11 @@ bool tBlankTarService::Update(int32_t duration, bool final, bool forced, int32_t
 
 bool tBlankTarService::Finish(int32_t duration, int32_t reason, int32_t extra,
                               const std::string& notes) {
+  // Finished before request 60 goes out: the host may call back in while it handles it, and
+  // nothing there may finish the service a second time.
+  const bool open = IsOpen();
+  FState = tTarServiceState::Finished;
+  if (!open) return false;
   tTarFinishServiceRequest r;
   InitTarRequest(r);
   r.serviceId = FServiceId;
@@ -120,4 +127,9 @@ void tBlankTarService::SetCallTimes(int32_t a, int32_t b, int64_t c, int64_t d) 
   FCallB = b;
   FCallC = c;
   FCallD = d;
+}
+
+bool tBlankTarService::IsOpen() const {
+  return FState == tTarServiceState::Created || FState == tTarServiceState::Started ||
+         FState == tTarServiceState::FinalSent;
 }

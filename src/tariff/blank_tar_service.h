@@ -9,15 +9,22 @@
 
 class tTarBlank;
 
+// Where a service stands. Each request may be sent only in the states named here; a call in
+// any other state answers false and sends nothing:
+//   NotCreated  request 30 failed (no answer or not done); the owner frees the service.
+//   Created     30 done. Start (40) may be sent.
+//   Started     40 done, or a non-final update done. Update (50) may be sent.
+//   FinalSent   a final update done. Update may still be sent; a non-final one goes back to
+//               Started.
+//   Finished    Finish was called. Nothing is sent any more.
+// Finish sends request 60 from Created, Started and FinalSent, and from any state leaves the
+// service Finished, whether or not the host took the request: the owner finishes each
+// service once and must never send 60 twice.
+enum class tTarServiceState : uint8_t { NotCreated, Created, Started, FinalSent, Finished };
+
 class tBlankTarService {
  public:
-  // States of FState.
-  static constexpr uint8_t kNotCreated = 0;
-  static constexpr uint8_t kCreated = 1;
-  static constexpr uint8_t kStarted = 2;
-  static constexpr uint8_t kFinalSent = 3;
-
-  // Create: sends request 30 for the blank. When it fails the state stays kNotCreated and
+  // Create: sends request 30 for the blank. When it fails the state stays NotCreated and
   // the owner frees the object. side is 2 for the calling side, 0 for the called side.
   tBlankTarService(tTarBlank& blank, int32_t channel, const std::string& notes,
                    const std::string& callText, const std::string& phone, TDateTime time,
@@ -26,21 +33,26 @@ class tBlankTarService {
   tBlankTarService(const tBlankTarService&) = delete;
   tBlankTarService& operator=(const tBlankTarService&) = delete;
 
-  // Request 40, in state kCreated only. noStartStamp sends -1.0 for the start stamp.
+  // Request 40, in state Created only. noStartStamp sends -1.0 for the start stamp.
   virtual bool Start(int32_t channel, int32_t value, bool noStartStamp, const std::string& notes,
                      const std::string& phone, TDateTime time);
-  // Request 50, in states kStarted and kFinalSent only. Sent when forced, final, or when
+  // Request 50, in states Started and FinalSent only. Sent when forced, final, or when
   // anything differs from the last update sent; otherwise the last update's result stands.
   virtual bool Update(int32_t duration, bool final, bool forced, int32_t extra,
                       const std::string& notes);
-  // Request 60, in any state.
+  // Request 60 while the service is open; the service is Finished afterwards in any case.
+  // True only when request 60 was sent and done.
   virtual bool Finish(int32_t duration, int32_t reason, int32_t extra, const std::string& notes);
 
   // The call's tariff data (GetTariffData of the call), sent with Finish.
   void SetCallTimes(int32_t a, int32_t b, int64_t c, int64_t d);
 
-  uint8_t GetState() const { return FState; }
+  tTarServiceState GetState() const { return FState; }
+  // Created and not yet finished: the owner still has to finish it.
+  bool IsOpen() const;
   int32_t GetServiceId() const { return FServiceId; }
+  // The period of the owner's periodic updates in talk seconds; 0 for none, also when the
+  // host answered a period below 0.
   int32_t GetUpdatePeriod() const { return FUpdatePeriod; }
   int32_t GetValue3() const { return FValue3; }
   int32_t GetValue4() const { return FValue4; }
@@ -64,7 +76,7 @@ class tBlankTarService {
   int32_t FBalance = 0;
   TDateTime FLastTime = 0;
   TDateTime FChangedAt = 0;
-  uint8_t FState = kNotCreated;
+  tTarServiceState FState = tTarServiceState::NotCreated;
   int32_t FResult1 = 0;
   int32_t FResult2 = 0;
   int32_t FResult3 = -1;

@@ -1,7 +1,6 @@
-// Tariff requests through the tariff channel: header, envelope and outcome.
+// Tariff requests through the tariff channel: header, envelope and outcome; the time cuts.
 #include "tariff/tariff_request.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <exception>
@@ -15,6 +14,12 @@ constexpr int32_t kErrorNoAnswer = 1;
 constexpr int32_t kPresetStatus = 3;
 constexpr int32_t kPresetError = 1;
 constexpr int32_t kHeaderSize = int32_t(sizeof(tTarRequestHeader));
+
+// The parts' date, hour and minute at the given second, built as the date plus the time of
+// day (EncodeDateTime), so that a whole second comes back bit for bit.
+TDateTime AtSecond(const DateTimeParts& p, int second) {
+  return EncodeDateTime(p.year, p.month, p.day, p.hour, p.minute, second, 0);
+}
 }  // namespace
 
 void SetTarError(int32_t* errOut, int32_t code) {
@@ -69,6 +74,12 @@ std::string GetTariffErrorText(int32_t baseIndex, int32_t errorCode) {
   return HostTariffErrorText(baseIndex, errorCode, nullptr);
 }
 
-TDateTime CutToSecond(TDateTime time) { return std::trunc(time * 86400.0) / 86400.0; }
+// Both cuts read the time through DecodeDateTime, which rounds to the millisecond first: a
+// whole second that the double holds a hair below itself stays that second rather than
+// falling to the one before (and a whole minute to the minute before).
+TDateTime CutToSecond(TDateTime time) {
+  const DateTimeParts p = DecodeDateTime(time);
+  return AtSecond(p, p.second);
+}
 
-TDateTime MiddleOfMinute(TDateTime time) { return (std::trunc(time * 1440.0) + 0.5) / 1440.0; }
+TDateTime MiddleOfMinute(TDateTime time) { return AtSecond(DecodeDateTime(time), 30); }

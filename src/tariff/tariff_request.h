@@ -48,5 +48,8 @@ std::string GetTariffErrorText(int32_t baseIndex, int32_t errorCode);
 
 // The times requests carry: cut down to the whole second (requests 30, 40, 50, 60), or set
 // to the middle of their minute (31, 71, 72, 80) so that queries within one minute match.
+// The time is first rounded to the millisecond, as DecodeDateTime reads it, so a whole
+// second or minute is never taken for the one before. A value that DecodeDateTime cannot
+// place (not finite, outside years 1..9999) is read as 30 December 1899 00:00.
 TDateTime CutToSecond(TDateTime time);
 TDateTime MiddleOfMinute(TDateTime time);

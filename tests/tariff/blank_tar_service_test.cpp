@@ -1,10 +1,14 @@
 // A blank's tariff service against pthost: the bodies of requests 30, 40, 50 and 60 as the
-// host receives them, the states, the rule that spares repeated updates, and the finish time.
+// host receives them, the states and what each call sends in each, the rule that spares
+// repeated updates, and the finish time.
 #include "tariff/blank_tar_service.h"
 
 #include <bit>
+#include <climits>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tariff/tariff_request.h"
 #include "tariff_fixture.h"
@@ -14,13 +18,7 @@ class BlankTarServiceTest : public TariffFixture {
  protected:
   void SetUp() override {
     TariffFixture::SetUp();
-    Answer(kTarCreateService, [](BlockView& r) {
-      r.SetInt("serviceId", 501);
-      r.SetInt("updatePeriod", 60);
-      r.SetInt("value3", 7);
-      r.SetInt("value4", 8);
-      r.SetInt("balance", 900);
-    });
+    AnswerCreate(60);
     Answer(kTarStartService, [](BlockView& r) {
       r.SetInt("value3", 17);
       r.SetInt("value4", 18);
@@ -37,6 +35,16 @@ class BlankTarServiceTest : public TariffFixture {
     });
   }
 
+  void AnswerCreate(int64_t updatePeriod) {
+    Answer(kTarCreateService, [updatePeriod](BlockView& r) {
+      r.SetInt("serviceId", 501);
+      r.SetInt("updatePeriod", updatePeriod);
+      r.SetInt("value3", 7);
+      r.SetInt("value4", 8);
+      r.SetInt("balance", 900);
+    });
+  }
+
   std::unique_ptr<tBlankTarService> Create() {
     return std::make_unique<tBlankTarService>(blank, 14, "Связь", "вызов", "4951234567", created,
                                               12, 2);
@@ -45,6 +53,13 @@ class BlankTarServiceTest : public TariffFixture {
     auto service = Create();
     EXPECT_TRUE(service->Start(15, 33, false, "Старт", "4957654321", created));
     return service;
+  }
+
+  // The request codes sent since the last Clear.
+  std::vector<int32_t> SentCodes() {
+    std::vector<int32_t> codes;
+    for (const auto& request : endpoint().Requests()) codes.push_back(request.code);
+    return codes;
   }
 
   const TDateTime created = EncodeDateTime(2024, 3, 15, 10, 0, 5, 700);
@@ -66,7 +81,7 @@ TEST_F(BlankTarServiceTest, CreateSendsItsBodyAndKeepsTheFiveAnswers) {
   EXPECT_EQ(sent.Int("channel"), 14);
   EXPECT_EQ(sent.Text("callText"), callText.substr(0, 64));
 
-  EXPECT_EQ(service.GetState(), tBlankTarService::kCreated);
+  EXPECT_EQ(service.GetState(), tTarServiceState::Created);
   EXPECT_EQ(service.GetServiceId(), 501);
   EXPECT_EQ(service.GetUpdatePeriod(), 60);
   EXPECT_EQ(service.GetValue3(), 7);
@@ -80,21 +95,99 @@ TEST_F(BlankTarServiceTest, CreateSendsItsBodyAndKeepsTheFiveAnswers) {
   EXPECT_EQ(service.GetLastDuration(), -1);
 }
 
-TEST_F(BlankTarServiceTest, AFailedCreateStaysUncreatedAndCannotStartOrUpdate) {
-  for (bool declined : {true, false}) {
-    SCOPED_TRACE(declined ? "declined" : "status 2");
-    if (declined)
-      Decline(kTarCreateService);
+// What each call sends in each state, and the state it leaves: nothing after Finish, and no
+// request 60 for a service the host never created.
+TEST_F(BlankTarServiceTest, EachStateSendsOnlyItsOwnRequests) {
+  using S = tTarServiceState;
+  using Reach = std::function<std::unique_ptr<tBlankTarService>()>;
+  // The update each row tries; the finished service sent the same one before it finished,
+  // so an update spared as unchanged would answer true.
+  auto update = [](tBlankTarService& s) { return s.Update(40, false, false, 0, ""); };
+  auto failedCreate = [this](bool answered) {
+    if (answered)
+      Answer(kTarCreateService, {}, 2);
     else
-      Answer(
-          kTarCreateService, [](BlockView& r) { r.SetInt("serviceId", 501); }, 2);
+      Decline(kTarCreateService);
     auto service = Create();
-    EXPECT_EQ(service->GetState(), tBlankTarService::kNotCreated);
-    EXPECT_EQ(service->GetServiceId(), 0);
-    EXPECT_FALSE(service->Start(15, 33, false, "", "", created));
-    EXPECT_FALSE(service->Update(10, true, true, 0, ""));
-    EXPECT_EQ(endpoint().Count(kTarStartService), 0u);
-    EXPECT_EQ(endpoint().Count(kTarUpdateService), 0u);
+    AnswerCreate(60);
+    return service;
+  };
+  struct Outcome {
+    std::vector<int32_t> sent;
+    S after;
+  };
+  struct {
+    const char* label;
+    Reach reach;
+    S state;
+    bool open;
+    Outcome start, update, finish;
+  } rows[] = {
+      {"create not answered", [&] { return failedCreate(false); }, S::NotCreated, false,
+       {{}, S::NotCreated}, {{}, S::NotCreated}, {{}, S::Finished}},
+      {"create failed", [&] { return failedCreate(true); }, S::NotCreated, false,
+       {{}, S::NotCreated}, {{}, S::NotCreated}, {{}, S::Finished}},
+      {"created", [&] { return Create(); }, S::Created, true,
+       {{kTarStartService}, S::Started}, {{}, S::Created}, {{kTarFinishService}, S::Finished}},
+      {"started", [&] { return Started(); }, S::Started, true,
+       {{}, S::Started}, {{kTarUpdateService}, S::Started}, {{kTarFinishService}, S::Finished}},
+      {"final update sent",
+       [&] {
+         auto service = Started();
+         EXPECT_TRUE(service->Update(40, true, false, 0, ""));
+         return service;
+       },
+       S::FinalSent, true, {{}, S::FinalSent}, {{kTarUpdateService}, S::Started},
+       {{kTarFinishService}, S::Finished}},
+      {"finished",
+       [&] {
+         auto service = Started();
+         EXPECT_TRUE(update(*service));
+         EXPECT_TRUE(service->Finish(40, 1, 0, ""));
+         return service;
+       },
+       S::Finished, false, {{}, S::Finished}, {{}, S::Finished}, {{}, S::Finished}},
+  };
+  using Call = std::function<bool(tBlankTarService&)>;
+  const std::pair<const char*, Call> calls[] = {
+      {"Start", [this](tBlankTarService& s) { return s.Start(15, 33, false, "", "", created); }},
+      {"Update", update},
+      {"Finish", [](tBlankTarService& s) { return s.Finish(40, 1, 0, ""); }},
+  };
+  for (const auto& row : rows) {
+    const Outcome* outcomes[] = {&row.start, &row.update, &row.finish};
+    for (size_t i = 0; i < std::size(calls); ++i) {
+      SCOPED_TRACE(testing::Message() << row.label << ", " << calls[i].first);
+      auto service = row.reach();
+      ASSERT_EQ(service->GetState(), row.state);
+      EXPECT_EQ(service->IsOpen(), row.open);
+      endpoint().Clear();
+      const bool result = calls[i].second(*service);
+      EXPECT_EQ(SentCodes(), outcomes[i]->sent);
+      EXPECT_EQ(result, !outcomes[i]->sent.empty()) << "every request here is answered done";
+      EXPECT_EQ(service->GetState(), outcomes[i]->after);
+    }
+  }
+}
+
+TEST_F(BlankTarServiceTest, AFailedCreateKeepsNothingOfTheAnswer) {
+  Answer(
+      kTarCreateService, [](BlockView& r) { r.SetInt("serviceId", 501); }, 2);
+  auto service = Create();
+  EXPECT_EQ(service->GetServiceId(), 0);
+  EXPECT_EQ(service->GetUpdatePeriod(), 0);
+}
+
+// The owner divides talk seconds by the period; one of 0 or less stands for no updates.
+TEST_F(BlankTarServiceTest, AnUpdatePeriodBelowOneMeansNone) {
+  const struct {
+    int64_t answered;
+    int32_t kept;
+  } cases[] = {{60, 60}, {1, 1}, {0, 0}, {-5, 0}, {INT32_MIN, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answered);
+    AnswerCreate(c.answered);
+    EXPECT_EQ(Create()->GetUpdatePeriod(), c.kept);
   }
 }
 
@@ -113,7 +206,7 @@ TEST_F(BlankTarServiceTest, StartSendsItsBodyOnceAfterCreate) {
   EXPECT_EQ(sent.Text("phone"), "4957654321");
   EXPECT_EQ(U(sent.Text("notes")), U("Старт"));
 
-  EXPECT_EQ(service->GetState(), tBlankTarService::kStarted);
+  EXPECT_EQ(service->GetState(), tTarServiceState::Started);
   EXPECT_EQ(service->GetValue3(), 17);
   EXPECT_EQ(service->GetValue4(), 18);
   EXPECT_EQ(service->GetBalance(), 800);
@@ -132,7 +225,7 @@ TEST_F(BlankTarServiceTest, AFailedStartKeepsTheServiceCreated) {
       kTarStartService, [](BlockView& r) { r.SetInt("balance", -5); }, 4);
   auto service = Create();
   EXPECT_FALSE(service->Start(15, 33, false, "Старт", "", created));
-  EXPECT_EQ(service->GetState(), tBlankTarService::kCreated);
+  EXPECT_EQ(service->GetState(), tTarServiceState::Created);
   EXPECT_EQ(service->GetBalance(), 900);
   EXPECT_EQ(service->GetNotes(), "");
 }
@@ -154,7 +247,7 @@ TEST_F(BlankTarServiceTest, UpdateSendsItsBodyAndTakesTheAnswer) {
   EXPECT_EQ(first.Int("extra"), 6);
   EXPECT_EQ(first.Int("zero1138"), 0);
 
-  EXPECT_EQ(service->GetState(), tBlankTarService::kFinalSent);
+  EXPECT_EQ(service->GetState(), tTarServiceState::FinalSent);
   EXPECT_EQ(service->GetLastTime(), requestTime);
   EXPECT_EQ(service->GetLastDuration(), 40);
   EXPECT_EQ(service->GetValue3(), 27);
@@ -169,7 +262,7 @@ TEST_F(BlankTarServiceTest, UpdateSendsItsBodyAndTakesTheAnswer) {
   clock.AdvanceSeconds(5);
   EXPECT_TRUE(service->Update(45, false, false, 6, "Итог"));
   EXPECT_EQ(Received(kTarUpdateService).Double("lastTime"), requestTime);
-  EXPECT_EQ(service->GetState(), tBlankTarService::kStarted);
+  EXPECT_EQ(service->GetState(), tTarServiceState::Started);
 }
 
 TEST_F(BlankTarServiceTest, AnUpdateIsSentOnlyWhenSomethingChangedOrItMust) {
@@ -215,13 +308,7 @@ TEST_F(BlankTarServiceTest, ASparedUpdateAnswersTheLastOnesResult) {
   EXPECT_EQ(endpoint().Count(kTarUpdateService), 1u);
   // The failed update did not move the service on.
   EXPECT_DOUBLE_EQ(service->GetLastTime(), EncodeDateTime(2024, 3, 15, 10, 0, 5, 0));
-  EXPECT_EQ(service->GetState(), tBlankTarService::kStarted);
-}
-
-TEST_F(BlankTarServiceTest, UpdateBeforeStartSendsNothing) {
-  auto service = Create();
-  EXPECT_FALSE(service->Update(30, true, true, 0, ""));
-  EXPECT_EQ(endpoint().Count(kTarUpdateService), 0u);
+  EXPECT_EQ(service->GetState(), tTarServiceState::Started);
 }
 
 TEST_F(BlankTarServiceTest, FinishSendsTheLastUpdatesTimeForItsDurationElseNow) {
@@ -256,21 +343,80 @@ TEST_F(BlankTarServiceTest, FinishSendsTheLastUpdatesTimeForItsDurationElseNow) 
   EXPECT_EQ(service->GetChangedAt(), clock.Value());
 
   // Another duration is finished now; a call without its d value sends now there as well.
-  service->SetCallTimes(1, 2, 0, 0);
-  EXPECT_TRUE(service->Finish(41, 509, 3, "Конец"));
-  const auto& other = Received(kTarFinishService);
-  EXPECT_DOUBLE_EQ(other.Double("time"), EncodeDateTime(2024, 3, 15, 10, 22, 5, 0));
-  EXPECT_EQ(other.Double("callDataD"), clock.Value());
+  auto other = Started();
+  ASSERT_TRUE(other->Update(40, false, false, 0, ""));
+  EXPECT_TRUE(other->Finish(41, 509, 3, "Конец"));
+  const auto& now = Received(kTarFinishService);
+  EXPECT_EQ(now.Double("time"), EncodeDateTime(2024, 3, 15, 10, 22, 5, 0));
+  EXPECT_EQ(now.Double("callDataD"), clock.Value());
 }
 
-TEST_F(BlankTarServiceTest, FinishIsSentInAnyStateAndAFailureKeepsTheResults) {
-  Answer(
-      kTarFinishService, [](BlockView& r) { r.SetInt("result1", 11); }, 1);
-  auto service = Create();
-  EXPECT_FALSE(service->Finish(0, 0, 0, "Конец"));
-  EXPECT_EQ(Received(kTarFinishService).Int("serviceId"), 501);
-  EXPECT_EQ(service->GetResult1(), 0);
-  EXPECT_EQ(service->GetResult3(), -1);
-  EXPECT_EQ(service->GetNotes(), "");
+// A failed update still becomes the last one sent, but not the last one charged: a finish
+// with its duration carries the time of the last update the host took.
+TEST_F(BlankTarServiceTest, FinishAfterAFailedUpdateOfItsDurationSendsTheLastChargedTime) {
+  auto service = Started();
+  ASSERT_TRUE(service->Update(30, false, false, 0, ""));
+  const TDateTime charged = EncodeDateTime(2024, 3, 15, 10, 20, 30, 0);
+  ASSERT_EQ(service->GetLastTime(), charged);
+  clock.AdvanceSeconds(10);
+  Answer(kTarUpdateService, {}, 2);
+  EXPECT_FALSE(service->Update(40, false, false, 0, ""));
+  EXPECT_EQ(service->GetLastDuration(), 40);
+  clock.AdvanceSeconds(10);
+
+  EXPECT_TRUE(service->Finish(40, 509, 0, ""));
+  EXPECT_EQ(Received(kTarFinishService).Double("time"), charged);
+  EXPECT_EQ(endpoint().Count(kTarUpdateService), 2u);
+}
+
+// The owner finishes each service once: a finish the host refuses or does not answer is
+// spent all the same, and a finish from inside the host's handling of request 60 sends
+// nothing.
+TEST_F(BlankTarServiceTest, FinishIsSentOnceWhateverItsOutcome) {
+  struct {
+    const char* label;
+    bool answers;
+  } cases[] = {{"refused", true}, {"not answered", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    endpoint().Clear();
+    if (c.answers)
+      Answer(
+          kTarFinishService, [](BlockView& r) { r.SetInt("result1", 11); }, 1);
+    else
+      Decline(kTarFinishService);
+    auto service = Create();
+    EXPECT_FALSE(service->Finish(0, 0, 0, "Конец"));
+    EXPECT_EQ(Received(kTarFinishService).Int("serviceId"), 501);
+    EXPECT_EQ(service->GetState(), tTarServiceState::Finished);
+    EXPECT_FALSE(service->IsOpen());
+    EXPECT_EQ(service->GetResult1(), 0);
+    EXPECT_EQ(service->GetResult3(), -1);
+    EXPECT_EQ(service->GetNotes(), "");
+    EXPECT_FALSE(service->Finish(0, 0, 0, "Конец"));
+    EXPECT_EQ(endpoint().Count(kTarFinishService), 1u);
+  }
+
+  endpoint().Clear();
+  auto service = Started();
+  bool again = true;
+  int calls = 0;  // a service that did send again must not recurse without end
+  Answer(kTarFinishService, [&](BlockView&) {
+    if (calls++ == 0) again = service->Finish(0, 0, 0, "");
+  });
+  EXPECT_TRUE(service->Finish(0, 0, 0, ""));
+  EXPECT_FALSE(again);
+  EXPECT_EQ(endpoint().Count(kTarFinishService), 1u);
+}
+
+// Requests 30 and 40 of a whole second carry that very second, not the one before.
+TEST_F(BlankTarServiceTest, WholeSecondsGoOutAsTheyAre) {
+  const TDateTime whole = EncodeDate(2024, 3, 15) + EncodeTime(10, 0, 5, 0);
+  clock.Set(whole);
+  auto service = std::make_unique<tBlankTarService>(blank, 14, "", "", "", whole, 12, 2);
+  EXPECT_EQ(Received(kTarCreateService).Double("startTime"), whole);
+  ASSERT_TRUE(service->Start(15, 33, false, "", "", whole));
+  EXPECT_EQ(Received(kTarStartService).Double("startStamp"), whole);
+  EXPECT_EQ(Received(kTarStartService).Double("callerTime"), whole);
 }
 }  // namespace

@@ -181,6 +181,20 @@ TEST_F(BlankTarSessionTest, ReadServicesReadsEachFlagText) {
   }
 }
 
+// A host that reports success without writing the count leaves the room the module offered:
+// every item is then the module's own zero-filled one, read as an empty mark with number 0.
+TEST_F(BlankTarSessionTest, ReadServicesWithoutAnAnsweredCountReadsOnlyTheZeroFilledItems) {
+  Answer(kTarReadServices);
+  StringList services;
+  services.Add("old", 7);
+  ASSERT_TRUE(session.ReadServices(13, services));
+  ASSERT_EQ(services.Count(), 100u);
+  for (size_t i = 0; i < services.Count(); ++i) {
+    ASSERT_EQ(services[i], "") << i;
+    ASSERT_EQ(services.Data(i), 0) << i;
+  }
+}
+
 TEST_F(BlankTarSessionTest, ReadServicesReadsNoMoreItemsThanTheRecordHolds) {
   struct {
     int64_t count;
@@ -238,6 +252,25 @@ TEST_F(BlankTarSessionTest, QueryLimitAsksOncePerMinuteForTheSameQuestion) {
   EXPECT_EQ(endpoint().Count(kTarQueryLimit), 2u);
   EXPECT_EQ(Limit(at10_21_00, 99), 200);
   EXPECT_EQ(endpoint().Count(kTarQueryLimit), 3u);
+}
+
+// A whole minute is that minute's question, not the minute before's.
+TEST_F(BlankTarSessionTest, AWholeMinuteAsksAboutItsOwnMinute) {
+  const TDateTime whole = EncodeDate(2024, 3, 15) + EncodeTime(10, 3, 0, 0);
+  const TDateTime middle = EncodeDate(2024, 3, 15) + EncodeTime(10, 3, 30, 0);
+  const TDateTime late = EncodeDate(2024, 3, 15) + EncodeTime(10, 3, 59, 0);
+  EXPECT_EQ(Limit(whole), 300);
+  EXPECT_EQ(Received(kTarQueryLimit).Double("time"), middle);
+  EXPECT_EQ(Limit(late), 300);
+  EXPECT_EQ(Cost(whole), 125000);
+  EXPECT_EQ(Received(kTarQueryCost).Double("time"), middle);
+  EXPECT_EQ(Cost(late), 125000);
+  EXPECT_EQ(session.RegisterRefusal(8, "Отказ", whole, "", 5, 6), 0);
+  EXPECT_EQ(Received(kTarRegisterRefusal).Double("time"), middle);
+  session.QueryPair(9, 1, whole, "4951111111", "", 2, 3, "", "", 4, nullptr);
+  EXPECT_EQ(Received(kTarQueryPair).Double("time"), middle);
+  EXPECT_EQ(endpoint().Count(kTarQueryLimit), 1u);
+  EXPECT_EQ(endpoint().Count(kTarQueryCost), 1u);
 }
 
 TEST_F(BlankTarSessionTest, QueryLimitForgetsAnswersOfNothingAndFailures) {
@@ -359,6 +392,20 @@ TEST_F(BlankTarSessionTest, QueryCostForgetsFailuresAndNegativeCosts) {
   EXPECT_EQ(error, 1);
   EXPECT_EQ(Cost(at10_20_05, 2, &error), -10000);
   EXPECT_EQ(endpoint().Count(kTarQueryCost), 6u);
+}
+
+// A negative value2 is sent and remembered as 0, while the memory is compared with the value
+// given: the same negative question asks again, a question with 0 is answered from memory.
+TEST_F(BlankTarSessionTest, QueryCostWithANegativeValue2AsksAgainButMatchesZero) {
+  EXPECT_EQ(Cost(at10_20_05, -3), 125000);
+  EXPECT_EQ(Received(kTarQueryCost).Int("value2"), 0);
+  cost = 70000;
+  EXPECT_EQ(Cost(at10_20_05, -3), 70000);
+  EXPECT_EQ(Received(kTarQueryCost).Int("value2"), 0);
+  EXPECT_EQ(endpoint().Count(kTarQueryCost), 2u);
+  cost = 1;
+  EXPECT_EQ(Cost(at10_20_50, 0), 70000);
+  EXPECT_EQ(endpoint().Count(kTarQueryCost), 2u);
 }
 
 TEST_F(BlankTarSessionTest, QueryPairSendsASubRecordForEachNumberGiven) {

@@ -2,7 +2,9 @@
 // records too short to send, blank identifiers, error texts and time cuts.
 #include "tariff/tariff_request.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "boundary/message_codes.h"
@@ -185,20 +187,67 @@ TEST_F(TariffRequestTest, ErrorTextIsTheHostsOrEmpty) {
   EXPECT_EQ(GetTariffErrorText(2, 77), "");
 }
 
+// Whole seconds built as the platform builds them, the date plus the time of day.
+TDateTime AtSecondOfDay(TDateTime date, int second) {
+  return date + EncodeTime(second / 3600, second / 60 % 60, second % 60, 0);
+}
+
+// Every whole second of a day: CutToSecond keeps it exactly, and MiddleOfMinute moves it to
+// the :30 of its own minute. Days far from 1899 hold the fraction with fewer bits.
+TEST(TariffTimes, EveryWholeSecondOfADayStaysInItsSecondAndItsMinute) {
+  for (const TDateTime date :
+       {EncodeDate(2024, 3, 15), EncodeDate(2399, 12, 31), EncodeDate(9999, 12, 31)}) {
+    SCOPED_TRACE(FormatDateTime("yyyy-mm-dd", date));
+    std::vector<std::string> wrongCuts, wrongMiddles;
+    for (int second = 0; second < 86400; ++second) {
+      const TDateTime time = AtSecondOfDay(date, second);
+      if (CutToSecond(time) != time && wrongCuts.size() < 5)
+        wrongCuts.push_back(FormatDateTime("hh:nn:ss -> ", time) +
+                            FormatDateTime("hh:nn:ss.zzz", CutToSecond(time)));
+      const DateTimeParts middle = DecodeDateTime(MiddleOfMinute(time));
+      const bool inItsMinute = DateOf(MiddleOfMinute(time)) == date &&
+                               middle.hour == second / 3600 && middle.minute == second / 60 % 60 &&
+                               middle.second == 30 && middle.msec == 0;
+      // Exactly the :30 a request built from parts would carry, so cached questions match.
+      const bool exact = MiddleOfMinute(time) == AtSecondOfDay(date, second / 60 * 60 + 30);
+      if ((!inItsMinute || !exact) && wrongMiddles.size() < 5)
+        wrongMiddles.push_back(FormatDateTime("hh:nn:ss -> ", time) +
+                               FormatDateTime("hh:nn:ss.zzz", MiddleOfMinute(time)));
+    }
+    EXPECT_EQ(wrongCuts, std::vector<std::string>{});
+    EXPECT_EQ(wrongMiddles, std::vector<std::string>{});
+  }
+}
+
 TEST(TariffTimes, CutToTheSecondAndToTheMiddleOfTheMinute) {
+  const TDateTime day = EncodeDate(2024, 3, 15);
+  const TDateTime nextDay = EncodeDate(2024, 3, 16);
+  const TDateTime beforeEpoch = EncodeDateTime(1812, 9, 7, 14, 5, 0, 0);
   struct {
+    const char* label;
     TDateTime time, second, middle;
   } cases[] = {
-      {EncodeDateTime(2024, 3, 15, 10, 20, 30, 400), EncodeDateTime(2024, 3, 15, 10, 20, 30, 0),
-       EncodeDateTime(2024, 3, 15, 10, 20, 30, 0)},
-      {EncodeDateTime(2024, 3, 15, 10, 20, 59, 900), EncodeDateTime(2024, 3, 15, 10, 20, 59, 0),
-       EncodeDateTime(2024, 3, 15, 10, 20, 30, 0)},
-      {EncodeDateTime(2024, 3, 15, 23, 59, 0, 100), EncodeDateTime(2024, 3, 15, 23, 59, 0, 0),
-       EncodeDateTime(2024, 3, 15, 23, 59, 30, 0)},
+      {"a fraction of a second", EncodeDateTime(2024, 3, 15, 10, 20, 30, 400),
+       EncodeDateTime(2024, 3, 15, 10, 20, 30, 0), EncodeDateTime(2024, 3, 15, 10, 20, 30, 0)},
+      {"the last millisecond", EncodeDateTime(2024, 3, 15, 10, 20, 59, 999),
+       EncodeDateTime(2024, 3, 15, 10, 20, 59, 0), EncodeDateTime(2024, 3, 15, 10, 20, 30, 0)},
+      {"a whole minute", EncodeDateTime(2024, 3, 15, 23, 59, 0, 0),
+       EncodeDateTime(2024, 3, 15, 23, 59, 0, 0), EncodeDateTime(2024, 3, 15, 23, 59, 30, 0)},
+      // Less than half a millisecond short of a second is that second, as DecodeDateTime reads.
+      {"just short of a second", day + (10 * 3600 + 5 - 0.0004) / 86400.0,
+       EncodeDateTime(2024, 3, 15, 10, 0, 5, 0), EncodeDateTime(2024, 3, 15, 10, 0, 30, 0)},
+      {"just short of midnight", nextDay - 0.0004 / 86400.0, nextDay,
+       EncodeDateTime(2024, 3, 16, 0, 0, 30, 0)},
+      // Before 1899 the fraction still counts forward in the day.
+      {"before 1899", beforeEpoch - 0.4 / 86400.0, beforeEpoch,
+       EncodeDateTime(1812, 9, 7, 14, 5, 30, 0)},
+      {"not a date", std::nan(""), 0, EncodeTime(0, 0, 30, 0)},
+      {"beyond 9999", 3e6, 0, EncodeTime(0, 0, 30, 0)},
   };
   for (const auto& c : cases) {
-    EXPECT_DOUBLE_EQ(CutToSecond(c.time), c.second);
-    EXPECT_DOUBLE_EQ(MiddleOfMinute(c.time), c.middle);
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(CutToSecond(c.time), c.second);
+    EXPECT_EQ(MiddleOfMinute(c.time), c.middle);
   }
 }
 }  // namespace
