@@ -175,6 +175,34 @@ TEST_F(BlankHostTest, CallsAttachedAndDetachedGoToTheHistory) {
                        Cp1251ToUtf8("Присоединен вызов [Канал=12,АОН=4951234567]")}));
 }
 
+TEST_F(BlankHostTest, AnAttachAsksInformationChannelAndNumberInThatOrder) {
+  host.Model().AddCall(kCallA);
+  host.GetTrace().Clear();
+  blank->RecordCallAttached(CallProxy(kCallA));
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"HCM_CALL_GET_INFO_TEXT", "HCM_CALL_GET_CHANNEL",
+                                              "HCM_CALL_GET_CALLER_NUMBER"}));
+}
+
+TEST_F(BlankHostTest, LineBreaksInTheHostsCallTextsCannotSplitOrForgeStoredLines) {
+  auto& call = host.Model().AddCall(kCallA);
+  call.channel = 3;
+  call.callerNumber = "495\r\nH.1=I20000101000000|forged";
+  call.infoText = "a\rb\nc\td";
+  blank->RecordCallAttached(CallProxy(kCallA));
+  std::string saved;
+  blank->SaveToText(saved);
+  TestBlank loaded(blankClass, kRecord, kSession, 9);
+  loaded.LoadFromText(saved);
+  ASSERT_EQ(loaded.History().Count(), 1);
+  TDateTime t;
+  std::string text;
+  loaded.History().Get(0, t, text);
+  EXPECT_EQ(text, "Присоединен вызов [Канал=3,АОН=495  H.1=I20000101000000|forged,Инф.=a b c d]");
+  std::string again;
+  loaded.SaveToText(again);
+  EXPECT_EQ(again, saved);
+}
+
 TEST_F(BlankHostTest, StateOperationsRecordTheOperatorAndTellTheHost) {
   EXPECT_TRUE(blank->Archive(false));
   EXPECT_EQ(blank->GetLastOper(), 12);
