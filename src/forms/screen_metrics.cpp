@@ -21,7 +21,8 @@ ScreenMetrics ScreenMetrics::Current() {
     m.height = screen->geometry().height();
     m.logicalDpiX = static_cast<int>(std::lround(screen->logicalDotsPerInchX()));
     const QRect available = screen->availableGeometry();
-    m.availableArea = ScreenArea{available.x(), available.y(), available.width(), available.height()};
+    m.availableArea =
+        ScreenArea{available.x(), available.y(), available.width(), available.height()};
   }
   return m;
 }
