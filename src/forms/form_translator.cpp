@@ -215,8 +215,9 @@ void setTranslatedProperty(QObject* c, std::string_view name, std::string_view t
   setQtProperty(c, name, s);
 }
 
+// No component name (a key "Property" or ".Property") names the form itself.
 QObject* findComponent(QWidget* form, std::string_view name) {
-  if (name.empty()) return nullptr;
+  if (name.empty()) return form;
   for (QObject* o : form->findChildren<QObject*>())
     if (SameText(FromQString(o->objectName()), name)) return o;
   return nullptr;

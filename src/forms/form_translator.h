@@ -15,7 +15,8 @@ inline constexpr char kCharSetProperty[] = "charSet";
 // Applies section `section` of the translation file, or when it is empty the section named
 // after the form's objectName, to the form and its components. Opens the file (which reloads
 // the message table) when none is open, and closes it afterwards. Lines "Component.Property"
-// address a component found by objectName without regard to case, lines "Property" the form.
+// address a component found by objectName without regard to case, lines "Property" and
+// ".Property" (an empty component name) the form itself.
 void TranslateForm(QWidget* form, std::string_view section = {});
 
 // Sets one property from the text of a translation line (bytes in the character set of the

@@ -59,6 +59,10 @@ int mulDiv(int a, int b, int c) {
   return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
 }
 
+// A kind outside the table has neither a title entry nor an icon: it is shown as mkCustom
+// (the application's title, no icon) rather than read past the captions.
+TMessageKind knownKind(TMessageKind kind) { return kind <= mkCustom ? kind : mkCustom; }
+
 bool hasIcon(TMessageKind kind) { return kind != mkCustom; }
 
 QStyle::StandardPixmap iconOf(TMessageKind kind) {
@@ -85,6 +89,19 @@ TMessageButton defaultRole(TMessageButtons set) {
 }
 TMessageButton cancelRole(TMessageButtons set) {
   return HasButton(set, mbCancel) ? mbCancel : HasButton(set, mbNo) ? mbNo : mbOK;
+}
+
+// The whole window, its frame and title bar included, stands in the middle of the part of the
+// screen that windows may take. The frame is asked of the platform window, so the window is
+// made here; where the platform learns the frame only once the window is shown, it counts as
+// none.
+void centreFrame(QWidget* form, const ScreenArea& area) {
+  form->winId();
+  const QMargins frame = form->windowHandle()->frameMargins();
+  const int frameWidth = form->width() + frame.left() + frame.right();
+  const int frameHeight = form->height() + frame.top() + frame.bottom();
+  form->move(area.left + area.width / 2 - frameWidth / 2,
+             area.top + area.height / 2 - frameHeight / 2);
 }
 
 }  // namespace
@@ -139,8 +156,9 @@ void TMessageForm::CloseTimerTick() {
 // The host lends the module no help system; the button only keeps the dialog open.
 void TMessageForm::HelpBtnClick() {}
 
-TMessageForm* CreateMessageForm(std::string_view text, TMessageKind kind, TMessageButtons buttons,
-                                int32_t seconds, uint16_t timeoutResult) {
+TMessageForm* CreateMessageForm(std::string_view text, TMessageKind askedKind,
+                                TMessageButtons buttons, int32_t seconds, uint16_t timeoutResult) {
+  const TMessageKind kind = knownKind(askedKind);
   const ScreenMetrics screen = ScreenMetrics::Current();
   const bool narrow = screen.width < kDesignWidth;
   const double scale = narrow ? static_cast<double>(screen.width) / kDesignWidth : 1.0;
@@ -196,7 +214,7 @@ TMessageForm* CreateMessageForm(std::string_view text, TMessageKind kind, TMessa
   const int clientWidth = std::max(blockWidth, groupWidth) + 2 * hMargin;
   const int clientHeight = blockHeight + buttonHeight + vSpacing + 2 * vMargin;
   form->setFixedSize(clientWidth, clientHeight);
-  form->move(screen.width / 2 - clientWidth / 2, screen.height / 2 - clientHeight / 2);
+  centreFrame(form, screen.Available());
   form->setWindowTitle(titleOf(kind));
 
   if (hasIcon(kind)) {

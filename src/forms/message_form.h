@@ -58,7 +58,8 @@ class TMessageForm : public QDialog {
 
 // A new dialog, not yet shown, owned by the caller. text is Windows-1251 (tabs expanded,
 // lines wrapped at half the screen's width); seconds <= 0 means no timeout; timeoutResult is
-// what the dialog ends with when the seconds run out.
+// what the dialog ends with when the seconds run out. The window with its frame stands in the
+// middle of the screen's available area. A kind beyond mkCustom is shown as mkCustom.
 TMessageForm* CreateMessageForm(std::string_view text, TMessageKind kind, TMessageButtons buttons,
                                 int32_t seconds, uint16_t timeoutResult);
 

@@ -20,6 +20,9 @@ ScreenMetrics ScreenMetrics::Current() {
     m.width = screen->geometry().width();
     m.height = screen->geometry().height();
     m.logicalDpiX = static_cast<int>(std::lround(screen->logicalDotsPerInchX()));
+    const QRect available = screen->availableGeometry();
+    m.availableArea =
+        ScreenArea{available.x(), available.y(), available.width(), available.height()};
   }
   return m;
 }

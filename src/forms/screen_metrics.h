@@ -5,10 +5,23 @@
 
 #include <optional>
 
+// A rectangle of the desktop in pixels.
+struct ScreenArea {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
 struct ScreenMetrics {
   int width = 1024;
   int height = 768;
   int logicalDpiX = 96;
+  // The part of the screen that windows may take (without task bars and docks); it need not
+  // start at 0,0. Unset: the whole screen.
+  std::optional<ScreenArea> availableArea;
+
+  ScreenArea Available() const { return availableArea.value_or(ScreenArea{0, 0, width, height}); }
 
   // The fixed metrics when set, else the primary screen's (the defaults above with no screen).
   static ScreenMetrics Current();

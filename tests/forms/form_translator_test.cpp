@@ -126,7 +126,6 @@ const char kServiceFile[] =
     "lvCalls.lvcolumns=lower case is no column list\r\n"
     "sbInfo.SBPANELS=Левая,Правая,Лишняя\r\n"
     "noSuchControl.Caption=skipped\r\n"
-    ".Caption=no component name\r\n"
     "[ShowListForm]\r\n"
     "lbItems.Items=Первый,Второй\r\n";
 
@@ -144,6 +143,29 @@ TEST_F(FormTranslatorTest, ServiceFormTakesEveryKindOfProperty) {
   EXPECT_EQ(f.btnGo->toolTip(), cp("Подсказка"));
   EXPECT_EQ(f.sbLeft->text(), cp("Левая"));
   EXPECT_EQ(f.sbRight->text(), cp("Правая"));
+}
+
+TEST_F(FormTranslatorTest, KeyWithoutComponentNameAddressesTheFormItself) {
+  struct Case {
+    const char* lines;
+    const char* title;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {"Caption=Окно\n", "Окно", ""},
+      {".Caption=Окно\n", "Окно", ""},
+      {".hint=Подсказка\n", "", "Подсказка"},
+      {"Caption=Первый\n.Caption=Второй\n", "Второй", ""},
+      {".Caption=Первый\nCaption=Второй\n", "Второй", ""},
+  };
+  for (const Case& c : cases) {
+    Write(std::string("[ShowListForm]\n") + c.lines);
+    ListForm f;
+    TranslateForm(&f.form);
+    EXPECT_EQ(f.form.windowTitle(), cp(c.title)) << c.lines;
+    EXPECT_EQ(f.form.toolTip(), cp(c.hint)) << c.lines;
+    EXPECT_EQ(f.lbItems->item(0)->text(), "only") << c.lines;
+  }
 }
 
 TEST_F(FormTranslatorTest, BackslashNBreaksTheLabelIntoTwoLines) {

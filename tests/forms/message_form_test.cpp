@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "boundary/registration.h"
@@ -299,12 +300,38 @@ TEST_F(MessageFormTest, LongTextWrapsAtHalfTheScreenAndTheDialogGrowsDown) {
   }
 }
 
-TEST_F(MessageFormTest, DialogIsCentredOnTheScreen) {
-  ScopedScreen screen(1280, 1024, 96);
-  FormPtr form = Create("Архивировать бланк?", mkWarning, MessageButtons({mbOK, mbCancel}));
-  EXPECT_EQ(form->x(), 640 - form->width() / 2);
-  EXPECT_EQ(form->y(), 512 - form->height() / 2);
-  EXPECT_TRUE(form->minimumSize() == form->maximumSize()) << "fixed frame";
+TEST_F(MessageFormTest, FrameIsCentredInTheScreensAvailableArea) {
+  struct Case {
+    std::optional<ScreenArea> available;
+    QPoint centre;
+  };
+  const Case cases[] = {
+      {std::nullopt, {640, 512}},
+      {ScreenArea{0, 0, 1280, 984}, {640, 492}},       // a task bar below
+      {ScreenArea{64, 30, 1216, 994}, {672, 527}},     // docks left and above
+      {ScreenArea{1280, 0, 1280, 1024}, {1920, 512}},  // a second screen to the right
+  };
+  for (const Case& c : cases) {
+    ScopedScreen screen(1280, 1024, 96, c.available);
+    FormPtr form = Create("Архивировать бланк?", mkWarning, MessageButtons({mbOK, mbCancel}));
+    form->show();
+    const QRect frame = form->frameGeometry();
+    const QRect client = form->geometry();
+    form->hide();
+    ASSERT_NE(frame, client) << "the platform draws a frame";
+    EXPECT_EQ(frame.x(), c.centre.x() - frame.width() / 2) << c.centre.x();
+    EXPECT_EQ(frame.y(), c.centre.y() - frame.height() / 2) << c.centre.y();
+    EXPECT_TRUE(form->minimumSize() == form->maximumSize()) << "fixed frame";
+  }
+}
+
+TEST_F(MessageFormTest, UnknownKindIsShownAsCustom) {
+  QGuiApplication::setApplicationDisplayName("Workstation");
+  for (int k : {5, 7, 16, 17, 200, 255}) {
+    FormPtr form = Create("?", static_cast<TMessageKind>(k), MessageButtons({mbOK}));
+    EXPECT_EQ(form->windowTitle(), "Workstation") << k;
+    EXPECT_EQ(form->findChild<QLabel*>("Image"), nullptr) << k;
+  }
 }
 
 TEST_F(MessageFormTest, HostWindowThatCannotBeReachedLeavesTheDialogWithoutParent) {

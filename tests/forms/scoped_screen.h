@@ -2,12 +2,15 @@
 // one before it.
 #pragma once
 
+#include <optional>
+
 #include "forms/screen_metrics.h"
 
 class ScopedScreen {
  public:
-  ScopedScreen(int width, int height, int dpi)
-      : previous_(ScreenMetrics::Set(ScreenMetrics{width, height, dpi})) {}
+  ScopedScreen(int width, int height, int dpi,
+               std::optional<ScreenArea> availableArea = std::nullopt)
+      : previous_(ScreenMetrics::Set(ScreenMetrics{width, height, dpi, availableArea})) {}
   ~ScopedScreen() { ScreenMetrics::Set(previous_); }
   ScopedScreen(const ScopedScreen&) = delete;
   ScopedScreen& operator=(const ScopedScreen&) = delete;

@@ -155,6 +155,77 @@ TEST_F(ProgramLogTest, WritesFromSeveralThreadsNeverInterleave) {
   }
 }
 
+namespace {
+// OpenProgramLog takes its settings from beside the running executable, this test program:
+// the Debug setting from <executable>.ini under the module's file name (here the program's
+// own, as the log code is linked into it) and the log-server library from its folder. The
+// test puts both there and removes them again.
+class OpenProgramLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(ProgramLog, nullptr);
+    RemoveFiles();
+  }
+  void TearDown() override {
+    CloseProgramLog();
+    RemoveFiles();
+  }
+  void RemoveFiles() {
+    fs::remove(FIni);
+    fs::remove(FLibrary);
+  }
+  void Install(const std::string& ini) {
+    if (!ini.empty()) std::ofstream(FIni, std::ios::binary) << ini;
+    fs::copy_file(FAKE_LOG_SERVER, FLibrary);
+  }
+  void* LoadedLibrary() const { return dlopen(FLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD); }
+
+  const fs::path FExe = HostExePath();
+  const std::string FName = FExe.filename().string();
+  const fs::path FIni = fs::path(FExe).replace_extension(".ini");
+  const fs::path FLibrary = FExe.parent_path() / kLogServerLibrary;
+};
+}  // namespace
+
+// One test, as its cases share the files beside the executable.
+TEST_F(OpenProgramLogTest, DebugSettingBesideTheExecutableChoosesTheLogServer) {
+  struct Case {
+    std::string ini;       // empty: no ini file
+    const char* settings;  // nullptr: file only, the library not even loaded
+  };
+  const Case cases[] = {
+      {"[Other]\r\n" + FName + "=wrong\r\n[Debug]\r\n" + FName + "=level=3\r\n", "level=3"},
+      {"", nullptr},
+      {"[Debug]\r\nother_module.so=level=3\r\n", nullptr},
+      {"[Debug]\r\n" + FName + "=\r\n", nullptr},
+      {"[NoDebug]\r\n" + FName + "=level=3\r\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    Install(c.ini);
+    OpenProgramLog();
+    ASSERT_NE(ProgramLog, nullptr) << c.ini;
+    EXPECT_EQ(HostExeName, FName);
+    EXPECT_EQ(ModuleName, FName);
+    EXPECT_EQ(ProgramLog->ServerMode(), c.settings != nullptr) << c.ini;
+    void* library = LoadedLibrary();
+    if (c.settings == nullptr) {
+      EXPECT_EQ(library, nullptr) << c.ini;
+    } else {
+      ASSERT_NE(library, nullptr) << "loaded from the executable's folder";
+      FakeLogServerState* server = Server(library);
+      EXPECT_STREQ(server->settings, c.settings);
+      EXPECT_EQ(server->initNumber, 500);
+      EXPECT_TRUE(WriteLog("hello"));
+      EXPECT_STREQ(server->lastText, "hello");
+      EXPECT_STREQ(server->lastHost, FName.c_str());
+      EXPECT_STREQ(server->lastModule, FName.c_str());
+      dlclose(library);
+    }
+    CloseProgramLog();
+    RemoveFiles();
+  }
+}
+
 TEST(ProgramLogGlobal, WriteLogWithoutALogAnswersFalse) {
   ASSERT_EQ(ProgramLog, nullptr);
   EXPECT_FALSE(WriteLog("nowhere"));

@@ -1,0 +1,62 @@
+// The benchmarks' console report with the ratios they are run for.
+#include "ratio_reporter.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+// The name that goals use: the function and its arguments, without the run's settings.
+std::string NameOf(const benchmark::BenchmarkReporter::Run& run) {
+  const benchmark::BenchmarkName& name = run.run_name;
+  return name.args.empty() ? name.function_name : name.function_name + "/" + name.args;
+}
+}  // namespace
+
+RatioReporter::RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
+  ConsoleReporter::ReportRuns(runs);
+  for (const Run& run : runs) {
+    if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+    Timing& t = FTimes[NameOf(run)];
+    t.totalNs += run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    ++t.runs;
+  }
+}
+
+bool RatioReporter::PrintRatios(const std::vector<RatioGoal>& goals) {
+  bool allMet = true;
+  std::printf("\n");
+  for (const RatioGoal& goal : goals) {
+    const auto slower = FTimes.find(goal.slower);
+    const auto faster = FTimes.find(goal.faster);
+    if (slower == FTimes.end() || faster == FTimes.end()) {
+      std::printf("%s / %s: not measured\n", goal.slower.c_str(), goal.faster.c_str());
+      continue;
+    }
+    const double slowerNs = slower->second.totalNs / slower->second.runs;
+    const double fasterNs = faster->second.totalNs / faster->second.runs;
+    const double ratio = slowerNs / fasterNs;
+    std::printf("%s / %s = %.1f ns / %.1f ns = %.2f", goal.slower.c_str(), goal.faster.c_str(),
+                slowerNs, fasterNs, ratio);
+    if (goal.atMost > 0) {
+      const bool met = ratio <= goal.atMost;
+      allMet = allMet && met;
+      std::printf("  (goal <= %.1f: %s)", goal.atMost, met ? "met" : "MISSED");
+    }
+    std::printf("\n");
+  }
+  std::fflush(stdout);
+  return allMet;
+}
+
+int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<RatioGoal>& goals) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  reporter.PrintRatios(goals);
+  return 0;
+}

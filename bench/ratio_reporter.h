@@ -1,0 +1,41 @@
+// RatioReporter: the console report of Google Benchmark, followed by the ratios between
+// benchmarks that a program exists to show (e.g. a dispatched call against a direct one),
+// each against its goal.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// slower / faster, by benchmark name with its arguments ("BM_FindItem/100000"). A goal of 0
+// only prints the ratio.
+struct RatioGoal {
+  std::string slower;
+  std::string faster;
+  double atMost = 0;
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // Colours only on a terminal.
+  RatioReporter();
+  void ReportRuns(const std::vector<Run>& runs) override;
+  // Prints every goal's ratio of CPU time per iteration (steadier than real time on a shared
+  // machine, and the same for these one-thread loops), and whether it is met; a goal
+  // whose benchmarks did not run (filtered out, or failed) says so. False when one is missed.
+  bool PrintRatios(const std::vector<RatioGoal>& goals);
+
+ private:
+  struct Timing {
+    double totalNs = 0;
+    int runs = 0;
+  };
+  std::map<std::string, Timing> FTimes;  // repetitions are averaged
+};
+
+// The main of a benchmark program with ratios: runs the benchmarks the command line
+// chooses, then prints the ratios. Exits 0 whether or not a goal is met, as timings on a
+// shared machine vary; the verdict is in the output.
+int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<RatioGoal>& goals);
