@@ -16,6 +16,7 @@
 #include <cmath>
 #include <string>
 
+#include "boundary/object_manager.h"
 #include "boundary/registration.h"
 #include "forms/form_translator.h"
 #include "forms/qt_text.h"
@@ -275,5 +276,8 @@ int32_t ShowMessageForm(std::string_view text, TMessageKind kind, TMessageButton
   // reaches the caller.
   std::unique_ptr<TMessageForm> form(
       CreateMessageForm(text, kind, buttons, seconds, timeoutResult));
+  // The dialog's own event loop lets the host send messages meanwhile: an object it
+  // destroys then is freed only when the code that opened the dialog has returned.
+  tReentrantScope scope;
   return form->exec();
 }
