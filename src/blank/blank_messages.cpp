@@ -77,7 +77,7 @@ Row Checked(bool (tRMTBlank::*check)(), std::function<bool(tRMTBlank&)> operatio
           }};
 }
 
-const std::unordered_map<uint32_t, Row>& Rows() {
+const std::unordered_map<uint32_t, Row>& RowList() {
   static const std::unordered_map<uint32_t, Row> rows = {
       {PTM_BLANK_UPDATE_VIEW, NoBlock(&tRMTBlank::UpdateView)},
       {PTM_BLANK_REFRESH, NoBlock(&tRMTBlank::Refresh)},
@@ -212,6 +212,18 @@ const std::unordered_map<uint32_t, Row>& Rows() {
   };
   return rows;
 }
+
+// The rows by code, 0x30000 onward: a message finds its row by index.
+constexpr uint32_t kFirstCode = 0x30000, kRowCount = 0x43;
+const Row* RowOf(uint32_t code) {
+  static const std::vector<const Row*> byCode = [] {
+    std::vector<const Row*> table(kRowCount, nullptr);
+    for (const auto& [rowCode, row] : RowList()) table.at(rowCode - kFirstCode) = &row;
+    return table;
+  }();
+  if (code < kFirstCode || code - kFirstCode >= kRowCount) return nullptr;
+  return byCode[code - kFirstCode];
+}
 }  // namespace
 
 bool DispatchBlankMessage(tPTHandle handle, uint32_t code, void* block, int32_t* rc) {
@@ -223,15 +235,15 @@ bool DispatchBlankMessage(tPTHandle handle, uint32_t code, void* block, int32_t*
   tRMTBlank* blank = ObjectManager ? ObjectManager->Find<tRMTBlank>(handle, okBlank) : nullptr;
   if (!blank) return false;
   *rc = PTE_NOT_HANDLED;
-  auto row = Rows().find(code);
-  if (row == Rows().end()) return false;
+  const Row* row = RowOf(code);
+  if (!row) return false;
   try {
-    if (row->second.minimum > 0) {
-      if (!CheckBlock(block, row->second.minimum, rc)) return false;
+    if (row->minimum > 0) {
+      if (!CheckBlock(block, row->minimum, rc)) return false;
     } else {
       *rc = PTE_OK;
     }
-    return row->second.run(*blank, block, rc);
+    return row->run(*blank, block, rc);
   } catch (...) {
     *rc = PTE_ERROR;
     return false;

@@ -82,8 +82,13 @@ tInternalClass* tObjectManager::FindObject(tPTHandle handle) {
 }
 
 tObjectManagerItem* tObjectManager::FindItem(tPTHandle handle, tObjectKind kind) {
+  if (FLastItem && handle == FLastHandle && kind == FLastKind) return FLastItem;
   auto it = OldestWithHandle(handle, &kind);
-  return it == FItems.end() ? nullptr : &*it;
+  if (it == FItems.end()) return nullptr;
+  FLastHandle = handle;
+  FLastKind = kind;
+  FLastItem = &*it;
+  return FLastItem;
 }
 
 tObjectManagerItem& tObjectManager::AddEntry(tObjectKind kind, tPTHandle handle,
@@ -98,6 +103,7 @@ tObjectManagerItem& tObjectManager::AddEntry(tObjectKind kind, tPTHandle handle,
 }
 
 std::unique_ptr<tInternalClass> tObjectManager::Unlink(Items::iterator it) {
+  FLastItem = nullptr;
   auto [first, last] = FByHandle.equal_range(it->Handle);
   for (auto h = first; h != last; ++h) {
     if (h->second.item == it) {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct tObjectManagerItem {
   tObjectKind Kind;
   tPTHandle Handle;
   std::unique_ptr<tInternalClass> Obj;
+  // The last typed lookup's cast of Obj, so that a message does not pay for a dynamic_cast
+  // each time it names its blank.
+  const std::type_info* CastType = nullptr;
+  void* Cast = nullptr;
 };
 
 class tObjectManager {
@@ -56,7 +61,12 @@ class tObjectManager {
   template <typename T>
   T* Find(tPTHandle handle, tObjectKind kind) {
     tObjectManagerItem* item = FindItem(handle, kind);
-    return item ? dynamic_cast<T*>(item->Obj.get()) : nullptr;
+    if (!item) return nullptr;
+    if (item->CastType != &typeid(T)) {
+      item->Cast = dynamic_cast<T*>(item->Obj.get());
+      item->CastType = &typeid(T);
+    }
+    return static_cast<T*>(item->Cast);
   }
 
   // Appends an entry; from then on the table owns obj. Handle 0 or an object that
@@ -97,6 +107,11 @@ class tObjectManager {
   tPTHandle FNextBlankHandle = 0x0B000001;
   std::vector<std::unique_ptr<tInternalClass>> FDeferred;
   bool FFreeingDeferred = false;
+  // The last typed lookup's answer: a host sends message after message about the same
+  // blank. Adding an entry cannot change the oldest entry of a handle; removing one clears it.
+  tPTHandle FLastHandle = 0;
+  tObjectKind FLastKind = okCall;
+  tObjectManagerItem* FLastItem = nullptr;
 };
 
 // Marks module code that can re-enter the host (see the rule above). Scopes nest; the
