@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/date_time.h"
 #include "support/text.h"
@@ -116,11 +117,11 @@ TEST(FormatDateTime, TextStaysWithinTheBound) {
     std::string pattern;
     const size_t n = length(rng);
     for (size_t k = 0; k < n; ++k) pattern += alphabet[pick(rng)];
-    // A copy of exactly the pattern's bytes, so that a read past them is caught.
-    const std::string exact(pattern);
+    // A heap copy of exactly the pattern's bytes, so that a read past them is caught.
+    const std::vector<char> exact(pattern.begin(), pattern.end());
     const std::string out =
         FormatDateTime(std::string_view(exact.data(), exact.size()), values[i % 4]);
-    ASSERT_LE(out.size(), exact.size() * kDateTimeTextPerPatternByte) << exact;
+    ASSERT_LE(out.size(), exact.size() * kDateTimeTextPerPatternByte) << pattern;
   }
   EXPECT_EQ(FormatDateTime("c", widest).size(), kDateTimeTextPerPatternByte);
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/date_time.h"
 #include "support/text.h"
@@ -119,11 +120,11 @@ TEST(FormatFloat, TextStaysWithinTheBound) {
     std::string picture;
     const size_t n = length(rng);
     for (size_t k = 0; k < n; ++k) picture += alphabet[pick(rng)];
-    // A copy of exactly the picture's bytes, so that a read past them is caught.
-    const std::string exact(picture);
+    // A heap copy of exactly the picture's bytes, so that a read past them is caught.
+    const std::vector<char> exact(picture.begin(), picture.end());
     const std::string out = FormatFloat(std::string_view(exact.data(), exact.size()),
                                         values[i % (sizeof values / sizeof values[0])]);
-    ASSERT_LE(out.size(), 2 * exact.size() + kFloatPictureSlack) << exact;
+    ASSERT_LE(out.size(), 2 * exact.size() + kFloatPictureSlack) << picture;
   }
 }
 
