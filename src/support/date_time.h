@@ -1,5 +1,6 @@
 // Date-times as days since 30 December 1899 with the time of day as the fraction: encoding,
-// decoding, FormatDateTime patterns and FormatFloat pictures.
+// decoding (date_time.cpp), FormatDateTime patterns (date_time_picture.cpp) and FormatFloat
+// pictures (float_picture.cpp).
 #pragma once
 
 #include <cstddef>
@@ -48,10 +49,13 @@ TDateTime TimeOf(TDateTime value);
 //   h hh n nn s ss  hour, minute, second; the doubled code with a leading zero
 //   z zzz           milliseconds; zzz with leading zeros
 //   t tt            the short (7:05) and long (7:05:09) time
-//   c               the short date, then a blank and the long time unless the time is 00:00:00.000
-//   am/pm a/p       12-hour clock for the h codes before it (up to the previous am/pm code):
-//                   the text as written, first half before noon (AM/PM, a/p)
-//   ampm            12-hour clock likewise, the texts "AM" and "PM"
+//   c               the short date, then a blank and the long time unless the time of day
+//                   is 00:00:00.000
+//   am/pm a/p       before noon the part before the '/', from noon the part after it, in
+//                   the case written (am/pm gives am or pm, AM/PM gives AM or PM)
+//   ampm            "AM" before noon, "PM" from noon
+//                   An h code followed by one of these three before the next h code shows
+//                   the 12-hour clock (12, 1 .. 11).
 //   /  :            the date separator '.' and the time separator ':'
 // Text in "..." or '...' is copied without the quotes (an open quote runs to the end);
 // every other byte, including letters that are no code, is copied as it stands. The text
@@ -67,9 +71,10 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value);
 //             rounded to as many decimals as there are placeholders after it; further '.'
 //             among the placeholders are dropped, those after the last are text
 //   ,         between placeholders: group the integer digits by three with ','
-//   E+ E- e+ e-  scientific notation: the placeholders before the point give the integer
-//             digits of the mantissa; the '0's after the sign give the exponent's minimum
-//             digits (up to 4); E+ always shows the exponent's sign, E- only a minus
+//   E+ E- e+ e-  (the first one) scientific notation: the placeholders before the point
+//             give the mantissa's integer digits; the '0's after the sign give the
+//             exponent's minimum digits (up to 4); E+ always shows the exponent's sign,
+//             E- only a minus
 //   "xx" 'xx' literal text; any other byte is copied as well
 // Integer digits beyond the placeholders come out at the first integer placeholder (or the
 // point, the exponent, or the end of a section without them), so none is lost. The negative

@@ -97,7 +97,8 @@ Section readSection(std::string_view text) {
       i = end;
     } else {
       // '.' and ',' wait as Skip items holding their byte.
-      s.items.push_back({c == '.' || c == ',' ? ItemKind::Skip : ItemKind::Text, text.substr(i, 1)});
+      s.items.push_back(
+          {c == '.' || c == ',' ? ItemKind::Skip : ItemKind::Text, text.substr(i, 1)});
       ++i;
     }
   }

@@ -114,8 +114,7 @@ TEST(FormatFloat, TextStaysWithinTheBound) {
   std::mt19937 rng(99);
   std::uniform_int_distribution<size_t> pick(0, sizeof alphabet - 2);
   std::uniform_int_distribution<size_t> length(0, 14);
-  const double values[] = {0,      -0.5,     1234567.891, -1e300, 5e-324,
-                           99.995, -9.99e17, 1e-300,      -0.0};
+  const double values[] = {0, -0.5, 1234567.891, -1e300, 5e-324, 99.995, -9.99e17, 1e-300, -0.0};
   for (int i = 0; i < 20000; ++i) {
     std::string picture;
     const size_t n = length(rng);
