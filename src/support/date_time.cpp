@@ -1,12 +1,9 @@
-// Date-time arithmetic on days since 30 December 1899 and the two text conversions built
-// on it: FormatDateTime patterns and FormatFloat pictures.
+// Date-time arithmetic on days since 30 December 1899: encoding, decoding, date and time of day.
 #include "support/date_time.h"
 
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
-
-#include "support/format.h"
 
 namespace {
 
@@ -20,23 +17,6 @@ constexpr int kMonthDays[2][12] = {
     {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
     {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
 };
-
-const char* const kShortMonth[12] = {"янв", "фев", "мар", "апр", "май", "июн",
-                                     "июл", "авг", "сен", "окт", "ноя", "дек"};
-const char* const kLongMonth[12] = {"Январь",   "Февраль", "Март",   "Апрель",
-                                    "Май",      "Июнь",    "Июль",   "Август",
-                                    "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
-const char* const kShortDay[7] = {"Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"};
-const char* const kLongDay[7] = {"воскресенье", "понедельник", "вторник", "среда",
-                                 "четверг",     "пятница",     "суббота"};
-
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-void appendNumber(std::string& out, int value, int digits) {
-  std::string s = std::to_string(value);
-  if (static_cast<int>(s.size()) < digits) s.insert(0, static_cast<size_t>(digits) - s.size(), '0');
-  out += s;
-}
 
 // Day count since 30 December 1899 to year/month/day; day must lie in the supported range.
 void civilFromDays(int64_t days, int& year, int& month, int& day) {
@@ -146,163 +126,3 @@ DateTimeParts DecodeDateTime(TDateTime value) {
 TDateTime DateOf(TDateTime value) { return std::trunc(value); }
 
 TDateTime TimeOf(TDateTime value) { return std::fabs(value - std::trunc(value)); }
-
-std::string FormatDateTime(std::string_view pattern, TDateTime value) {
-  const DateTimeParts p = DecodeDateTime(value);
-  std::string out;
-  out.reserve(pattern.size() + 8);
-  char lastCode = '\0';
-  size_t i = 0;
-  const size_t n = pattern.size();
-  while (i < n) {
-    const char c = pattern[i];
-    if (c == '"' || c == '\'') {
-      const size_t close = pattern.find(c, i + 1);
-      const size_t end = close == std::string_view::npos ? n : close;
-      out.append(pattern.substr(i + 1, end - i - 1));
-      i = close == std::string_view::npos ? n : close + 1;
-      continue;
-    }
-    char code = upperAscii(c);
-    if (code < 'A' || code > 'Z') {
-      out += c;
-      ++i;
-      continue;
-    }
-    size_t run = 1;
-    while (i + run < n && upperAscii(pattern[i + run]) == code) ++run;
-    if (code == 'M' && lastCode == 'H' && run <= 2) code = 'N';
-    lastCode = code;
-    switch (code) {
-      case 'Y':
-        if (run <= 2)
-          appendNumber(out, p.year % 100, 2);
-        else
-          appendNumber(out, p.year, 4);
-        break;
-      case 'M':
-        if (run <= 2)
-          appendNumber(out, p.month, static_cast<int>(run));
-        else
-          out += (run == 3 ? kShortMonth : kLongMonth)[p.month - 1];
-        break;
-      case 'D':
-        if (run <= 2)
-          appendNumber(out, p.day, static_cast<int>(run));
-        else
-          out += (run == 3 ? kShortDay : kLongDay)[p.dayOfWeek - 1];
-        break;
-      case 'H':
-        appendNumber(out, p.hour, run >= 2 ? 2 : 1);
-        break;
-      case 'N':
-        appendNumber(out, p.minute, run >= 2 ? 2 : 1);
-        break;
-      case 'S':
-        appendNumber(out, p.second, run >= 2 ? 2 : 1);
-        break;
-      case 'Z':
-        appendNumber(out, p.msec, run >= 3 ? 3 : 1);
-        break;
-      default:
-        out.append(pattern.substr(i, run));
-        break;
-    }
-    i += run;
-  }
-  return out;
-}
-
-namespace {
-
-// What FormatFloat reads from a picture before it lays the digits out.
-struct Picture {
-  int intPlaces = 0;    // '0' and '#' before the point
-  int minInt = 0;       // places from the first '0' before the point to the point
-  int maxDecimals = 0;  // places after the point
-  int minDecimals = 0;  // up to the last '0' after the point
-  bool grouped = false;
-  bool hasPoint = false;
-};
-
-Picture readPicture(std::string_view pic) {
-  Picture r;
-  int firstZero = -1;  // index among integer places
-  for (size_t i = 0; i < pic.size(); ++i) {
-    const char c = pic[i];
-    if (c == '"' || c == '\'') {
-      const size_t close = pic.find(c, i + 1);
-      if (close == std::string_view::npos) break;
-      i = close;
-    } else if (c == '.') {
-      r.hasPoint = true;
-    } else if (c == ',' && !r.hasPoint) {
-      r.grouped = true;
-    } else if (c == '0' || c == '#') {
-      if (r.hasPoint) {
-        ++r.maxDecimals;
-        if (c == '0') r.minDecimals = r.maxDecimals;
-      } else {
-        if (c == '0' && firstZero < 0) firstZero = r.intPlaces;
-        ++r.intPlaces;
-      }
-    }
-  }
-  if (firstZero >= 0) r.minInt = r.intPlaces - firstZero;
-  return r;
-}
-
-}  // namespace
-
-std::string FormatFloat(std::string_view picture, double value) {
-  if (!std::isfinite(value)) return nonFiniteText(value);
-  if (picture.empty()) return generalFloatText(value);
-  const Picture pic = readPicture(picture);
-  if (pic.intPlaces == 0 && pic.maxDecimals == 0)
-    return std::string(picture) + generalFloatText(value);
-
-  const FixedDigits f = roundToFixed(value, pic.maxDecimals);
-  std::string digits = f.integer;
-  if (static_cast<int>(digits.size()) < pic.minInt)
-    digits.insert(0, static_cast<size_t>(pic.minInt) - digits.size(), '0');
-  std::string fraction = f.fraction;
-  while (static_cast<int>(fraction.size()) > pic.minDecimals && fraction.back() == '0')
-    fraction.pop_back();
-
-  const int len = static_cast<int>(digits.size());
-  std::string out = f.negative ? "-" : "";
-  // Emits the integer digit at `place` (0 = units) with a group separator after it.
-  auto emitDigit = [&](int place) {
-    out += digits[static_cast<size_t>(len - 1 - place)];
-    if (pic.grouped && place > 0 && place % 3 == 0) out += ' ';
-  };
-  int intSeen = 0, fracSeen = 0;
-  bool afterPoint = false;
-  for (size_t i = 0; i < picture.size(); ++i) {
-    const char c = picture[i];
-    if (c == '"' || c == '\'') {
-      const size_t close = picture.find(c, i + 1);
-      const size_t end = close == std::string_view::npos ? picture.size() : close;
-      out.append(picture.substr(i + 1, end - i - 1));
-      i = end;
-    } else if (c == '.' && !afterPoint) {
-      afterPoint = true;
-      if (!fraction.empty()) out += '.';
-    } else if (c == ',') {
-      // Only switches grouping on.
-    } else if ((c == '0' || c == '#') && !afterPoint) {
-      const int place = pic.intPlaces - 1 - intSeen;
-      if (intSeen == 0)
-        for (int q = len - 1; q > place; --q) emitDigit(q);  // digits beyond the picture
-      if (place < len) emitDigit(place);
-      ++intSeen;
-    } else if (c == '0' || c == '#') {
-      if (fracSeen < static_cast<int>(fraction.size()))
-        out += fraction[static_cast<size_t>(fracSeen)];
-      ++fracSeen;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}

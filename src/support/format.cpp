@@ -349,6 +349,18 @@ FixedDigits roundToFixed(double value, int decimals) {
   return f;
 }
 
+SignificantDigits roundToSignificant(double value, int count) {
+  Decimal d = toDecimal(value);
+  roundDigits(d, count < 1 ? 1 : count);
+  SignificantDigits r;
+  if (!d.zero()) {
+    r.negative = d.negative;
+    r.exponent = d.exponent;
+  }
+  r.digits = std::move(d.digits);
+  return r;
+}
+
 std::string nonFiniteText(double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";

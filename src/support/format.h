@@ -75,6 +75,17 @@ struct FixedDigits {
 };
 FixedDigits roundToFixed(double value, int decimals);
 
+// A float rounded to `count` significant digits (at least 1), half away from zero after
+// reducing it to 15 significant digits: value = d0.d1d2... x 10^exponent with `count` digits
+// (those past the fifteenth are zeros). Zero gives zeros, exponent 0 and negative false.
+// value must be finite.
+struct SignificantDigits {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;
+};
+SignificantDigits roundToSignificant(double value, int count);
+
 // "NAN", "INF" or "-INF" for a non-finite value, empty otherwise.
 std::string nonFiniteText(double value);
 
