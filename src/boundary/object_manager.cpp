@@ -12,7 +12,8 @@ int reentrantDepth = 0;
 tReentrantScope::tReentrantScope() { ++reentrantDepth; }
 
 tReentrantScope::~tReentrantScope() {
-  if (--reentrantDepth == 0 && ObjectManager) ObjectManager->FreeDeferred();
+  if (--reentrantDepth == 0 && ObjectManager && ObjectManager->DeferredCount() > 0)
+    ObjectManager->FreeDeferred();
 }
 
 int tReentrantScope::Depth() { return reentrantDepth; }
