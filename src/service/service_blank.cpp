@@ -1,0 +1,149 @@
+// tServiceExMTF: its fields, the class-level answers and the accessors of its phones,
+// service notes, input zone and account currency.
+#include "service/service_blank.h"
+
+#include <algorithm>
+
+#include "blank/blank_id.h"
+#include "service/service_tar_session.h"
+#include "support/clock.h"
+#include "support/comma_list.h"
+#include "support/format.h"
+#include "support/text.h"
+#include "tariff/blank_tar_service.h"
+
+const tServiceExMTFClass& ServiceExClass() {
+  static const tServiceExMTFClass blankClass;
+  return blankClass;
+}
+
+tRMTBlank* tServiceExMTFClass::Create(tPTHandle hostHandle, tPTHandle sessionHandle,
+                                      int64_t blankId) const {
+  return new tServiceExMTF(*this, hostHandle, sessionHandle, blankId);
+}
+
+bool tServiceExMTFClass::GetTemplateIds(int32_t* ids, int32_t& count) const {
+  const int32_t room = count;
+  count = 2;
+  if (!ids) return false;
+  for (int32_t i = 0; i < std::min(room, 2); ++i) ids[i] = DefaultTemplateId();
+  return room >= 2;
+}
+
+std::string tServiceExMTFClass::DescribeData(const uint8_t* data, int32_t size) const {
+  if (!data || size <= 0) return {};
+  try {
+    // A blank of its own, never in the handle table: no host handle, no identifier.
+    tServiceExMTF blank(*this, 0, 0, kNoBlankId);
+    blank.LoadFromText(std::string(reinterpret_cast<const char*>(data), size_t(size)));
+    return Format("%-8s -> %s",
+                  {CommaItem(blank.GetLocalPhones(), 0), CommaItem(blank.GetDestPhones(), 0)});
+  } catch (...) {
+    return {};
+  }
+}
+
+tServiceExMTF::tServiceExMTF(const tRMTBlankClass& blankClass, tPTHandle hostHandle,
+                             tPTHandle sessionHandle, int64_t blankId)
+    : tRMTBlank(blankClass, hostHandle, sessionHandle, blankId) {
+  // The directories and caches belong to real orders only, not to a blank that describes
+  // stored data.
+  if (blankId != kNoBlankId) {
+    FCurrencies = std::make_unique<StringList>();
+    FZones = std::make_unique<StringList>();
+    FServices = std::make_unique<StringList>();
+    FPhoneCache = std::make_unique<StringList>();
+    FZoneIdCache = std::make_unique<StringList>();
+  }
+  CreateTarSession();
+  FInfoTemplate = LoadInfoTemplate();
+}
+
+tServiceExMTF::~tServiceExMTF() { FreeTarSession(); }
+
+void tServiceExMTF::CreateTarSession() {
+  FTarSession = std::make_unique<tServiceBlankTarSession>(*this);
+}
+
+void tServiceExMTF::FreeTarSession() { FTarSession.reset(); }
+
+void tServiceExMTF::GetDestPhonesText(std::string& text) { text = CommaItem(FDestPhones, 0); }
+
+void tServiceExMTF::SetDestPhones(const std::string& text) {
+  const std::string normal = CommaNormal(text);
+  FNewDestPhones = CommaAdded(FDestPhones, normal);
+  const std::string oldFirst = CommaItem(FDestPhones, 0);
+  FDestPhones = normal;
+  const std::string newFirst = CommaItem(FDestPhones, 0);
+  if (GetAccountAccess() == 0) {
+    if (Authorize(false)) {
+      // Fills the analysis caches; the forms are asked again when they are needed.
+      std::string first, second, third;
+      ParseNumber(newFirst, first, second, third);
+      if (IsDestroyed()) return;
+      CheckNumber(third);
+    } else if (!FDestPhones.empty()) {
+      SetInfoText(FLastError);
+      std::string info;
+      GetInfoText(info);
+      ShowMessage(info);
+    } else {
+      SetInfoText({});
+    }
+  }
+  if (IsDestroyed()) return;
+  if (!PartyCall('A') && oldFirst != newFirst) OpenZoneLookup(newFirst);
+  Refresh();
+}
+
+void tServiceExMTF::SetLocalPhones(const std::string& text) {
+  const std::string normal = CommaNormal(text);
+  FNewLocalPhones = CommaAdded(FLocalPhones, normal);
+  const std::string oldFirst = CommaItem(FLocalPhones, 0);
+  FLocalPhones = normal;
+  const std::string newFirst = CommaItem(FLocalPhones, 0);
+  if (!PartyCall('A') && oldFirst != newFirst) OpenZoneLookup(newFirst);
+  Refresh();
+}
+
+void tServiceExMTF::SetServNotes(const std::string& text) {
+  if (CommaSameItems(FServNotes, text)) return;
+  FServNotes = text;
+  Refresh();
+}
+
+TDateTime tServiceExMTF::GetEffectiveOrderTime() { return std::max(GetProcTime(), Now()); }
+
+namespace {
+// The text of the first item whose associated number is id; empty when none.
+std::string NameOf(const StringList* list, int32_t id) {
+  if (!list) return {};
+  for (size_t i = 0; i < list->Count(); ++i)
+    if (list->Data(i) == id) return (*list)[i];
+  return {};
+}
+}  // namespace
+
+std::string tServiceExMTF::CurrencyNameOf(int32_t id) const { return NameOf(FCurrencies.get(), id); }
+std::string tServiceExMTF::ZoneNameOf(int32_t id) const { return NameOf(FZones.get(), id); }
+
+int32_t tServiceExMTF::GetInputZoneID() {
+  if (tRMTBlank::GetBlankId() != kNoBlankId) FInputZoneID = GetHostInputZone();
+  return FInputZoneID;
+}
+
+std::string tServiceExMTF::GetInputZoneName() {
+  if (FZones && !FZones->Empty()) FInputZoneName = ZoneNameOf(GetInputZoneID());
+  return FInputZoneName;
+}
+
+std::string tServiceExMTF::GetAccountCurrName() {
+  if (FCurrencies && !FCurrencies->Empty())
+    FAccountCurrName = LowerCase(CurrencyNameOf(FAccountCurrID));
+  return FAccountCurrName;
+}
+
+int32_t tServiceExMTF::GetTalkTimeLimit(int32_t& error) {
+  error = 0;
+  return NoLimit;
+}

@@ -1,0 +1,176 @@
+// tServiceExMTF: the blank of payment type 13, "Служебный2", the service order. An operator
+// enters the calling side's phones (local phones), the called side's phones (destination
+// phones), the channels of both parties, the order time and the ordered services (service
+// notes); the blank finds the paying account through the tariff subsystem, connects the
+// parties through the host's calls and charges the talk and the services.
+//
+// Files: service_blank.cpp (fields, class answers, accessors), service_blank_persistence.cpp
+// (stored text), service_blank_tariff.cpp (account, number analysis, directories, orderable
+// services, phones for tariffication), service_tar_services.cpp (the two tariff services),
+// service_blank_panel.cpp (the account information panel).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "blank/rmt_blank.h"
+#include "blank/rmt_blank_class.h"
+#include "support/string_list.h"
+#include "tariff/tar_blank.h"
+
+class tBlankTarService;
+class tServiceBlankTarSession;
+
+// A talk without limit; a limit at or above kShownNoLimit counts as none where it is shown.
+inline constexpr int32_t NoLimit = 2147483647;
+inline constexpr int32_t kShownNoLimit = 2147483645;
+
+class tServiceExMTFClass : public tRMTBlankClass {
+ public:
+  int32_t GetPaymentTypeId() const override { return 13; }
+  const char* GetPaymentTypeName() const override { return "Служебный2"; }
+  tRMTBlank* Create(tPTHandle hostHandle, tPTHandle sessionHandle, int64_t blankId) const override;
+  // Two entries, both the default template.
+  bool GetTemplateIds(int32_t* ids, int32_t& count) const override;
+  // "%-8s -> %s" of the first local and the first destination phone; empty on any failure.
+  std::string DescribeData(const uint8_t* data, int32_t size) const override;
+};
+
+// The one class object of payment type 13.
+const tServiceExMTFClass& ServiceExClass();
+
+class tServiceExMTF : public tRMTBlank, public tTarBlank {
+ public:
+  tServiceExMTF(const tRMTBlankClass& blankClass, tPTHandle hostHandle, tPTHandle sessionHandle,
+                int64_t blankId);
+  ~tServiceExMTF() override;
+
+  // Base operations the service blank answers itself.
+  void SaveToText(std::string& text) override;
+  void LoadFromText(const std::string& text) override;
+  bool SaveToData(uint8_t* buffer, int32_t& size, int32_t* code) override;
+  bool LoadFromData(const uint8_t* data, int32_t size, int32_t* code) override;
+  void GetInfoText(std::string& text) override;
+  int32_t GetTalkSeconds() override { return FActualDur; }
+  void SetTalkSeconds(int32_t value) override { FActualDur = value; }
+  int32_t GetTalkLimit() override { return NoLimit; }
+  void GetDestPhonesText(std::string& text) override;
+  void ParseNumber(const std::string& text, std::string& first, std::string& second,
+                   std::string& third) override;
+  int32_t CheckNumber(const std::string& text) override;
+
+  // What the tariff objects ask of their blank.
+  int64_t GetBlankId() override { return tRMTBlank::GetBlankId(); }
+  int32_t GetBaseIndex() override { return tRMTBlank::GetBaseIndex(); }
+  int32_t GetTarErrorCode() override { return tRMTBlank::GetTarErrorCode(); }
+  int32_t GetHostInputZone() override { return tRMTBlank::GetHostInputZone(); }
+  void GetCallerNumber(std::string& text) override { tRMTBlank::GetCallerNumber(text); }
+
+  // Operations the service blank adds, in the order of its interface.
+  virtual void UpdateTarServices();
+  virtual uint8_t GetAccountAccess();
+  virtual std::string GetCallingPhone();
+  virtual int32_t GetCallingChannel();
+  virtual std::string GetServNotes() { return FServNotes; }
+  virtual std::string GetTarCallingPhone();
+  virtual void CreateTarSession();
+  virtual void FreeTarSession();
+  virtual std::string GetLocalPhones() { return FLocalPhones; }
+  virtual void SetLocalPhones(const std::string& text);
+  virtual bool AuthorizeAccount(bool viewOnly, int32_t& errorCode);
+  virtual int32_t GetAccountCurrID() { return FAccountCurrID; }
+  virtual std::string GetAccountCurrName();
+  virtual int32_t GetInputZoneID();
+  virtual std::string GetInputZoneName();
+  virtual void RefreshServiceList();
+  virtual int32_t GetSelectableServices(StringList& list);
+  virtual std::string LoadInfoTemplate();
+  virtual std::string GetDefaultInfoTemplate();
+  virtual bool Authorize(bool fullAccess);
+  virtual std::string RenderAccountInfo();
+  virtual std::string GetAccountField(const std::string& name, const std::string& format);
+  virtual tBlankTarService* CreateTarService(const std::string& callText,
+                                             const std::string& phone, bool callingSide,
+                                             int32_t channel);
+  virtual bool OpenCallingService();
+  virtual bool OpenCalledService();
+  virtual void CloseCallingServiceIfIdle(int32_t reason);
+  virtual void CloseCallingService(int32_t duration, const std::string& notes, bool abnormal);
+  virtual void CloseCalledServiceOnCallEnd(int32_t reason);
+  virtual void CloseCalledService(int32_t duration, const std::string& notes, bool abnormal);
+  virtual int32_t GetTalkTimeLimit(int32_t& error);
+
+  const std::string& GetDestPhones() const { return FDestPhones; }
+  void SetDestPhones(const std::string& text);
+  void SetServNotes(const std::string& text);
+  TDateTime GetEffectiveOrderTime();
+  void OpenZoneLookup(const std::string& phone);
+  std::string GetCalledTarPhone();
+  int32_t GetCalledChannel();
+  std::string CurrencyNameOf(int32_t id) const;
+  std::string ZoneNameOf(int32_t id) const;
+  // Both directories (requests 302 and 304), as the blank reads them when it is opened.
+  void FillDirectories();
+
+  // State read by the window, the host messages and tests.
+  const std::string& NewDestPhones() const { return FNewDestPhones; }
+  const std::string& NewLocalPhones() const { return FNewLocalPhones; }
+  const std::string& Notes() const { return FNotes; }
+  void SetNotes(const std::string& notes) { FNotes = notes; }
+  int32_t NumLKA() const { return FNumLKA; }
+  int32_t NumLKB() const { return FNumLKB; }
+  void SetNumLKA(int32_t channel) { FNumLKA = channel; }
+  void SetNumLKB(int32_t channel) { FNumLKB = channel; }
+  const StringList& FieldValues() const { return FFieldValues; }
+  const std::string& PanelText() const { return FPanelText; }
+  tServiceBlankTarSession* TarSession() const { return FTarSession.get(); }
+  tBlankTarService* CallingService() const { return FCallingService.get(); }
+  tBlankTarService* CalledService() const { return FCalledService.get(); }
+  const StringList* Services() const { return FServices.get(); }
+  const StringList* Currencies() const { return FCurrencies.get(); }
+  const StringList* Zones() const { return FZones.get(); }
+  const StringList* PhoneCache() const { return FPhoneCache.get(); }
+
+ protected:
+  // Whether a call is attached as party A or B (asked of the host).
+  tRMTCall* PartyCall(char letter) { return GetCall(letter); }
+  // Finishes a service and lets it go; the error text of the session becomes FLastError.
+  void FinishService(std::shared_ptr<tBlankTarService>& service, int32_t duration,
+                     int32_t reason, const std::string& notes);
+  std::string SessionErrorText();
+
+  TDateTime FTalkStart = 0;
+  int32_t FActualDur = 0;
+  std::string FDestPhones;
+  std::string FLocalPhones;
+  std::string FNewDestPhones;
+  std::string FNewLocalPhones;
+  std::string FServNotes;
+  std::unique_ptr<tServiceBlankTarSession> FTarSession;
+  std::string FInfoTemplate;
+  TDateTime FServiceStart = 0;
+  StringList FFieldValues;
+  std::string FPanelText;
+  std::unique_ptr<StringList> FCurrencies;
+  int32_t FAccountCurrID = -1;
+  std::string FAccountCurrName;
+  std::unique_ptr<StringList> FZones;
+  int32_t FInputZoneID = -1;
+  std::string FInputZoneName;
+  // Shared so that a request in progress keeps its service alive while the host, answering
+  // it, makes the blank finish and let go of that service.
+  std::shared_ptr<tBlankTarService> FCallingService;
+  int32_t FCallingCloseReason = 0;
+  std::shared_ptr<tBlankTarService> FCalledService;
+  int32_t FCalledCloseReason = 0;
+  std::unique_ptr<StringList> FServices;
+  std::unique_ptr<StringList> FPhoneCache;
+  std::unique_ptr<StringList> FZoneIdCache;
+  int32_t FTarServiceKind = 12;
+  bool FAutoDialA = false;
+  bool FAutoDialB = false;
+  int32_t FNumLKB = -1;
+  int32_t FNumLKA = -1;
+  std::string FNotes;
+};

@@ -1,0 +1,100 @@
+// The service blank's stored form: the base text with the service keys set after it, and
+// the same text as the data the host keeps.
+#include <cstring>
+
+#include "boundary/param_block.h"
+#include "boundary/result_codes.h"
+#include "service/service_blank.h"
+#include "support/name_value_text.h"
+#include "support/text.h"
+
+namespace {
+int32_t IntValue(const NameValueText& text, const char* name, int32_t def) {
+  const std::string* value = text.Find(name);
+  return value ? StrToIntDef32(*value, def) : def;
+}
+
+std::string TextValue(const NameValueText& text, const std::string& name) {
+  const std::string* value = text.Find(name);
+  return value ? *value : std::string();
+}
+
+// The lines of a list as "<prefix>Count" and "<prefix>0".."<prefix>n-1"; an empty line
+// leaves its key out (the count still counts it).
+void PutLines(NameValueText& values, const std::string& prefix, const StringList& lines) {
+  values.SetValue(prefix + "Count", std::to_string(lines.Count()));
+  for (size_t i = 0; i < lines.Count(); ++i) values.SetValue(prefix + std::to_string(i), lines[i]);
+}
+
+// The values of "<prefix>0".."<prefix>n-1" for the stored count n (absent ones empty).
+StringList GetLines(const NameValueText& values, const std::string& prefix) {
+  StringList lines;
+  const int32_t count = IntValue(values, (prefix + "Count").c_str(), 0);
+  // A count is only as good as the text's own lines: a huge one costs nothing.
+  const int64_t most = int64_t(values.Lines().Count());
+  for (int64_t i = 0; i < count && i < most; ++i)
+    lines.Add(TextValue(values, prefix + std::to_string(i)));
+  return lines;
+}
+}  // namespace
+
+void tServiceExMTF::SaveToText(std::string& text) {
+  tRMTBlank::SaveToText(text);
+  NameValueText values(text);
+  values.SetValue("ServNotes", Trim(FServNotes));
+  const bool zoneNamed = !FInputZoneName.empty();
+  values.SetValue("InputZoneID", std::to_string(GetInputZoneID()));
+  if (zoneNamed) values.SetValue("InputZoneName", GetInputZoneName());
+  values.SetValue("AccountCurrID", std::to_string(GetAccountCurrID()));
+  values.SetValue("AccountCurrName", GetAccountCurrName());
+  if (!Trim(FNotes).empty()) {
+    StringList notes;
+    notes.SetText(FNotes);
+    PutLines(values, "17.", notes);
+  }
+  if (!FFieldValues.Empty()) PutLines(values, "F.", FFieldValues);
+  values.SetValue("numLKA", std::to_string(FNumLKA));
+  values.SetValue("numLKB", std::to_string(FNumLKB));
+  values.SetValue("destPhones", FDestPhones);
+  values.SetValue("localPhones", FLocalPhones);
+  values.SetValue("ActualDur", std::to_string(GetTalkSeconds()));
+  text = values.Text();
+}
+
+void tServiceExMTF::LoadFromText(const std::string& text) {
+  tRMTBlank::LoadFromText(text);
+  const NameValueText values(text);
+  FServNotes = TextValue(values, "ServNotes");
+  FInputZoneID = IntValue(values, "InputZoneID", -1);
+  FInputZoneName = TextValue(values, "InputZoneName");
+  FAccountCurrID = IntValue(values, "AccountCurrID", -1);
+  FAccountCurrName = Trim(TextValue(values, "AccountCurrName"));
+  FPanelText.clear();
+  FFieldValues.Clear();
+  FNotes.clear();
+  const StringList notes = GetLines(values, "17.");
+  for (const std::string& line : notes) FNotes += line + "\r\n";
+  for (const std::string& line : GetLines(values, "F.")) FFieldValues.Add(line);
+  FNumLKA = IntValue(values, "numLKA", -1);
+  FNumLKB = IntValue(values, "numLKB", -1);
+  FDestPhones = TextValue(values, "destPhones");
+  FLocalPhones = TextValue(values, "localPhones");
+  SetTalkSeconds(IntValue(values, "ActualDur", 0));
+}
+
+bool tServiceExMTF::SaveToData(uint8_t* buffer, int32_t& size, int32_t* code) {
+  SetResultCode(code, PTE_OK);
+  std::string text;
+  SaveToText(text);
+  const int32_t room = size;
+  size = int32_t(text.size());
+  if (!buffer || room < size) return false;
+  std::memcpy(buffer, text.data(), text.size());
+  return true;
+}
+
+bool tServiceExMTF::LoadFromData(const uint8_t* data, int32_t size, int32_t* code) {
+  SetResultCode(code, PTE_OK);
+  if (data && size > 0) LoadFromText(std::string(reinterpret_cast<const char*>(data), size_t(size)));
+  return true;
+}

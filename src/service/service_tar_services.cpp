@@ -1,0 +1,111 @@
+// The service blank's two tariff services: the calling side's for party A, and the called
+// side's for party B, which carries the service notes. Each is owned by the blank from a
+// successful open until it is finished; a finished service is let go at once, so each one
+// is finished exactly once.
+#include "proxies/rmt_call.h"
+#include "service/service_blank.h"
+#include "service/service_tar_session.h"
+#include "support/clock.h"
+#include "tariff/blank_tar_service.h"
+
+namespace {
+constexpr int32_t kAbnormal = 501;
+constexpr int32_t kCallingSide = 2, kCalledSide = 0;
+
+bool IsStarted(const tBlankTarService* service) {
+  return service && (service->GetState() == tTarServiceState::Started ||
+                     service->GetState() == tTarServiceState::FinalSent);
+}
+
+bool IsOpenedOnly(const tBlankTarService* service) {
+  return service && service->GetState() == tTarServiceState::Created;
+}
+}  // namespace
+
+tBlankTarService* tServiceExMTF::CreateTarService(const std::string& callText,
+                                                  const std::string& phone, bool callingSide,
+                                                  int32_t channel) {
+  auto service = std::make_unique<tBlankTarService>(
+      *this, channel, GetServNotes(), callText, phone, Now(), FTarServiceKind,
+      callingSide ? kCallingSide : kCalledSide);
+  if (service->GetState() != tTarServiceState::NotCreated) return service.release();
+  FLastError = SessionErrorText();
+  return nullptr;
+}
+
+bool tServiceExMTF::OpenCallingService() {
+  tRMTCall* call = PartyCall('A');
+  if (!call) return false;
+  const std::string callText = call->GetDialText();
+  const std::string phone = GetTarCallingPhone();
+  const int32_t channel = call->GetChannel();
+  if (IsDestroyed()) return false;
+  // A service still open would be lost: finish it first.
+  if (FCallingService) CloseCallingService(0, {}, true);
+  FCallingService.reset(CreateTarService(callText, phone, true, channel));
+  FCallingCloseReason = 0;
+  if (FCallingService) call->SetFlag18(0);
+  ShowLastError();
+  return FCallingService != nullptr;
+}
+
+bool tServiceExMTF::OpenCalledService() {
+  tRMTCall* call = PartyCall('B');
+  if (!call) return false;
+  const std::string callText = call->GetDialText();
+  const std::string phone = GetCalledTarPhone();
+  const int32_t channel = call->GetChannel();
+  if (IsDestroyed()) return false;
+  if (FCalledService) CloseCalledService(0, {}, true);
+  FCalledService.reset(CreateTarService(callText, phone, false, channel));
+  FCalledCloseReason = 0;
+  if (FCalledService) call->SetFlag18(0);
+  ShowLastError();
+  return FCalledService != nullptr;
+}
+
+void tServiceExMTF::FinishService(std::shared_ptr<tBlankTarService>& service, int32_t duration,
+                                  int32_t reason, const std::string& notes) {
+  // Let go before the request: the host may call back in while it answers.
+  std::shared_ptr<tBlankTarService> finishing = std::move(service);
+  finishing->Finish(duration, reason, 0, notes);
+  FLastError = SessionErrorText();
+}
+
+void tServiceExMTF::CloseCallingService(int32_t duration, const std::string& notes,
+                                        bool abnormal) {
+  if (!FCallingService) return;
+  const bool opened = IsOpenedOnly(FCallingService.get());
+  FinishService(FCallingService, opened ? 0 : duration,
+                FCallingCloseReason + (abnormal ? kAbnormal : 0), opened ? std::string() : notes);
+}
+
+void tServiceExMTF::CloseCalledService(int32_t duration, const std::string& notes, bool abnormal) {
+  if (!FCalledService) return;
+  const bool opened = IsOpenedOnly(FCalledService.get());
+  FinishService(FCalledService, opened ? 0 : duration,
+                FCalledCloseReason + (abnormal ? kAbnormal : 0), opened ? std::string() : notes);
+}
+
+void tServiceExMTF::CloseCallingServiceIfIdle(int32_t reason) {
+  if (IsOpenedOnly(FCallingService.get())) FinishService(FCallingService, 0, reason, {});
+}
+
+void tServiceExMTF::CloseCalledServiceOnCallEnd(int32_t reason) {
+  if (IsStarted(FCalledService.get())) {
+    FCalledCloseReason = reason;
+    const std::shared_ptr<tBlankTarService> service = FCalledService;
+    service->Update(GetTalkSeconds(), false, false, 0, GetServNotes());
+    FLastError = SessionErrorText();
+  } else if (IsOpenedOnly(FCalledService.get())) {
+    FinishService(FCalledService, 0, reason, {});
+  }
+}
+
+void tServiceExMTF::UpdateTarServices() {
+  if (const std::shared_ptr<tBlankTarService> called = FCalledService; IsStarted(called.get()))
+    called->Update(GetTalkSeconds(), false, true, 0, GetServNotes());
+  if (IsDestroyed()) return;
+  if (const std::shared_ptr<tBlankTarService> calling = FCallingService; IsStarted(calling.get()))
+    calling->Update(GetTalkSeconds(), false, true, 0, {});
+}
