@@ -1,0 +1,20 @@
+// The module's own resources (the account panel's HTML templates), found by type and name as a
+// resource of the module file is found. The build embeds them from the files in src/resources/.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+struct tModuleResource {
+  std::string_view type;
+  std::string_view name;
+  std::string_view bytes;
+};
+
+// Every resource the module carries; the build generates this table.
+std::span<const tModuleResource> EmbeddedResources();
+
+// The bytes of the resource of that type and name, both compared without regard to case;
+// nullopt when the module carries no such resource.
+std::optional<std::string_view> FindModuleResource(std::string_view type, std::string_view name);
