@@ -140,7 +140,7 @@ std::string lastServiceCurr(std::string_view format, const tAccountPanelData& da
   std::string value;
   if (const tTarAccountRequest* record = shownLastService(data, value)) {
     const int32_t id = record->lastPaymentCurrencyId;
-    value = Format(format, {LowerCase(CurrencyNameOf(data.currencies, id)), id});
+    value = Format(format, {LowerCase(NameOfId(data.currencies, id)), id});
   }
   return value;
 }
@@ -164,17 +164,17 @@ constexpr tAccountField kAccountFields[] = {
 
 }  // namespace
 
-std::string CurrencyNameOf(const StringList* currencies, int64_t id) {
-  if (!currencies) return {};
-  for (size_t i = 0; i < currencies->Count(); ++i)
-    if (currencies->Data(i) == id) return currencies->Get(i);
+std::string NameOfId(const StringList* list, int64_t id) {
+  if (!list) return {};
+  for (size_t i = 0; i < list->Count(); ++i)
+    if (list->Data(i) == id) return list->Get(i);
   return {};
 }
 
 std::string AccountCurrencyName(const StringList* currencies, int32_t id,
                                 std::string_view storedName) {
   if (!currencies || currencies->Empty()) return std::string(storedName);
-  return LowerCase(CurrencyNameOf(currencies, id));
+  return LowerCase(NameOfId(currencies, id));
 }
 
 std::string GetAccountField(std::string_view name, std::string_view format,

@@ -6,7 +6,7 @@
 //   1. Ask its tariff session for the account (ReadAccount). When that fails, the panel is
 //      empty: clear the field values and render nothing.
 //   2. Otherwise set FAccountCurrID to the record's currency id and FAccountCurrName to
-//      LowerCase(CurrencyNameOf(FCurrencies, that id)).
+//      LowerCase(NameOfId(FCurrencies, that id)).
 //   3. Fill tAccountPanelData (access level, GetAccount, FCurrencies, FAccountCurrName,
 //      FAccountCurrID, Now()) and render FInfoTemplate into FPanelText and FFieldValues.
 // Without a host handle and without FPanelText, the blank shows RebuildAccountPanel of
@@ -38,9 +38,9 @@ struct tAccountPanelData {
   TDateTime now = 0;
 };
 
-// The text of the first item of currencies whose associated number is id; empty when there is
-// none or no list.
-std::string CurrencyNameOf(const StringList* currencies, int64_t id);
+// The text of the first item of a directory (currencies, zones) whose associated number is
+// id; empty when there is none or no list.
+std::string NameOfId(const StringList* list, int64_t id);
 
 // GetAccountCurrName: the lower-cased name that a non-empty currency list holds for id (empty
 // when it holds none); with a null or empty list, storedName.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "blank/blank_id.h"
+#include "service/account_panel.h"
 #include "service/service_tar_session.h"
 #include "support/clock.h"
 #include "support/comma_list.h"
@@ -114,18 +115,8 @@ void tServiceExMTF::SetServNotes(const std::string& text) {
 
 TDateTime tServiceExMTF::GetEffectiveOrderTime() { return std::max(GetProcTime(), Now()); }
 
-namespace {
-// The text of the first item whose associated number is id; empty when none.
-std::string NameOf(const StringList* list, int32_t id) {
-  if (!list) return {};
-  for (size_t i = 0; i < list->Count(); ++i)
-    if (list->Data(i) == id) return (*list)[i];
-  return {};
-}
-}  // namespace
-
-std::string tServiceExMTF::CurrencyNameOf(int32_t id) const { return NameOf(FCurrencies.get(), id); }
-std::string tServiceExMTF::ZoneNameOf(int32_t id) const { return NameOf(FZones.get(), id); }
+std::string tServiceExMTF::CurrencyNameOf(int32_t id) const { return NameOfId(FCurrencies.get(), id); }
+std::string tServiceExMTF::ZoneNameOf(int32_t id) const { return NameOfId(FZones.get(), id); }
 
 int32_t tServiceExMTF::GetInputZoneID() {
   if (tRMTBlank::GetBlankId() != kNoBlankId) FInputZoneID = GetHostInputZone();
@@ -138,8 +129,7 @@ std::string tServiceExMTF::GetInputZoneName() {
 }
 
 std::string tServiceExMTF::GetAccountCurrName() {
-  if (FCurrencies && !FCurrencies->Empty())
-    FAccountCurrName = LowerCase(CurrencyNameOf(FAccountCurrID));
+  FAccountCurrName = AccountCurrencyName(FCurrencies.get(), FAccountCurrID, FAccountCurrName);
   return FAccountCurrName;
 }
 

@@ -220,9 +220,9 @@ TEST(AccountPanel, CurrencyNames) {
   list.Add("ЕВРО", 978);
   list.Add("РУБЛЬ ВТОРОЙ", 810);
   const StringList empty;
-  EXPECT_EQ(U(CurrencyNameOf(&list, 810)), U("РУБЛЬ"));
-  EXPECT_EQ(CurrencyNameOf(&list, 1), "");
-  EXPECT_EQ(CurrencyNameOf(nullptr, 810), "");
+  EXPECT_EQ(U(NameOfId(&list, 810)), U("РУБЛЬ"));
+  EXPECT_EQ(NameOfId(&list, 1), "");
+  EXPECT_EQ(NameOfId(nullptr, 810), "");
   EXPECT_EQ(U(AccountCurrencyName(&list, 978, "стар")), U("евро"));
   EXPECT_EQ(AccountCurrencyName(&list, 1, "стар"), "");
   EXPECT_EQ(U(AccountCurrencyName(&empty, 978, "стар")), U("стар"));
