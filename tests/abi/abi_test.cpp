@@ -21,11 +21,13 @@ std::vector<uint8_t> Block(uint32_t size, size_t real = 0) {
 }
 }  // namespace
 
-TEST(Abi, ServiceModuleWithNothingRegisteredRefusesToInitialize) {
+TEST(Abi, ServiceModuleInitializesAsPaymentType13) {
   PtModule module(PT_SERVICE_MODULE);
   const PtModule::InitResult init = module.Initialize(0, SilentHost);
-  EXPECT_EQ(init.result, 0);
-  EXPECT_EQ(init.errOut, PTE_ERROR);
+  EXPECT_EQ(init.result, 1);
+  EXPECT_EQ(init.errOut, PTE_OK);
+  EXPECT_EQ(init.typeId, 13);
+  EXPECT_EQ(Cp1251ToUtf8(init.typeName), Cp1251ToUtf8("Служебный2"));
   int32_t errOut = -1;
   EXPECT_EQ(module.Finalize(&errOut), 1);
   EXPECT_EQ(errOut, PTE_OK);
@@ -68,7 +70,7 @@ TEST(Abi, HeaderChecksAndUnknownCodesThroughTheEntryPoint) {
     auto block = Block(13);
     errOut = -1;
     EXPECT_EQ(module.ProcessMessage(1, 0x30013, block.data(), &errOut), 0);
-    EXPECT_EQ(errOut, path == std::string(PT_TEST_MODULE) ? PTE_NO_OBJECT : PTE_NOT_HANDLED);
+    EXPECT_EQ(errOut, PTE_NO_OBJECT);
     module.Finalize(nullptr);
   }
 }

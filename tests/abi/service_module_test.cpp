@@ -1,0 +1,70 @@
+// The product module through its entry points: payment type 13 describes stored orders,
+// creates a blank from one and saves it back as it came.
+#include <gtest/gtest.h>
+
+#include "boundary/message_codes.h"
+#include "boundary/result_codes.h"
+#include "pt_host.h"
+#include "support/text.h"
+
+namespace {
+constexpr tPTHandle kRecord = 0x5001, kSession = 0x6001;
+
+class ServiceModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(host.Initialize().result, 1);
+    host.Model().AddSession(kSession);
+    host.Model().AddBlank(kRecord);
+  }
+  PtHost host{PT_SERVICE_MODULE};
+};
+}  // namespace
+
+TEST_F(ServiceModuleTest, DescribesAStoredOrderByItsFirstPhones) {
+  BlockBuilder block = BlockBuilder::ToModule(PTM_CLASS_DESCRIBE_DATA, 64);
+  block.PutArea("data", "localPhones=111,222\r\ndestPhones=333\r\n");
+  ASSERT_TRUE(host.Send(0, PTM_CLASS_DESCRIBE_DATA, block).result);
+  EXPECT_EQ(block.Text("text"), "111      -> 333");
+}
+
+TEST_F(ServiceModuleTest, AStoredOrderIsCreatedAndSavedBackAsItCame) {
+  // What the blank saves of itself: the base keys, the history and the service keys.
+  BlockBuilder create = BlockBuilder::ToModule(PTM_OBJECT_CREATE, 1024);
+  create.SetInt("hostHandle", kRecord);
+  create.SetInt("sessionHandle", kSession);
+  create.SetInt("blankId", 0x200000457);
+  host.Model().FindBlank(kRecord)->blankId = 0x200000457;
+  BlockBuilder save = BlockBuilder::ToModule(PTM_BLANK_SAVE_DATA, 4000);
+  save.SetInt("dataSize", 4000);
+
+  // First a blank made new saves its text; that text is the stored order.
+  host.Send(0, PTM_OBJECT_CREATE, create);
+  tPTHandle blank = tPTHandle(create.Int("blankHandle"));
+  ASSERT_NE(blank, 0u);
+  ASSERT_TRUE(host.Send(blank, PTM_BLANK_SAVE_DATA, save).result);
+  std::string stored = save.Text("data");
+  const size_t channel = stored.find("numLKA=-1\r\n");
+  ASSERT_NE(channel, std::string::npos) << stored;
+  stored.replace(channel, 9, "numLKA=4");
+  stored += "destPhones=333\r\nlocalPhones=111\r\n";
+  host.Send(blank, PTM_OBJECT_DESTROY, nullptr);
+
+  BlockBuilder again = BlockBuilder::ToModule(PTM_OBJECT_CREATE, 4000);
+  again.SetInt("hostHandle", kRecord);
+  again.SetInt("sessionHandle", kSession);
+  again.SetInt("blankId", 0x200000457);
+  again.PutArea("data", stored);
+  ASSERT_TRUE(host.Send(0, PTM_OBJECT_CREATE, again).result);
+  blank = tPTHandle(again.Int("blankHandle"));
+  BlockBuilder saved = BlockBuilder::ToModule(PTM_BLANK_SAVE_DATA, 4000);
+  saved.SetInt("dataSize", 4000);
+  ASSERT_TRUE(host.Send(blank, PTM_BLANK_SAVE_DATA, saved).result);
+  BlockBuilder savedAgain = BlockBuilder::ToModule(PTM_BLANK_SAVE_DATA, 4000);
+  savedAgain.SetInt("dataSize", 4000);
+  ASSERT_TRUE(host.Send(blank, PTM_BLANK_SAVE_DATA, savedAgain).result);
+  const std::string text = saved.Text("data");
+  EXPECT_NE(text.find("destPhones=333\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("numLKA=4\r\n"), std::string::npos) << text;
+  EXPECT_EQ(savedAgain.Text("data"), text);
+}
