@@ -1,5 +1,5 @@
 // The host's tariff endpoint: the request bodies as the protocol's tables give them, scripted
-// answers, and the record of what the module sent.
+// answers, answers from the tariff model, and the record of what the module sent.
 #include "tariff_endpoint.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "boundary/param_block.h"
+#include "tariff_answers.h"
 
 namespace {
 using K = FieldKind;
@@ -334,20 +335,28 @@ bool TariffEndpoint::Receive(std::span<uint8_t> record, int32_t defaultError,
   request.layout = &Layout(request.code);
   FRequests.push_back(std::move(request));
 
-  auto script = FScripts.find(FRequests.back().code);
+  const int32_t code = FRequests.back().code;
+  BlockView view(FRequests.back().layout, record.data(), record.size());
+  auto putHeader = [&record](int32_t tarError, int32_t tarStatus) {
+    if (record.size() < kTarStatus + 4) return;
+    BlockPut<int32_t>(record.data(), kTarError, tarError);
+    BlockPut<int32_t>(record.data(), kTarStatus, tarStatus);
+  };
+
+  auto script = FScripts.find(code);
+  if (script == FScripts.end() && FUseModel) {
+    if (const auto outcome = AnswerFromTariffModel(FModel, code, view)) {
+      putHeader(outcome->tarError, outcome->tarStatus);
+      return true;
+    }
+  }
   // A copy: the fill may script the endpoint anew while it runs.
   const ScriptedAnswer answer = script != FScripts.end()
                                     ? script->second
                                     : ScriptedAnswer{nullptr, defaultError, defaultStatus, true};
   if (!answer.answer) return false;
-  if (record.size() >= kTarStatus + 4) {
-    BlockPut<int32_t>(record.data(), kTarError, answer.tarError);
-    BlockPut<int32_t>(record.data(), kTarStatus, answer.tarStatus);
-  }
-  if (answer.fill) {
-    BlockView view(FRequests.back().layout, record.data(), record.size());
-    answer.fill(view);
-  }
+  putHeader(answer.tarError, answer.tarStatus);
+  if (answer.fill) answer.fill(view);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // TariffEndpoint: the host's tariffication as tests see it. Each request code can be given a
-// scripted answer, and every request record is kept as it came, readable by field name through
-// the host's own description of the request bodies.
+// scripted answer or be answered from the in-memory tariff model, and every request record is
+// kept as it came, readable by field name through the host's own description of the request
+// bodies.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "block_view.h"
 #include "message_catalogue.h"
+#include "tariff_model.h"
 
 class TariffEndpoint {
  public:
@@ -56,9 +58,15 @@ class TariffEndpoint {
   void Script(int32_t code, ScriptedAnswer answer);
   void Unscript(int32_t code);
 
+  // The tariff model; it answers only while in use (off at first, so that a code without a
+  // script keeps the default answer until a test or the demo turns the model on).
+  TariffModel& Model() { return FModel; }
+  void UseModel(bool use = true) { FUseModel = use; }
+
   // Takes one request record (recSize bytes at most, as the envelope gave them): keeps it,
-  // then answers by the code's script, or with defaultError and defaultStatus when the code
-  // has none. The result is whether the host answered.
+  // then answers by the code's script; without one, from the model when it is in use and
+  // answers the code; otherwise with defaultError and defaultStatus. The result is whether
+  // the host answered.
   bool Receive(std::span<uint8_t> record, int32_t defaultError, int32_t defaultStatus);
 
   const std::vector<Request>& Requests() const { return FRequests; }
@@ -70,4 +78,6 @@ class TariffEndpoint {
  private:
   std::map<int32_t, ScriptedAnswer> FScripts;
   std::vector<Request> FRequests;
+  TariffModel FModel;
+  bool FUseModel = false;
 };
