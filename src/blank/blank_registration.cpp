@@ -2,6 +2,7 @@
 #include "blank/blank_registration.h"
 
 #include "blank/blank_messages.h"
+#include "blank/form_messages.h"
 #include "blank/object_messages.h"
 #include "boundary/message_handler.h"
 
@@ -9,5 +10,5 @@ void RegisterBlankPaymentType(const tRMTBlankClass* blankClass, const tFormClass
   RegisterPaymentType(blankClass, formClass, nullptr, nullptr, nullptr);
   MessageDispatchers.Object = DispatchObjectMessage;
   MessageDispatchers.Blank = DispatchBlankMessage;
-  MessageDispatchers.Form = DispatchDescribeData;
+  MessageDispatchers.Form = DispatchFormMessage;
 }

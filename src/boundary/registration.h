@@ -23,6 +23,12 @@ class tFormInstance {
   // Hides the window and unbinds the blank bound to it (committing its input), so that
   // the window never points at a freed blank.
   virtual void Hide() = 0;
+  // Shows a stored blank's name=value text read-only; nil data shows the window as it is.
+  virtual void ShowStored(const uint8_t* data, int32_t length) = 0;
+  // Where the window's working area lies on the screen.
+  virtual void GetOrigin(int32_t& x, int32_t& y) = 0;
+  // The window's handle as the host knows it (32 bits).
+  virtual uint32_t WindowHandle() const = 0;
 };
 
 // Makes the blank window; the window layer derives it.

@@ -68,3 +68,15 @@ TEST_F(ServiceModuleTest, AStoredOrderIsCreatedAndSavedBackAsItCame) {
   EXPECT_NE(text.find("numLKA=4\r\n"), std::string::npos) << text;
   EXPECT_EQ(savedAgain.Text("data"), text);
 }
+
+TEST_F(ServiceModuleTest, WindowMessagesWithoutAWindowAnswerTheirFailureCodes) {
+  BlockBuilder show = BlockBuilder::ToModule(PTM_FORM_SHOW);
+  const PtHost::Reply shown = host.Send(0, PTM_FORM_SHOW, show);
+  EXPECT_FALSE(shown.result);
+  EXPECT_EQ(shown.errOut, PTE_FORM_SHOW_FAILED);
+  EXPECT_EQ(host.Send(0, PTM_FORM_HIDE, nullptr).errOut, PTE_FORM_HIDE_FAILED);
+  BlockBuilder origin = BlockBuilder::ToModule(PTM_FORM_GET_ORIGIN);
+  EXPECT_EQ(host.Send(0, PTM_FORM_GET_ORIGIN, origin).errOut, PTE_EXCEPTION);
+  BlockBuilder shortOrigin = BlockBuilder::Raw(MessageDirection::ToModule, PTM_FORM_GET_ORIGIN, 16);
+  EXPECT_EQ(host.Send(0, PTM_FORM_GET_ORIGIN, shortOrigin).errOut, PTE_BLOCK_TOO_SMALL);
+}

@@ -4,9 +4,13 @@
 #include "test_blank.h"
 
 namespace {
+// A window that shows nothing and sits at the screen's origin.
 class TestForm : public tFormInstance {
  public:
   void Hide() override {}
+  void ShowStored(const uint8_t*, int32_t) override {}
+  void GetOrigin(int32_t& x, int32_t& y) override { x = y = 0; }
+  uint32_t WindowHandle() const override { return 0x4343; }
 };
 
 class TestFormClass : public tFormClass {

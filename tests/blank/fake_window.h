@@ -17,6 +17,11 @@ class FakeWindow : public tBlankWindow, public tFormInstance {
   // Hiding unbinds, as the real window's hidden event does.
   void HideWindow() override;
   void Hide() override { HideWindow(); }
+  void ShowStored(const uint8_t* data, int32_t length) override {
+    calls.push_back(data ? "show stored " + std::to_string(length) : "show stored none");
+    visible = true;
+  }
+  void GetOrigin(int32_t& x, int32_t& y) override { x = 40, y = 30; }
   void FocusField(int mode) override { calls.push_back("focus " + std::to_string(mode)); }
   void CommitInput() override { calls.push_back("commit"); }
   void RefreshAll() override { calls.push_back("refresh"); }

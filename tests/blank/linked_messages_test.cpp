@@ -90,3 +90,21 @@ TEST_F(LinkedMessagesTest, DialAddressesComeFromTheBlanksOwnOperation) {
   std::memcpy(&first, block.Data() + 14, sizeof first);
   EXPECT_EQ(first.channel, 17);
 }
+
+TEST_F(LinkedMessagesTest, WindowMessagesShowAStoredBlankHideAndTellTheOrigin) {
+  AskingWindow& window = *AskingWindow::current;
+  BlockBuilder empty = BlockBuilder::ToModule(PTM_FORM_SHOW);
+  ASSERT_TRUE(host().Send(0, PTM_FORM_SHOW, empty).result);
+  EXPECT_EQ(empty.Int("window"), 0x4242);
+  BlockBuilder stored = BlockBuilder::ToModule(PTM_FORM_SHOW, 16);
+  stored.PutArea("data", "1=12\r\n");
+  ASSERT_TRUE(host().Send(0, PTM_FORM_SHOW, stored).result);
+  EXPECT_EQ(window.calls.back(), "show stored 6");
+
+  EXPECT_TRUE(host().Send(0, PTM_FORM_HIDE, nullptr).result);
+  EXPECT_FALSE(window.visible);
+  BlockBuilder origin = BlockBuilder::ToModule(PTM_FORM_GET_ORIGIN);
+  ASSERT_TRUE(host().Send(0, PTM_FORM_GET_ORIGIN, origin).result);
+  EXPECT_EQ(origin.Int("x"), 40);
+  EXPECT_EQ(origin.Int("y"), 30);
+}

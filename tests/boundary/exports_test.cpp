@@ -28,6 +28,9 @@ class TestBlankClass : public tBlankClass {
 class TestForm : public tFormInstance {
  public:
   void Hide() override { events.push_back("hide"); }
+  void ShowStored(const uint8_t*, int32_t) override {}
+  void GetOrigin(int32_t&, int32_t&) override {}
+  uint32_t WindowHandle() const override { return 0; }
   ~TestForm() override { events.push_back("form freed"); }
 };
 
