@@ -6,6 +6,8 @@
 #include "block_builder.h"
 #include "boundary/message_codes.h"
 #include "pt_host.h"
+#include "support/text.h"
+#include "tariff_model.h"
 
 namespace {
 
@@ -14,9 +16,58 @@ constexpr char kUsage[] =
     "       pt-host --help\n"
     "\n"
     "Loads the payment-type module file (e.g. build/src/pt_ServiceEx.so), initializes it,\n"
-    "sends it a few messages a careless host would send, finalizes it and prints the trace\n"
-    "of every message and call-out that passed.\n";
+    "has it describe, open, analyse a number of and save a stored service order, sends it a\n"
+    "few messages a careless host would send, finalizes it and prints the trace of every\n"
+    "message and call-out that passed.\n";
 
+constexpr tPTHandle kRecord = 0x5001, kSession = 0x6001;
+constexpr int64_t kBlankId = 0x200000457;  // order 1111 in database 2
+
+// A stored order as the host keeps it: the calling and the called side's phones, the
+// channels of both parties, the ordered services and the talk's duration.
+constexpr char kStoredOrder[] =
+    "1=1111\r\nServNotes=X\r\nnumLKA=4\r\nnumLKB=5\r\ndestPhones=84951234567\r\n"
+    "localPhones=111,222\r\nActualDur=125\r\n";
+
+// The exchange and its tariffication: one operator session, the order's record, and a
+// number analysis that turns Moscow's long-distance prefix into the local form.
+void SetUpExchange(PtHost& host) {
+  host.Model().AddSession(kSession);
+  ExchangeModel::BlankRecord& record = host.Model().AddBlank(kRecord);
+  record.orderNo = 1111;
+  record.blankId = kBlankId;
+  TariffModel& tariff = host.Model().tariff.Model();
+  tariff.analysis.push_back({-1, "8495", "495", "8495", "7495"});
+  host.Model().tariff.UseModel();
+}
+
+// The order's life as the host leads it, with what the module answered.
+void RunOrder(PtHost& host) {
+  BlockBuilder describe = BlockBuilder::ToModule(PTM_CLASS_DESCRIBE_DATA, sizeof kStoredOrder);
+  describe.PutArea("data", kStoredOrder);
+  host.Send(0, PTM_CLASS_DESCRIBE_DATA, describe);
+  std::printf("stored order: %s\n", Cp1251ToUtf8(describe.Text("text")).c_str());
+
+  BlockBuilder create = BlockBuilder::ToModule(PTM_OBJECT_CREATE, sizeof kStoredOrder);
+  create.SetInt("hostHandle", kRecord);
+  create.SetInt("sessionHandle", kSession);
+  create.SetInt("blankId", kBlankId);
+  create.PutArea("data", kStoredOrder);
+  host.Send(0, PTM_OBJECT_CREATE, create);
+  const tPTHandle blank = tPTHandle(create.Int("blankHandle"));
+
+  BlockBuilder parse = BlockBuilder::ToModule(PTM_BLANK_PARSE_NUMBER);
+  parse.SetText("number", "84951234567");
+  host.Send(blank, PTM_BLANK_PARSE_NUMBER, parse);
+  std::printf("84951234567 for tariffication: %s, as dialled: %s\n", parse.Text("part1").c_str(),
+              parse.Text("part2").c_str());
+
+  BlockBuilder save = BlockBuilder::ToModule(PTM_BLANK_SAVE_DATA, 4096);
+  save.SetInt("dataSize", 4096);
+  host.Send(blank, PTM_BLANK_SAVE_DATA, save);
+  std::printf("saved order:\n%s\n", Cp1251ToUtf8(save.Text("data")).c_str());
+  host.Send(blank, PTM_OBJECT_DESTROY, nullptr);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,7 +85,10 @@ int main(int argc, char** argv) {
   try {
     PtHost host(argv[1]);
     std::printf("loaded %s\n", host.Module()->Path().c_str());
-    host.Initialize(0);
+    const PtModule::InitResult init = host.Initialize(0);
+    std::printf("payment type %d \"%s\"\n", init.typeId, Cp1251ToUtf8(init.typeName).c_str());
+    SetUpExchange(host);
+    if (init.result) RunOrder(host);
     // What a careless host sends: a destroy without block, a block shorter than the
     // message needs, and a code of no group.
     host.Send(0, PTM_OBJECT_DESTROY, nullptr);
