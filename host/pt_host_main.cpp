@@ -59,7 +59,7 @@ void RunOrder(PtHost& host) {
   BlockBuilder parse = BlockBuilder::ToModule(PTM_BLANK_PARSE_NUMBER);
   parse.SetText("number", "84951234567");
   host.Send(blank, PTM_BLANK_PARSE_NUMBER, parse);
-  std::printf("84951234567 for tariffication: %s, as dialled: %s\n", parse.Text("part1").c_str(),
+  std::printf("84951234567 analysed: first form %s, second form %s\n", parse.Text("part1").c_str(),
               parse.Text("part2").c_str());
 
   BlockBuilder save = BlockBuilder::ToModule(PTM_BLANK_SAVE_DATA, 4096);
