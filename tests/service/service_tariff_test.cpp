@@ -6,6 +6,7 @@
 #include "service/service_tar_session.h"
 #include "service_fixture.h"
 #include "tariff/blank_tar_service.h"
+#include "tariff_model.h"
 
 namespace {
 class ServiceTariffTest : public ServiceFixture {};
@@ -158,4 +159,27 @@ TEST_F(ServiceTariffTest, EachServiceIsFinishedOnceAndAnIdleOneWithNothing) {
   Answer(30, {}, 3);
   EXPECT_FALSE(blank->OpenCallingService());
   EXPECT_EQ(blank->CallingService(), nullptr);
+}
+
+TEST_F(ServiceTariffTest, TheHostsTariffModelFindsTheAccountOfTheLocalPhone) {
+  TariffModel& tariff = endpoint().Model();
+  TariffModel::Account account;
+  account.phones = {"111"};
+  account.balance = 1234500;
+  account.currencyId = 810;
+  account.fullAccess = true;
+  tariff.accounts[1] = account;
+  tariff.currencies = {{810, "РУБ"}};
+  tariff.phoneZones["111"] = 3;
+  endpoint().UseModel();
+  blank->FillDirectories();
+
+  blank->SetLocalPhones("111");  // opens the session for the phone: its account is the blank's
+  EXPECT_EQ(endpoint().Last(5)->Text("callingNumber"), "111");
+  ASSERT_TRUE(blank->Authorize(true)) << blank->LastError();
+  EXPECT_EQ(blank->GetAccountAccess(), 2);
+  std::string info;
+  blank->GetInfoText(info);
+  EXPECT_NE(U(info).find(U("АКТИВЕН")), std::string::npos) << U(info);
+  EXPECT_NE(U(info).find("123.45"), std::string::npos) << U(info);
 }
