@@ -39,7 +39,7 @@ tRMTBlank::tRMTBlank(const tRMTBlankClass& blankClass, tPTHandle hostHandle,
       FFirstOper(HostValue(1, -1)) {}
 
 tRMTBlank::~tRMTBlank() {
-  // Normally the window let go in Destroying; a blank that its maker frees directly is
+  // Normally the window let go in Ending; a blank that its maker frees directly is
   // let go here, with only the base part left to commit into.
   try {
     ReleaseWindow();
@@ -48,7 +48,7 @@ tRMTBlank::~tRMTBlank() {
   FDialLists.clear();
 }
 
-void tRMTBlank::Destroying() { ReleaseWindow(); }
+void tRMTBlank::Ending() { ReleaseWindow(); }
 
 void tRMTBlank::ReleaseWindow() {
   // Bound, visible or not: the window would otherwise point at a freed blank.

@@ -42,10 +42,6 @@ class tRMTBlank : public tInternalClass {
   // Lets the window go if it is still bound to this blank, then frees its lists and
   // history.
   ~tRMTBlank() override;
-  // The handle table is about to free the blank: the window that is bound to it, visible
-  // or not, unbinds it (committing its input). A payment type that has more to end
-  // overrides this, with the whole blank still standing, and calls it last.
-  void Destroying() override;
 
   const tRMTBlankClass& BlankClass() const { return FClass; }
 
@@ -200,6 +196,10 @@ class tRMTBlank : public tInternalClass {
   bool Send(uint32_t code, void* block);
   // Unbinds the blank from any window that still has it bound.
   void ReleaseWindow();
+  // The blank's life ends: the window that is bound to it, visible or not, unbinds it
+  // (committing its input). A payment type that has more to end overrides this and calls it
+  // last.
+  void Ending() override;
 
   const tRMTBlankClass& FClass;
   tPTHandle FSession;

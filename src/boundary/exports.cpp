@@ -42,23 +42,29 @@ void ShutDownObjectManager() {
   ObjectManager = nullptr;
 }
 
-// Ends what an initialisation set up, in the order that keeps every pointer valid: the
-// window lets its blank go first, then the objects are freed (a blank's destructor may
-// still look at the window), then the window.
+// Frees what an initialisation set up, after EndObjectsWhileTheHostListens: the objects (a
+// blank's destructor may still look at the window), then the window.
 void ShutDown() {
   Registration.HostCallback = nullptr;
-  if (Registration.Form) {
-    try {
-      Registration.Form->Hide();
-    } catch (...) {
-    }
-  }
   ShutDownObjectManager();
   try {
     delete Registration.Form;
   } catch (...) {
   }
   Registration.Form = nullptr;
+}
+
+// Every object ends its life (a blank lets its window go and finishes its open tariff
+// services) while the host callback is still there to be told. The window lets its blank go
+// first, committing its input into it.
+void EndObjectsWhileTheHostListens() {
+  if (!ObjectManager) return;
+  tReentrantScope scope;
+  try {
+    if (Registration.Form) Registration.Form->Hide();
+  } catch (...) {
+  }
+  ObjectManager->EndAll();
 }
 
 // The host called PT_Initialize or PT_Finalize while module code is still running
@@ -82,6 +88,7 @@ extern "C" PT_EXPORT int32_t PT_API PT_Initialize(uint32_t hostWindow, int32_t* 
   // A second PT_Initialize starts afresh: the first one's objects and window are freed,
   // and the application window saved the first time stays the one to restore.
   const bool again = ObjectManager != nullptr;
+  EndObjectsWhileTheHostListens();
   ShutDown();
   ObjectManager = new tObjectManager();
   SetResultCode(errOut, PTE_ERROR);
@@ -110,6 +117,7 @@ extern "C" PT_EXPORT int32_t PT_API PT_Initialize(uint32_t hostWindow, int32_t* 
 extern "C" PT_EXPORT int32_t PT_API PT_Finalize(int32_t* errOut) {
   if (RefusedWhileModuleRuns(errOut)) return 0;
   int32_t result = 1;
+  EndObjectsWhileTheHostListens();
   try {
     SetApplicationWindow(savedApplicationWindow);
     Registration.HostCallback = nullptr;

@@ -34,15 +34,24 @@ class tInternalClass {
   bool IsDestroyed() const { return FLifeStage == tLifeStage::Destroyed; }
   void SetLifeStage(tLifeStage stage) { FLifeStage = stage; }
 
-  // Called by the handle table just before it frees the object, while the whole object,
-  // its most derived part included, still stands: the place to let go of what refers to
-  // it from outside (a window bound to a blank).
-  virtual void Destroying() {}
+  // Ends the object's life, once: what it holds outside the module is let go or finished
+  // (a window bound to a blank, a blank's open tariff services) while the whole object, its
+  // most derived part included, still stands. The handle table calls it just before it frees
+  // the object, and PT_Finalize for every object while the host can still be told.
+  void EndLife() {
+    if (FEnded) return;
+    FEnded = true;
+    Ending();
+  }
 
  protected:
+  // What EndLife does for a kind of object; an override calls its base last.
+  virtual void Ending() {}
+
   const tPTHandle FHandle;  // the handle under which the host knows the object
   int32_t FCallDepth = 0;
 
  private:
   tLifeStage FLifeStage = tLifeStage::Live;
+  bool FEnded = false;
 };

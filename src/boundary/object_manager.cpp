@@ -34,12 +34,25 @@ tObjectManager::~tObjectManager() {
 void tObjectManager::Free(std::unique_ptr<tInternalClass> obj) {
   obj->SetLifeStage(tInternalClass::tLifeStage::Freeing);
   try {
-    obj->Destroying();
+    obj->EndLife();
   } catch (...) {
   }
   try {
     obj.reset();
   } catch (...) {
+  }
+}
+
+void tObjectManager::EndAll() {
+  // The host may destroy objects while one ends: they leave the list, but the caller's scope
+  // keeps them until it closes, so a copy of who is listed now stays valid to walk.
+  std::vector<tInternalClass*> listed;
+  for (const tObjectManagerItem& item : FItems) listed.push_back(item.Obj.get());
+  for (tInternalClass* obj : listed) {
+    try {
+      obj->EndLife();
+    } catch (...) {
+    }
   }
 }
 

@@ -88,6 +88,9 @@ class tObjectManager {
   int DeferredCount() const { return int(FDeferred.size()); }
   // Frees the objects whose free was deferred (the outermost scope calls it).
   void FreeDeferred();
+  // Ends the life of every listed object, oldest first, without freeing any (PT_Finalize,
+  // while the host can still be told). The caller holds a reentrant scope.
+  void EndAll();
 
  private:
   using Items = std::list<tObjectManagerItem>;
