@@ -35,6 +35,8 @@ class tServiceExMTFClass : public tRMTBlankClass {
   bool GetTemplateIds(int32_t* ids, int32_t& count) const override;
   // "%-8s -> %s" of the first local and the first destination phone; empty on any failure.
   std::string DescribeData(const uint8_t* data, int32_t size) const override;
+  // The fields a template may name: sixteen lines "%NAME" in 15 places and its meaning.
+  std::string GetFieldsHelp(int32_t templateId) const override;
 };
 
 // The one class object of payment type 13.
@@ -55,6 +57,17 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   int32_t GetTalkSeconds() override { return FActualDur; }
   void SetTalkSeconds(int32_t value) override { FActualDur = value; }
   int32_t GetTalkLimit() override { return NoLimit; }
+  void Opened(bool fromStoredData) override;
+  bool CanPostpone() override { return false; }
+  bool Postpone() override { return false; }
+  bool CanDuplicate() override { return false; }
+  tRMTBlank* Duplicate() override { return nullptr; }
+  bool CanExecute() override;
+  bool Execute() override;
+  bool Archive(bool keepCallA) override;
+  bool Annul(bool keepCallA) override;
+  void EvaluateField(int32_t templateId, const std::string& name, std::string& text,
+                     tPTFieldValue* value, const std::string& format) override;
   void GetDestPhonesText(std::string& text) override;
   void ParseNumber(const std::string& text, std::string& first, std::string& second,
                    std::string& third) override;
@@ -100,6 +113,9 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   virtual void CloseCalledServiceOnCallEnd(int32_t reason);
   virtual void CloseCalledService(int32_t duration, const std::string& notes, bool abnormal);
   virtual int32_t GetTalkTimeLimit(int32_t& error);
+  virtual bool ChargeServices();
+  virtual bool RegisterServiceRefusal();
+  virtual void DisconnectCall(tRMTCall* call, tBlankTarService* service);
 
   const std::string& GetDestPhones() const { return FDestPhones; }
   void SetDestPhones(const std::string& text);
@@ -108,6 +124,8 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   void OpenZoneLookup(const std::string& phone);
   std::string GetCalledTarPhone();
   int32_t GetCalledChannel();
+  bool CheckAnnul(std::string& text);
+  void ReturnCallToSession();
   std::string CurrencyNameOf(int32_t id) const;
   std::string ZoneNameOf(int32_t id) const;
   // Both directories (requests 302 and 304), as the blank reads them when it is opened.
@@ -139,6 +157,17 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   void FinishService(std::shared_ptr<tBlankTarService>& service, int32_t duration,
                      int32_t reason, const std::string& notes);
   std::string SessionErrorText();
+  // The order ends without archive or annulment (the host destroys it, or the module is
+  // finalised): the window lets it go, then each tariff service still open is finished with
+  // the talk's duration, no notes and the abnormal reason, so that no charge stays reserved.
+  void Ending() override;
+  // Releases the blank's connection unless it is in keptState; tells whether there was one.
+  void ReleaseConnection(int32_t keptState, bool& hadConnection);
+  // The called side's end of archiving and annulment: its call disconnected, its service
+  // finished with the notes, the execution time, the status and its history line.
+  void CloseBothForGood(int32_t status, const char* historyLine);
+  // ChargeServices without the showing of its text.
+  bool ChargeNotes();
 
   TDateTime FTalkStart = 0;
   int32_t FActualDur = 0;

@@ -109,3 +109,10 @@ void tServiceExMTF::UpdateTarServices() {
   if (const std::shared_ptr<tBlankTarService> calling = FCallingService; IsStarted(calling.get()))
     calling->Update(GetTalkSeconds(), false, true, 0, {});
 }
+
+void tServiceExMTF::Ending() {
+  ReleaseWindow();
+  CloseCallingService(GetTalkSeconds(), {}, true);
+  CloseCalledService(GetTalkSeconds(), {}, true);
+  tRMTBlank::Ending();
+}

@@ -129,6 +129,8 @@ void tBlankTarService::SetCallTimes(int32_t a, int32_t b, int64_t c, int64_t d) 
   FCallD = d;
 }
 
+void tBlankTarService::SetCallEnd(TDateTime time) { FCallD = std::bit_cast<int64_t>(time); }
+
 bool tBlankTarService::IsOpen() const {
   return FState == tTarServiceState::Created || FState == tTarServiceState::Started ||
          FState == tTarServiceState::FinalSent;

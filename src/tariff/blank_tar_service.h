@@ -46,6 +46,8 @@ class tBlankTarService {
 
   // The call's tariff data (GetTariffData of the call), sent with Finish.
   void SetCallTimes(int32_t a, int32_t b, int64_t c, int64_t d);
+  // The end of the call (d of its tariff data, a date-time), when the blank disconnects it.
+  void SetCallEnd(TDateTime time);
 
   tTarServiceState GetState() const { return FState; }
   // Created and not yet finished: the owner still has to finish it.

@@ -1,0 +1,240 @@
+// The service blank's operations: opening by the host, the execution checks and execution,
+// archiving and annulment with the charging of the ordered services, and the release of the
+// calls. Every refusal leaves its text in FLastError.
+#include "blank/blank_history.h"
+#include "proxies/rmt_call.h"
+#include "proxies/rmt_conn.h"
+#include "proxies/rmt_dial_address_list.h"
+#include "proxies/rmt_session.h"
+#include "service/channel_texts.h"
+#include "service/service_blank.h"
+#include "service/service_tar_session.h"
+#include "support/clock.h"
+#include "support/comma_list.h"
+#include "tariff/blank_tar_service.h"
+
+namespace {
+constexpr int32_t kConnected = 2;  // a call's link state
+const char* const kNotAuthorized = "Бланк не авторизован!";
+const char* const kNoCaller = "Нет вызывающего абонента!";
+const char* const kNoCalledPhone = "Не введен телефон вызываемого абонента!";
+const char* const kTalkHappened = "Нельзя аннулировать бланки с состоявшимся разговором!";
+const char* const kNoMoney = "Недостаточно денег для оплаты услуг!";
+}  // namespace
+
+void tServiceExMTF::Opened(bool fromStoredData) {
+  if (FHandle == 0) return;
+  if (fromStoredData) {
+    if (tRMTCall* callA = PartyCall('A')) {
+      if (tRMTSession* session = GetSession()) session->AttachCall(callA, 'A');
+    } else if (const std::string first = CommaItem(FDestPhones, 0); !first.empty()) {
+      OpenZoneLookup(first);
+    }
+    if (IsDestroyed()) return;
+    FHistory->Add("Взят оператором " + std::to_string(GetCurOper()), Now());
+    if (GetAccountAccess() == 0 && !Authorize(false) && !IsDestroyed()) {
+      SetInfoText(FLastError);
+      ShowLastError();
+    }
+  } else {
+    FHistory->Add("Создан оператором " + std::to_string(GetCurOper()), Now());
+  }
+  if (IsDestroyed()) return;
+  SetStatus(bsInService);
+  FillDirectories();
+  if (!IsDestroyed() && GetAccountAccess() != 0) SetInfoText(RenderAccountInfo());
+}
+
+bool tServiceExMTF::CanExecute() {
+  if (!tRMTBlank::CanExecute()) return false;
+  const bool quiet = IsFormUpdating();
+  if (GetAccountAccess() == 0) {
+    if (!quiet && FLastError.empty()) FLastError = kNotAuthorized;
+    return false;
+  }
+  const bool callerKnown = !FLocalPhones.empty() || IsSelfDialChannel(FNumLKA) || PartyCall('A');
+  if (!callerKnown) {
+    if (!quiet) FLastError = kNoCaller;
+    return false;
+  }
+  tRMTCall* callB = PartyCall('B');
+  if (callB && callB->GetLinkState() == kConnected) return true;
+  tRMTDialAddressList* listB = GetDialAddressList('B');
+  if (listB && listB->Count() > 0) return true;
+  if (!quiet) FLastError = kNoCalledPhone;
+  return false;
+}
+
+bool tServiceExMTF::Execute() {
+  FLastError.clear();
+  bool result = false;
+  if (GetAccountAccess() != 2 && !Authorize(true)) {
+    if (IsDestroyed()) return false;
+    if (GetAccountAccess() == 0) SetInfoText(FLastError);
+    ShowLastError();
+  }
+  if (IsDestroyed() || GetAccountAccess() != 2) return false;
+  if (GetConnection() || CanExecute()) {
+    FLastError.clear();
+    if (!GetConnection()) {
+      FNewLocalPhones.clear();
+      FNewDestPhones.clear();
+    }
+    result = tRMTBlank::Execute();
+  } else {
+    ShowLastError();
+  }
+  if (!IsDestroyed() && !GetConnection()) {
+    ShowLastError();
+    Authorize(false);
+  }
+  return result;
+}
+
+bool tServiceExMTF::CheckAnnul(std::string& text) {
+  text = FLastError;
+  UpdateTarServices();
+  if (IsDestroyed()) return false;
+  bool result = true;
+  if (tRMTConn* conn = GetConnection(); conn && conn->GetConnState() == 1) {
+    result = false;
+    if (const std::shared_ptr<tBlankTarService> called = FCalledService;
+        called && (called->GetState() == tTarServiceState::Started ||
+                   called->GetState() == tTarServiceState::FinalSent))
+      called->Update(GetTalkSeconds(), false, false, 0, GetServNotes());
+  }
+  if (!FCalledService || FCalledService->GetState() == tTarServiceState::Created) {
+    if (GetAccountAccess() == 0) Authorize(false);
+    text = FLastError;
+  }
+  if (GetTalkSeconds() > 0) {
+    text = kTalkHappened;
+    return false;
+  }
+  return result;
+}
+
+void tServiceExMTF::ReleaseConnection(int32_t keptState, bool& hadConnection) {
+  tRMTConn* conn = GetConnection();
+  hadConnection = conn != nullptr;
+  if (conn && conn->GetConnState() != keptState) conn->Release();
+}
+
+void tServiceExMTF::CloseBothForGood(int32_t status, const char* historyLine) {
+  if (tRMTCall* callB = PartyCall('B')) DisconnectCall(callB, FCalledService.get());
+  CloseCalledService(GetTalkSeconds(), GetServNotes(), false);
+  SetExecTime(FTalkStart > 0 ? FTalkStart : Now());
+  SetStatus(status);
+  FHistory->Add(historyLine, Now());
+}
+
+bool tServiceExMTF::Annul(bool keepCallA) {
+  FLastError.clear();
+  bool hadConnection = false;
+  ReleaseConnection(0, hadConnection);
+  const bool wasShown = IsShownInForm();
+  Hide();
+  ReturnCallToSession();
+  if (IsDestroyed()) return false;
+  std::string text;
+  if (!CheckAnnul(text)) {
+    FLastError = text;
+    if (wasShown && !IsDestroyed()) {
+      Show(0);
+      ShowLastError();
+    }
+    return false;
+  }
+  if (tRMTCall* callA = PartyCall('A'); callA && !keepCallA && hadConnection)
+    DisconnectCall(callA, FCallingService.get());
+  CloseCallingService(GetTalkSeconds(), {}, false);
+  if (IsDestroyed()) return false;
+  bool result = false;
+  if (RegisterServiceRefusal() || ChargeServices()) {
+    if (IsDestroyed()) return false;
+    CloseBothForGood(bsAnnulled, "Аннулирован");
+    result = tRMTBlank::Annul(keepCallA);
+  }
+  if (!result && !IsDestroyed()) {
+    Show(0);
+    ShowLastError();
+  }
+  return result;
+}
+
+bool tServiceExMTF::Archive(bool keepCallA) {
+  FLastError.clear();
+  bool hadConnection = false;
+  ReleaseConnection(1, hadConnection);
+  ReturnCallToSession();
+  if (tRMTCall* callA = PartyCall('A'); callA && !keepCallA && hadConnection)
+    DisconnectCall(callA, FCallingService.get());
+  CloseCallingService(GetTalkSeconds(), {}, false);
+  if (IsDestroyed() || !ChargeServices() || IsDestroyed()) return false;
+  CloseBothForGood(bsArchived, "Архивирован");
+  return tRMTBlank::Archive(keepCallA);
+}
+
+bool tServiceExMTF::ChargeServices() {
+  bool result = ChargeNotes();
+  if (IsShownInForm()) ShowLastError();
+  return result;
+}
+
+bool tServiceExMTF::ChargeNotes() {
+  const std::string notes = GetServNotes();
+  if (FCalledService && FCalledService->GetNotes() == notes) return true;
+  if (GetAccountAccess() != 2) Authorize(true);
+  if (IsDestroyed() || GetAccountAccess() != 2) return false;
+  const std::string phone = CommaItem(FDestPhones, 0);
+  if (!FCalledService) {
+    tRMTCall* callB = PartyCall('B');
+    const std::string callText = callB ? callB->GetDialText() : std::string();
+    if (IsDestroyed()) return false;
+    FCalledService.reset(CreateTarService(callText, phone, false, -1));
+    FCalledCloseReason = 0;
+    if (!FCalledService) return false;
+  }
+  const std::shared_ptr<tBlankTarService> service = FCalledService;
+  bool charged = false;
+  if (service->GetState() == tTarServiceState::Created) {
+    charged = service->Start(GetCalledChannel(), 0, true, notes, phone, Now()) &&
+              service->Update(GetTalkSeconds(), true, true, 0, notes);
+  } else if (service->GetState() == tTarServiceState::Started ||
+             service->GetState() == tTarServiceState::FinalSent) {
+    charged = service->Update(GetTalkSeconds(), true, true, 0, notes);
+  }
+  if (!charged) {
+    FLastError = SessionErrorText();
+    return false;
+  }
+  FLastError.clear();
+  if (service->GetBalance() >= 0) return true;
+  FLastError = kNoMoney;
+  return false;
+}
+
+bool tServiceExMTF::RegisterServiceRefusal() {
+  if (GetAccountAccess() == 0) Authorize(false);
+  bool result = false;
+  if (!IsDestroyed() && GetAccountAccess() != 0 && FTarSession) {
+    FTarSession->RegisterRefusal(FTarServiceKind, GetServNotes(), Now(), CommaItem(FDestPhones, 0),
+                                 0, -1);
+    FLastError = SessionErrorText();
+    result = true;
+  }
+  if (IsShownInForm()) ShowLastError();
+  return result;
+}
+
+void tServiceExMTF::DisconnectCall(tRMTCall* call, tBlankTarService* service) {
+  if (!call || call->GetChannel() < 0 || call->GetLinkState() == 0) return;
+  if (service) service->SetCallEnd(Now());
+  call->Disconnect();
+}
+
+void tServiceExMTF::ReturnCallToSession() {
+  tRMTCall* callA = PartyCall('A');
+  if (!callA || callA->GetReturnFlag() != 1) return;
+  if (tRMTSession* session = GetSession()) session->TakeCall(callA);
+}
