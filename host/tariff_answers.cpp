@@ -55,7 +55,9 @@ int32_t BalanceAnswer(const TariffModel& m, const Service& service) {
 TariffOutcome OpenSession(TariffModel& m, BlockView& r) {
   const int64_t blankId = r.Int("blankId");
   const std::string phone = r.Text("callingNumber");
-  m.sessionPhones[blankId] = phone;
+  // The blank opens its session for its local and its destination phones alike: the phone
+  // that names an account is the one that pays.
+  if (m.AccountOfPhone(phone)) m.sessionPhones[blankId] = phone;
   Put(r, "inputZone", m.InputZoneOfPhone(phone));
   PutText(r, "callingNumberText", phone);
   return Done();

@@ -103,7 +103,7 @@ class TariffModel {
   int32_t updatePeriod = 60;              // talk seconds between the module's updates
 
   // What the module told it. A blank's account is the account holding the calling number
-  // of the blank's latest request 5 (its session phone).
+  // of the blank's latest request 5 whose number an account holds (its session phone).
   std::map<int64_t, std::string> sessionPhones;  // by blank id
   std::map<int32_t, Service> services;           // by service id, in creation order
   int strayServiceRequests = 0;                  // 40, 50 or 60 naming no created service

@@ -69,6 +69,10 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   void EvaluateField(int32_t templateId, const std::string& name, std::string& text,
                      tPTFieldValue* value, const std::string& format) override;
   void GetDestPhonesText(std::string& text) override;
+  // Party A: the local phones on channel FNumLKA; party B: the destination phones on channel
+  // FNumLKB (routed as an incoming party-A call came), or the channel's own number when there
+  // is no phone and the channel dials by itself.
+  tRMTDialAddressList* GetDialAddressList(char letter) override;
   void ParseNumber(const std::string& text, std::string& first, std::string& second,
                    std::string& third) override;
   int32_t CheckNumber(const std::string& text) override;
@@ -132,6 +136,9 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   void FillDirectories();
 
   // State read by the window, the host messages and tests.
+  // When the talk started (0 until the services were started for it).
+  TDateTime TalkStart() const { return FTalkStart; }
+  void SetTalkStart(TDateTime time) { FTalkStart = time; }
   const std::string& NewDestPhones() const { return FNewDestPhones; }
   const std::string& NewLocalPhones() const { return FNewLocalPhones; }
   const std::string& Notes() const { return FNotes; }

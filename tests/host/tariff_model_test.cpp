@@ -128,8 +128,9 @@ class TariffModelTest : public ::testing::Test {
   const TDateTime finishTime = EncodeDateTime(2024, 3, 15, 10, 20, 30, 0);
 };
 
-TEST_F(TariffModelTest, OpeningASessionAnswersThePhonesInputZoneAndKeepsThePhone) {
+TEST_F(TariffModelTest, OpeningASessionAnswersThePhonesInputZoneAndKeepsThePayingPhone) {
   model.phoneZones["4951111111"] = 42;
+  model.accounts[7].phones = {"4951111111"};
   struct {
     const char* phone;
     int32_t zone;
@@ -139,7 +140,8 @@ TEST_F(TariffModelTest, OpeningASessionAnswersThePhonesInputZoneAndKeepsThePhone
     EXPECT_EQ(r.Status(), 0) << c.phone;
     EXPECT_EQ(r.Int("inputZone"), c.zone) << c.phone;
     EXPECT_EQ(r.Text("callingNumberText"), c.phone);
-    EXPECT_EQ(model.sessionPhones.at(kBlank), c.phone);
+    // Only a phone that names an account becomes the blank's paying phone.
+    EXPECT_EQ(model.sessionPhones.at(kBlank), "4951111111");
   }
 }
 
@@ -186,9 +188,9 @@ TEST_F(TariffModelTest, ReadsTheBlanksAccountIntoTheRecordTheModuleReads) {
   EXPECT_EQ(int64_t(account.lastPaymentAmount), 52500);
   EXPECT_EQ(int32_t(account.lastPaymentCurrencyId), 840);
 
-  // A blank whose phone has no account: refused, nothing filled in.
-  Open("3430000000");
+  // A blank that never named a phone with an account: refused, nothing filled in.
   Record unknown(kTarReadAccount);
+  unknown.View().SetInt("blankId", kBlank + 1);
   EXPECT_TRUE(unknown.SendTo(endpoint));
   EXPECT_EQ(unknown.Status(), kTarModelRefused);
   EXPECT_EQ(unknown.Error(), kTarModelNoAccount);

@@ -1,0 +1,215 @@
+// The service blank's operations against pthost's tariff model: execution and its checks,
+// archiving with charging, annulment, the template fields, and every way an order ends
+// leaving no tariff service open.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "boundary/field_value.h"
+#include "boundary/message_codes.h"
+#include "boundary/object_manager.h"
+#include "proxies/rmt_dial_address_list.h"
+#include "service/service_blank.h"
+#include "service_fixture.h"
+#include "tariff/blank_tar_service.h"
+#include "tariff_model.h"
+
+namespace {
+constexpr int64_t kUnit = 10000;  // one currency unit in ten-thousandths
+
+class ServiceOperationsTest : public ServiceFixture {
+ protected:
+  void SetUp() override {
+    ServiceFixture::SetUp();
+    TariffModel& tariff = endpoint().Model();
+    TariffModel::Account account;
+    account.phones = {"111"};
+    account.balance = 100 * kUnit;
+    account.fullAccess = true;
+    tariff.accounts[1] = account;
+    tariff.prices["X"] = 30 * kUnit;
+    tariff.orderable.push_back({"X", 1500, ""});
+    endpoint().UseModel();
+    model().AddChannel(5, "7001", "МГЛ", "исход");
+    model().AddChannel(6, "7002", "ЗСЛ", "входящ");
+    model().FindBlank(kRecord)->blankId = kBlankId;
+  }
+  // The blank's account is the one of its local phone.
+  void WithAccount() { blank->SetLocalPhones("111"); }
+  bool SentToHost(uint32_t code) {
+    return trace().Last(MessageName(MessageDirection::ToHost, code)) != nullptr;
+  }
+  TariffModel& tariff() { return endpoint().Model(); }
+};
+}  // namespace
+
+TEST_F(ServiceOperationsTest, ExecutionWithAnAccountThatCannotBeAuthorisedSendsNothing) {
+  blank->SetDestPhones("84951234567");  // no account: the phone 111 is not the blank's
+  trace().Clear();
+  EXPECT_FALSE(blank->Execute());
+  EXPECT_FALSE(SentToHost(HCM_BLANK_EXECUTE));
+  std::string info;
+  blank->GetInfoText(info);
+  EXPECT_EQ(info, blank->LastError());
+}
+
+TEST_F(ServiceOperationsTest, ASelfDialChannelAndOneDestinationPhoneExecute) {
+  WithAccount();
+  blank->SetLocalPhones("");
+  blank->SetNumLKA(5);
+  blank->SetDestPhones("84951234567");
+  EXPECT_TRUE(blank->Execute()) << U(blank->LastError());
+  EXPECT_TRUE(SentToHost(HCM_BLANK_EXECUTE));
+}
+
+TEST_F(ServiceOperationsTest, TheExecutionChecksSayWhatIsMissing) {
+  struct Case {
+    const char* label;
+    std::function<void(tServiceExMTF&)> setUp;
+    const char* text;
+  } cases[] = {
+      {"no access", [](tServiceExMTF&) {}, "Бланк не авторизован!"},
+      {"no caller",
+       [](tServiceExMTF& b) {
+         b.SetLocalPhones("");
+         b.SetNumLKA(6);
+         b.SetDestPhones("333");
+       },
+       "Нет вызывающего абонента!"},
+      {"no called phone", [](tServiceExMTF& b) { b.SetNumLKB(6); },
+       "Не введен телефон вызываемого абонента!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    blank = MakeBlank(kRecord, kBlankId);
+    if (std::string(c.label) != "no access") {
+      WithAccount();
+      ASSERT_TRUE(blank->Authorize(true));
+    }
+    c.setUp(*blank);
+    blank->SetLastError({});
+    EXPECT_FALSE(blank->CanExecute());
+    EXPECT_EQ(U(blank->LastError()), U(c.text));
+  }
+}
+
+TEST_F(ServiceOperationsTest, AnOrderWithATalkCannotBeAnnulled) {
+  WithAccount();
+  blank->SetStatus(bsInService);
+  blank->SetTalkSeconds(1);
+  EXPECT_FALSE(blank->Annul(false));
+  EXPECT_EQ(U(blank->LastError()), U("Нельзя аннулировать бланки с состоявшимся разговором!"));
+  EXPECT_EQ(blank->GetStatus(), bsInService);
+}
+
+TEST_F(ServiceOperationsTest, ArchivingChargesTheOrderedServicesBeforeItArchives) {
+  WithAccount();
+  blank->SetStatus(bsInService);
+  blank->SetServNotes("X");
+  ASSERT_TRUE(blank->Archive(false)) << U(blank->LastError());
+  EXPECT_EQ(blank->GetStatus(), bsArchived);
+  EXPECT_EQ(tariff().accounts[1].balance, 70 * kUnit);
+  EXPECT_EQ(model().FindBlank(kRecord)->operations.back(), "archive");
+
+  // Not enough money: the status stays and the operator is told why.
+  tariff().accounts[1].balance = 10 * kUnit;
+  blank = MakeBlank(kRecord, kBlankId);
+  WithAccount();
+  blank->SetStatus(bsInService);
+  blank->SetServNotes("X");
+  EXPECT_FALSE(blank->Archive(false));
+  EXPECT_EQ(blank->GetStatus(), bsInService);
+  EXPECT_EQ(U(blank->LastError()), U("Недостаточно денег для оплаты услуг!"));
+}
+
+TEST_F(ServiceOperationsTest, TemplateFieldsAndTheirHelp) {
+  blank->SetDestPhones("111 222");
+  blank->SetTalkSeconds(125);
+  blank->SetTalkStart(EncodeDateTime(2001, 9, 24, 17, 10, 0, 0));
+  std::vector<uint8_t> area(64, 0xAB);
+  tPTFieldValue value(area.data(), area.size());
+  std::string text;
+  blank->EvaluateField(2300, "destphones", text, &value, "");
+  EXPECT_EQ(text, "111,222");
+  blank->EvaluateField(2300, "SHORTTALKINFO", text, nullptr, "");
+  EXPECT_EQ(U(text), U("Разговор    2:05с. 24.09.2001 17:10"));
+  blank->SetTalkSeconds(0);
+  blank->EvaluateField(2300, "ShortTalkInfo", text, &value, "");
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(area[0], fvText);
+  // The base's fields still answer.
+  blank->EvaluateField(2300, "PAYMTYPE", text, nullptr, "");
+  EXPECT_EQ(U(text), U("Служебный2"));
+
+  const std::string help = ServiceExClass().GetFieldsHelp(0);
+  EXPECT_EQ(help.size(), 662u);
+  EXPECT_EQ(help.find("%PROCTIME"), std::string::npos);
+  EXPECT_EQ(U(help.substr(0, 27)), U("%NORDER        Номер заказа"));
+}
+
+TEST_F(ServiceOperationsTest, DialAddressListsComeFromThePhonesAndChannels) {
+  blank->SetLocalPhones("111,222");
+  blank->SetNumLKA(5);
+  tRMTDialAddressList* a = blank->GetDialAddressList('A');
+  ASSERT_EQ(a->Count(), 2);
+  EXPECT_EQ(a->Item(1)->channel, 5);
+  EXPECT_EQ(a->Item(1)->routeA, -2);
+  EXPECT_EQ(a->Item(1)->dialString[0], 3);
+  // No destination phone: a channel that dials by itself is dialled at its own number.
+  blank->SetNumLKB(5);
+  tRMTDialAddressList* b = blank->GetDialAddressList('B');
+  ASSERT_EQ(b->Count(), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b->Item(0)->shortText) + 1, 4), "7001");
+  blank->SetLocalPhones("");
+  EXPECT_EQ(blank->GetDialAddressList('A')->Count(), 0);
+}
+
+TEST_F(ServiceOperationsTest, EveryWayAnOrderEndsFinishesEachServiceOnce) {
+  model().AddCall(0x7001).dialText = "111";
+  model().AddCall(0x7002).dialText = "84951234567";
+  enum class End { Archive, Annul, Destroy, Finalize, DestroyInsideACallOut };
+  for (End end : {End::Archive, End::Annul, End::Destroy, End::Finalize,
+                  End::DestroyInsideACallOut}) {
+    SCOPED_TRACE(int(end));
+    tariff().services.clear();
+    tariff().accounts[1].balance = 100 * kUnit;
+    tariff().sessionPhones[kBlankId] = "111";  // the account that pays for the order
+    ExchangeModel::BlankRecord& record = *model().FindBlank(kRecord);
+    record.calls = {{'A', 0x7001}, {'B', 0x7002}};
+    tServiceExMTF* order = MakeBlank(kRecord, kBlankId).release();
+    const tPTHandle token = ObjectManager->IssueBlankHandle();
+    ObjectManager->AddEntry(okBlank, token, order);
+    {
+      tReentrantScope scope;  // as the host's message that reaches the order holds one
+      order->SetStatus(bsInService);
+      order->SetServNotes("X");
+      ASSERT_TRUE(order->Authorize(true));
+      ASSERT_TRUE(order->OpenCallingService());
+      ASSERT_TRUE(order->OpenCalledService());
+      switch (end) {
+        case End::Archive:
+          EXPECT_TRUE(order->Archive(false)) << U(order->LastError());
+          break;
+        case End::Annul:
+          EXPECT_TRUE(order->Annul(false)) << U(order->LastError());
+          break;
+        case End::Destroy:
+          ObjectManager->ReleaseHandle(token);
+          break;
+        case End::Finalize:
+          ObjectManager->EndAll();
+          break;
+        case End::DestroyInsideACallOut:
+          endpoint().Script(50, {[&](BlockView&) { ObjectManager->ReleaseHandle(token); }});
+          order->CalledService()->Start(-1, 0, true, "X", "111", Now());
+          order->UpdateTarServices();
+          endpoint().Unscript(50);
+          break;
+      }
+    }
+    EXPECT_EQ(tariff().services.size(), 2u);
+    EXPECT_EQ(tariff().NotFinishedOnce(), std::vector<int32_t>{});
+    if (ObjectManager->Find<tServiceExMTF>(token, okBlank)) ObjectManager->ReleaseHandle(token);
+    EXPECT_EQ(tariff().NotFinishedOnce(), std::vector<int32_t>{}) << "finished again when freed";
+  }
+}
