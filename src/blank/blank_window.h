@@ -27,4 +27,6 @@ class tBlankWindow {
   virtual void RefreshAll() = 0;
   virtual void ShowSourceSign() = 0;
   virtual void UpdateEnabledState() = 0;
+  // Refreshes the information about the talk, for a window that shows one.
+  virtual void RefreshTalkInfo() {}
 };

@@ -73,6 +73,28 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   // FNumLKB (routed as an incoming party-A call came), or the channel's own number when there
   // is no phone and the channel dials by itself.
   tRMTDialAddressList* GetDialAddressList(char letter) override;
+  // The parties' texts for the host: kind 0 the ordered and the allowed duration of party A,
+  // kind 1 the party's number, kind 2 nothing, any other three NUL characters.
+  void GetCallText(char letter, int32_t kind, std::string& text) override;
+  // The host's call events (the base's part runs first).
+  void CallAttached(tRMTCall* call) override;
+  void CallDetached(tRMTCall* call) override;
+  void CallChanged(tRMTCall* call, int32_t value) override;
+  void CallTarChanged(tRMTCall* call) override;
+  void CallReleased(tRMTCall* call) override;
+  bool CallAnswered(tRMTCall* call) override;
+  void TalkStarted() override;
+  // Starts both services for the talk (reason 9); a failure releases the connection.
+  void OnHostEvent25() override;
+  // 1: a forced update of both services.
+  void OnHostEvent26(uint8_t value) override;
+  // The talk is being finished: reason 8, and the calls are told.
+  void OnHostEvent27(int32_t kind, int32_t value) override;
+  void OnHostEvent2C() override;
+  // Re-points a party's call to a phone the operator added during the order.
+  bool CheckTalkLimit() override;
+  // Starts a forced dial, and the periodic updates of the services.
+  void OnTimer() override;
   void ParseNumber(const std::string& text, std::string& first, std::string& second,
                    std::string& third) override;
   int32_t CheckNumber(const std::string& text) override;
@@ -120,6 +142,8 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   virtual bool ChargeServices();
   virtual bool RegisterServiceRefusal();
   virtual void DisconnectCall(tRMTCall* call, tBlankTarService* service);
+  // When the blank is shown, its window refreshes the talk information.
+  virtual void RefreshTalkInfo();
 
   const std::string& GetDestPhones() const { return FDestPhones; }
   void SetDestPhones(const std::string& text);
@@ -129,6 +153,7 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   std::string GetCalledTarPhone();
   int32_t GetCalledChannel();
   bool CheckAnnul(std::string& text);
+  void NotifyCallsOfFinish(int32_t kind);
   void ReturnCallToSession();
   std::string CurrencyNameOf(int32_t id) const;
   std::string ZoneNameOf(int32_t id) const;
@@ -175,6 +200,11 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   void CloseBothForGood(int32_t status, const char* historyLine);
   // ChargeServices without the showing of its text.
   bool ChargeNotes();
+  // The call's tariff data to the service of its party.
+  void PassCallTimes(tRMTCall* call, char party);
+  void ReleaseConnectionNow();
+  void ForceAutoDial(char party, std::string& newPhones, bool& autoDial);
+  void StartForcedDial(char party, bool& autoDial);
 
   TDateTime FTalkStart = 0;
   int32_t FActualDur = 0;

@@ -99,8 +99,7 @@ bool tServiceExMTF::CheckAnnul(std::string& text) {
   if (tRMTConn* conn = GetConnection(); conn && conn->GetConnState() == 1) {
     result = false;
     if (const std::shared_ptr<tBlankTarService> called = FCalledService;
-        called && (called->GetState() == tTarServiceState::Started ||
-                   called->GetState() == tTarServiceState::FinalSent))
+        called && called->IsStarted())
       called->Update(GetTalkSeconds(), false, false, 0, GetServNotes());
   }
   if (!FCalledService || FCalledService->GetState() == tTarServiceState::Created) {
@@ -200,8 +199,7 @@ bool tServiceExMTF::ChargeNotes() {
   if (service->GetState() == tTarServiceState::Created) {
     charged = service->Start(GetCalledChannel(), 0, true, notes, phone, Now()) &&
               service->Update(GetTalkSeconds(), true, true, 0, notes);
-  } else if (service->GetState() == tTarServiceState::Started ||
-             service->GetState() == tTarServiceState::FinalSent) {
+  } else if (service->IsStarted()) {
     charged = service->Update(GetTalkSeconds(), true, true, 0, notes);
   }
   if (!charged) {

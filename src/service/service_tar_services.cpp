@@ -12,10 +12,7 @@ namespace {
 constexpr int32_t kAbnormal = 501;
 constexpr int32_t kCallingSide = 2, kCalledSide = 0;
 
-bool IsStarted(const tBlankTarService* service) {
-  return service && (service->GetState() == tTarServiceState::Started ||
-                     service->GetState() == tTarServiceState::FinalSent);
-}
+bool IsStarted(const tBlankTarService* service) { return service && service->IsStarted(); }
 
 bool IsOpenedOnly(const tBlankTarService* service) {
   return service && service->GetState() == tTarServiceState::Created;

@@ -52,6 +52,10 @@ class tBlankTarService {
   tTarServiceState GetState() const { return FState; }
   // Created and not yet finished: the owner still has to finish it.
   bool IsOpen() const;
+  // Started, with or without a final update.
+  bool IsStarted() const {
+    return FState == tTarServiceState::Started || FState == tTarServiceState::FinalSent;
+  }
   int32_t GetServiceId() const { return FServiceId; }
   // The period of the owner's periodic updates in talk seconds; 0 for none, also when the
   // host answered a period below 0.
