@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -21,10 +20,13 @@
 namespace {
 constexpr size_t kAnswer = 9;  // where the int32 answers go
 
+// Runs a row's operation; returns the result, may replace rc. A plain function: every
+// message calls one, and the rows capture nothing.
+using RunRow = bool (*)(tRMTBlank&, void* block, int32_t* rc);
+
 struct Row {
   uint32_t minimum;  // 0: the message needs no block
-  // Runs the operation; returns the result, may replace rc.
-  std::function<bool(tRMTBlank&, void* block, int32_t* rc)> run;
+  RunRow run;
 };
 
 void PutAnswer(void* block, bool answer) { BlockPut<int32_t>(block, kAnswer, answer ? 1 : 0); }
@@ -33,60 +35,71 @@ tRMTCall* CallAt(void* block, size_t offset) {
 }
 char LetterAt(void* block, size_t offset) { return char(BlockGet<uint8_t>(block, offset)); }
 
-Row NoBlock(void (tRMTBlank::*operation)()) {
-  return {0, [operation](tRMTBlank& b, void*, int32_t*) {
+template <void (tRMTBlank::*operation)()>
+Row NoBlock() {
+  return {0, [](tRMTBlank& b, void*, int32_t*) {
             (b.*operation)();
             return true;
           }};
 }
-Row Answer(bool (tRMTBlank::*operation)()) {
-  return {13, [operation](tRMTBlank& b, void* block, int32_t*) {
+template <bool (tRMTBlank::*operation)()>
+Row Answer() {
+  return {13, [](tRMTBlank& b, void* block, int32_t*) {
             PutAnswer(block, (b.*operation)());
             return true;
           }};
 }
-Row Value(int32_t (tRMTBlank::*operation)()) {
-  return {13, [operation](tRMTBlank& b, void* block, int32_t*) {
+template <int32_t (tRMTBlank::*operation)()>
+Row Value() {
+  return {13, [](tRMTBlank& b, void* block, int32_t*) {
             BlockPut<int32_t>(block, kAnswer, (b.*operation)());
             return true;
           }};
 }
-Row WithCall(void (tRMTBlank::*operation)(tRMTCall*)) {
-  return {13, [operation](tRMTBlank& b, void* block, int32_t*) {
+template <void (tRMTBlank::*operation)(tRMTCall*)>
+Row WithCall() {
+  return {13, [](tRMTBlank& b, void* block, int32_t*) {
             (b.*operation)(CallAt(block, 9));
             return true;
           }};
 }
-Row AnswerWithCall(bool (tRMTBlank::*operation)(tRMTCall*)) {
-  return {13, [operation](tRMTBlank& b, void* block, int32_t*) {
+template <bool (tRMTBlank::*operation)(tRMTCall*)>
+Row AnswerWithCall() {
+  return {13, [](tRMTBlank& b, void* block, int32_t*) {
             PutAnswer(block, (b.*operation)(CallAt(block, 9)));
             return true;
           }};
 }
-Row AnswerForLetter(bool (tRMTBlank::*operation)(char)) {
-  return {13, [operation](tRMTBlank& b, void* block, int32_t*) {
+template <bool (tRMTBlank::*operation)(char)>
+Row AnswerForLetter() {
+  return {13, [](tRMTBlank& b, void* block, int32_t*) {
             PutAnswer(block, (b.*operation)(LetterAt(block, 9)));
             return true;
           }};
 }
 // Asks the check first; the operation runs only when the check allows it.
-Row Checked(bool (tRMTBlank::*check)(), std::function<bool(tRMTBlank&)> operation) {
-  return {13, [check, operation](tRMTBlank& b, void* block, int32_t*) {
+template <bool (tRMTBlank::*check)(), bool (*operation)(tRMTBlank&)>
+Row Checked() {
+  return {13, [](tRMTBlank& b, void* block, int32_t*) {
             PutAnswer(block, (b.*check)() && operation(b));
             return true;
           }};
 }
+// The host's archive and annulment never keep party A's call.
+bool ArchiveOrder(tRMTBlank& b) { return b.Archive(false); }
+bool AnnulOrder(tRMTBlank& b) { return b.Annul(false); }
+bool PostponeOrder(tRMTBlank& b) { return b.Postpone(); }
 
 const std::unordered_map<uint32_t, Row>& RowList() {
   static const std::unordered_map<uint32_t, Row> rows = {
-      {PTM_BLANK_UPDATE_VIEW, NoBlock(&tRMTBlank::UpdateView)},
-      {PTM_BLANK_REFRESH, NoBlock(&tRMTBlank::Refresh)},
-      {PTM_BLANK_TIMER, NoBlock(&tRMTBlank::OnTimer)},
-      {PTM_BLANK_TALK_STARTED, NoBlock(&tRMTBlank::TalkStarted)},
-      {PTM_BLANK_TALK_STOPPED, NoBlock(&tRMTBlank::TalkStopped)},
-      {PTM_BLANK_EVENT_25, NoBlock(&tRMTBlank::OnHostEvent25)},
-      {PTM_BLANK_HIDE, NoBlock(&tRMTBlank::Hide)},
-      {PTM_BLANK_EVENT_2C, NoBlock(&tRMTBlank::OnHostEvent2C)},
+      {PTM_BLANK_UPDATE_VIEW, NoBlock<&tRMTBlank::UpdateView>()},
+      {PTM_BLANK_REFRESH, NoBlock<&tRMTBlank::Refresh>()},
+      {PTM_BLANK_TIMER, NoBlock<&tRMTBlank::OnTimer>()},
+      {PTM_BLANK_TALK_STARTED, NoBlock<&tRMTBlank::TalkStarted>()},
+      {PTM_BLANK_TALK_STOPPED, NoBlock<&tRMTBlank::TalkStopped>()},
+      {PTM_BLANK_EVENT_25, NoBlock<&tRMTBlank::OnHostEvent25>()},
+      {PTM_BLANK_HIDE, NoBlock<&tRMTBlank::Hide>()},
+      {PTM_BLANK_EVENT_2C, NoBlock<&tRMTBlank::OnHostEvent2C>()},
       {PTM_BLANK_SAVE_DATA,
        {14,
         [](tRMTBlank& b, void* block, int32_t* rc) {
@@ -101,9 +114,9 @@ const std::unordered_map<uint32_t, Row>& RowList() {
        {0, [](tRMTBlank& b, void* block, int32_t* rc) { return b.GetProperty(block, rc); }}},
       {PTM_BLANK_SET_PROPERTY,
        {0, [](tRMTBlank& b, void* block, int32_t* rc) { return b.SetProperty(block, rc); }}},
-      {PTM_BLANK_GET_HOST_FLAG, Answer(&tRMTBlank::GetHostFlag)},
-      {PTM_BLANK_CAN_CHANGE_CALL, AnswerForLetter(&tRMTBlank::CanChangeCall)},
-      {PTM_BLANK_HAS_CALL, AnswerForLetter(&tRMTBlank::HasCall)},
+      {PTM_BLANK_GET_HOST_FLAG, Answer<&tRMTBlank::GetHostFlag>()},
+      {PTM_BLANK_CAN_CHANGE_CALL, AnswerForLetter<&tRMTBlank::CanChangeCall>()},
+      {PTM_BLANK_HAS_CALL, AnswerForLetter<&tRMTBlank::HasCall>()},
       {PTM_BLANK_PARSE_NUMBER,
        {204,
         [](tRMTBlank& b, void* block, int32_t*) {
@@ -119,18 +132,18 @@ const std::unordered_map<uint32_t, Row>& RowList() {
           b.OnHostEvent17(BlockGet<int32_t>(block, 9));
           return true;
         }}},
-      {PTM_BLANK_CALL_ATTACHED, WithCall(&tRMTBlank::RecordCallAttached)},
-      {PTM_BLANK_CALL_DETACHED, WithCall(&tRMTBlank::RecordCallDetached)},
+      {PTM_BLANK_CALL_ATTACHED, WithCall<&tRMTBlank::RecordCallAttached>()},
+      {PTM_BLANK_CALL_DETACHED, WithCall<&tRMTBlank::RecordCallDetached>()},
       {PTM_BLANK_CALL_CHANGED,
        {17,
         [](tRMTBlank& b, void* block, int32_t*) {
           b.CallChanged(CallAt(block, 9), BlockGet<int32_t>(block, 13));
           return true;
         }}},
-      {PTM_BLANK_CALL_TAR_CHANGED, WithCall(&tRMTBlank::CallTarChanged)},
-      {PTM_BLANK_CALL_RELEASED, WithCall(&tRMTBlank::CallReleased)},
-      {PTM_BLANK_CALL_STATE_CHANGED, WithCall(&tRMTBlank::CallStateChanged)},
-      {PTM_BLANK_CALL_ANSWERED, AnswerWithCall(&tRMTBlank::CallAnswered)},
+      {PTM_BLANK_CALL_TAR_CHANGED, WithCall<&tRMTBlank::CallTarChanged>()},
+      {PTM_BLANK_CALL_RELEASED, WithCall<&tRMTBlank::CallReleased>()},
+      {PTM_BLANK_CALL_STATE_CHANGED, WithCall<&tRMTBlank::CallStateChanged>()},
+      {PTM_BLANK_CALL_ANSWERED, AnswerWithCall<&tRMTBlank::CallAnswered>()},
       {PTM_BLANK_GET_DIAL_ADDRESSES,
        {4425,
         [](tRMTBlank& b, void* block, int32_t*) {
@@ -141,9 +154,9 @@ const std::unordered_map<uint32_t, Row>& RowList() {
                         tRMTDialAddressList::kImageSize);
           return true;
         }}},
-      {PTM_BLANK_EVENT_20, Answer(&tRMTBlank::OnHostEvent20)},
-      {PTM_BLANK_CHECK_TALK_LIMIT, Answer(&tRMTBlank::CheckTalkLimit)},
-      {PTM_BLANK_EVENT_24, Answer(&tRMTBlank::OnHostEvent24)},
+      {PTM_BLANK_EVENT_20, Answer<&tRMTBlank::OnHostEvent20>()},
+      {PTM_BLANK_CHECK_TALK_LIMIT, Answer<&tRMTBlank::CheckTalkLimit>()},
+      {PTM_BLANK_EVENT_24, Answer<&tRMTBlank::OnHostEvent24>()},
       {PTM_BLANK_EVENT_26,
        {13,
         [](tRMTBlank& b, void* block, int32_t*) {
@@ -181,16 +194,15 @@ const std::unordered_map<uint32_t, Row>& RowList() {
           WriteShortText(block, 14, text, 100);
           return true;
         }}},
-      {PTM_BLANK_EVENT_2D, WithCall(&tRMTBlank::OnHostEvent2D)},
-      {PTM_BLANK_GET_EXTRA_VALUE, Value(&tRMTBlank::GetExtraValue)},
-      {PTM_BLANK_CAN_ARCHIVE, Answer(&tRMTBlank::CanArchive)},
-      {PTM_BLANK_CAN_ANNUL, Answer(&tRMTBlank::CanAnnul)},
-      {PTM_BLANK_CAN_POSTPONE, Answer(&tRMTBlank::CanPostpone)},
+      {PTM_BLANK_EVENT_2D, WithCall<&tRMTBlank::OnHostEvent2D>()},
+      {PTM_BLANK_GET_EXTRA_VALUE, Value<&tRMTBlank::GetExtraValue>()},
+      {PTM_BLANK_CAN_ARCHIVE, Answer<&tRMTBlank::CanArchive>()},
+      {PTM_BLANK_CAN_ANNUL, Answer<&tRMTBlank::CanAnnul>()},
+      {PTM_BLANK_CAN_POSTPONE, Answer<&tRMTBlank::CanPostpone>()},
       {PTM_BLANK_ARCHIVE,
-       Checked(&tRMTBlank::CanArchive, [](tRMTBlank& b) { return b.Archive(false); })},
-      {PTM_BLANK_ANNUL, Checked(&tRMTBlank::CanAnnul, [](tRMTBlank& b) { return b.Annul(false); })},
-      {PTM_BLANK_POSTPONE,
-       Checked(&tRMTBlank::CanPostpone, [](tRMTBlank& b) { return b.Postpone(); })},
+       Checked<&tRMTBlank::CanArchive, ArchiveOrder>()},
+      {PTM_BLANK_ANNUL, Checked<&tRMTBlank::CanAnnul, AnnulOrder>()},
+      {PTM_BLANK_POSTPONE, Checked<&tRMTBlank::CanPostpone, PostponeOrder>()},
       {PTM_BLANK_EVENT_40,
        {22,
         [](tRMTBlank& b, void* block, int32_t* rc) {
@@ -207,8 +219,8 @@ const std::unordered_map<uint32_t, Row>& RowList() {
                           BlockGet<uint8_t>(block, 13));
           return true;
         }}},
-      {PTM_BLANK_GET_EXTRA_VALUE2, Value(&tRMTBlank::GetExtraValue2)},
-      {PTM_BLANK_EVENT_42, AnswerWithCall(&tRMTBlank::OnHostEvent42)},
+      {PTM_BLANK_GET_EXTRA_VALUE2, Value<&tRMTBlank::GetExtraValue2>()},
+      {PTM_BLANK_EVENT_42, AnswerWithCall<&tRMTBlank::OnHostEvent42>()},
   };
   return rows;
 }

@@ -5,18 +5,6 @@
 
 tObjectManager* ObjectManager = nullptr;
 
-namespace {
-int reentrantDepth = 0;
-}  // namespace
-
-tReentrantScope::tReentrantScope() { ++reentrantDepth; }
-
-tReentrantScope::~tReentrantScope() {
-  if (--reentrantDepth == 0 && ObjectManager && ObjectManager->DeferredCount() > 0)
-    ObjectManager->FreeDeferred();
-}
-
-int tReentrantScope::Depth() { return reentrantDepth; }
 
 tInternalClass::~tInternalClass() {
   // By identity, not by FHandle: a blank's FHandle is the host's handle of its record,

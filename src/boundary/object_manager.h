@@ -117,18 +117,26 @@ class tObjectManager {
   tObjectManagerItem* FLastItem = nullptr;
 };
 
+// The one handle table, created by PT_Initialize and freed by PT_Finalize.
+extern tObjectManager* ObjectManager;
+
 // Marks module code that can re-enter the host (see the rule above). Scopes nest; the
 // outermost one to close frees what was destroyed meanwhile.
 class tReentrantScope {
  public:
-  tReentrantScope();
-  ~tReentrantScope();
+  tReentrantScope() { ++FDepth; }
+  // Every message passes here: inline, and the free only when something waits for it.
+  ~tReentrantScope() {
+    if (--FDepth == 0 && ObjectManager && ObjectManager->DeferredCount() > 0)
+      ObjectManager->FreeDeferred();
+  }
   tReentrantScope(const tReentrantScope&) = delete;
   tReentrantScope& operator=(const tReentrantScope&) = delete;
 
   // How many scopes are open now.
-  static int Depth();
+  static int Depth() { return FDepth; }
+
+ private:
+  static inline int FDepth = 0;
 };
 
-// The one handle table, created by PT_Initialize and freed by PT_Finalize.
-extern tObjectManager* ObjectManager;
