@@ -1,6 +1,7 @@
-// Host messages are untrusted: a live blank gets any code of the blank range with any
-// block bytes (blockSize always the block's real size) through the module's entry point,
-// and nothing may crash, leak or touch memory outside the block.
+// Host messages are untrusted: a live blank (of the test kind or a service order) gets any
+// code of the blank range with any block bytes (blockSize always the block's real size)
+// through the module's entry point, and nothing may crash, leak or touch memory outside the
+// block.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "boundary/param_block.h"
 #include "boundary/pt_api.h"
 #include "pt_host.h"
+#include "service/service_blank.h"
 #include "test_blank.h"
 
 namespace {
@@ -42,6 +44,10 @@ struct Module {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Module module;
   if (size < 2) return 0;
+  // The second byte also picks the kind of blank: the base's test kind or a service order.
+  RegisterBlankPaymentType(data[1] & 2 ? static_cast<const tRMTBlankClass*>(&ServiceExClass())
+                                       : &module.blankClass,
+                           nullptr);
   const tPTHandle blank = module.CreateBlank();
   // The first byte picks the code, the second whether the blank or another handle.
   const uint32_t code = 0x30000 + data[0] % 0x48;
