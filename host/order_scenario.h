@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "boundary/pt_api.h"
 #include "pt_host.h"
@@ -39,6 +40,22 @@ class OrderScenario {
     std::string callerNumber;  // Windows-1251, as every text of the model
     std::string dialText;      // the number the call dials
     std::string infoText;
+
+    // A call that rings in on channel from callerNumber.
+    static CallSetup Incoming(int32_t channel, std::string callerNumber) {
+      CallSetup setup;
+      setup.channel = channel;
+      setup.incoming = true;
+      setup.callerNumber = std::move(callerNumber);
+      return setup;
+    }
+    // A call the host makes to dialText, on channel, or on the one Dial gives it later.
+    static CallSetup Outgoing(std::string dialText, int32_t channel = -1) {
+      CallSetup setup;
+      setup.channel = channel;
+      setup.dialText = std::move(dialText);
+      return setup;
+    }
   };
 
   // What the module answered a step: the reply to the step's last message, and the

@@ -87,7 +87,7 @@ TEST_F(OrderScenarioTest, AnOrdersLifeLeavesTheModelAsTheExchangeAndTellsTheBlan
   const std::vector<Row> rows = {
       {"A rings in on channel 5",
        [&] {
-         return order->AttachCall('A', kCallA, {5, true, "4951234567", "", ""});
+         return order->AttachCall('A', kCallA, Scenario::CallSetup::Incoming(5, "4951234567"));
        },
        {"PTM_BLANK_CALL_ATTACHED {call=0x7001}"},
        [&] {
@@ -100,9 +100,7 @@ TEST_F(OrderScenarioTest, AnOrdersLifeLeavesTheModelAsTheExchangeAndTellsTheBlan
          EXPECT_EQ(record.connection, 0u);  // one party is no link yet
        }},
       {"B is set up to dial",
-       [&] {
-         return order->AttachCall('B', kCallB, {-1, false, "", "84951112233", ""});
-       },
+       [&] { return order->AttachCall('B', kCallB, Scenario::CallSetup::Outgoing("84951112233")); },
        {"PTM_BLANK_CALL_ATTACHED {call=0x7002}"},
        [&] {
          EXPECT_EQ(Call(kCallB).state, Scenario::kCallWaiting);
@@ -255,7 +253,7 @@ TEST_F(OrderScenarioTest, StepsOutOfOrderAreStillSentAndAnswered) {
 
   // A release before the answer, a detach twice: the second names the same call and
   // leaves the model as the first did.
-  order->AttachCall('A', kCallA, {5, true, "111", "", ""});
+  order->AttachCall('A', kCallA, Scenario::CallSetup::Incoming(5, "111"));
   order->Release('A', Scenario::kCallFailed);
   EXPECT_EQ(Call(kCallA).linkState, Scenario::kLinkIdle);
   order->Detach('A');
@@ -283,8 +281,8 @@ TEST_F(OrderScenarioTest, StepsOutOfOrderAreStillSentAndAnswered) {
 }
 
 TEST_F(ServiceOrderScenarioTest, TheBlankCountsTheTalkSecondsTheHostTellsIt) {
-  order->AttachCall('A', kCallA, {5, true, "4951234567", "", ""});
-  order->AttachCall('B', kCallB, {7, false, "", "84951112233", ""});
+  order->AttachCall('A', kCallA, Scenario::CallSetup::Incoming(5, "4951234567"));
+  order->AttachCall('B', kCallB, Scenario::CallSetup::Outgoing("84951112233", 7));
   order->Answer('B');
   order->StartTalk();
   order->Tick(3);
@@ -308,7 +306,7 @@ TEST(RandomOrder, TheSameSeedGivesTheSameOrderOneLineAStep) {
   attach.kind = OrderStep::Kind::Attach;
   attach.party = 'B';
   attach.call = 0x7002;
-  attach.setup = {7, true, "4951234567", "", ""};
+  attach.setup = Scenario::CallSetup::Incoming(7, "4951234567");
   EXPECT_EQ(attach.ToText(), "attach B call=0x7002 channel=7 incoming caller=4951234567");
 }
 
