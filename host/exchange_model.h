@@ -93,6 +93,7 @@ class ExchangeModel {
     std::string data;                 // the stored blank data
     std::map<char, tPTHandle> calls;  // attached calls by party letter
     tPTHandle connection = 0;
+    int32_t talkSeconds = 0;  // the talk's length as the host counts it
     int32_t tarError = 0;
     int32_t inputZone = -1;
     std::string callerNumber;
