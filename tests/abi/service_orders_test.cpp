@@ -1,0 +1,52 @@
+// Random lives of service orders through the product module: whatever order the host's
+// events come in, every tariff service the order created is finished exactly once, and
+// none stays open when the module is finalised.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pt_host.h"
+#include "random_order.h"
+#include "tariff_model.h"
+
+namespace {
+constexpr tPTHandle kRecord = 0x5001, kSession = 0x6001;
+constexpr int64_t kBlankId = 0x200000457;
+
+// The host's tariffication: the order's account pays, and the ordered service X has a price.
+void SetUpTariff(PtHost& host) {
+  TariffModel& tariff = host.Model().tariff.Model();
+  TariffModel::Account account;
+  account.phones = {"111"};
+  account.balance = 1000000 * 10000LL;
+  account.fullAccess = true;
+  tariff.accounts[1] = account;
+  tariff.orderable.push_back({"X", 1500, ""});
+  tariff.prices["X"] = 30 * 10000;
+  tariff.sessionPhones[kBlankId] = "111";
+  host.Model().tariff.UseModel();
+  host.Model().AddBlank(kRecord).blankId = kBlankId;
+}
+}  // namespace
+
+TEST(ServiceOrders, EveryServiceOfARandomOrderIsFinishedExactlyOnce) {
+  size_t servicesSeen = 0;
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    const std::vector<OrderStep> steps = RandomOrder(seed, 60);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ":\n" + OrderText(steps));
+    PtHost host(PT_SERVICE_MODULE);
+    ASSERT_EQ(host.Initialize().result, 1);
+    SetUpTariff(host);
+    const tPTHandle blank = OrderScenario::OpenBlank(
+        host, kRecord, kSession, kBlankId, "localPhones=111\r\ndestPhones=84951234567\r\nServNotes=X\r\n");
+    ASSERT_NE(blank, 0u);
+    OrderScenario order(host, blank, kRecord);
+    for (const OrderStep& step : steps) RunStep(order, step);
+    host.Finalize();
+    const TariffModel& tariff = host.Model().tariff.Model();
+    servicesSeen += tariff.services.size();
+    EXPECT_EQ(tariff.NotFinishedOnce(), std::vector<int32_t>{});
+    EXPECT_EQ(tariff.strayServiceRequests, 0);
+  }
+  EXPECT_GT(servicesSeen, 100u) << "the orders should open services";
+}
