@@ -5,22 +5,26 @@
 
 #include "block_builder.h"
 #include "boundary/message_codes.h"
+#include "order_scenario.h"
 #include "pt_host.h"
+#include "support/format.h"
 #include "support/text.h"
 #include "tariff_model.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: pt-host <module file>\n"
+    "usage: pt-host <module file> [--trace]\n"
     "       pt-host --help\n"
     "\n"
     "Loads the payment-type module file (e.g. build/src/pt_ServiceEx.so), initializes it,\n"
-    "has it describe, open, analyse a number of and save a stored service order, sends it a\n"
-    "few messages a careless host would send, finalizes it and prints the trace of every\n"
-    "message and call-out that passed.\n";
+    "has it describe, open, analyse a number of and save a stored service order, leads a\n"
+    "second order through its calls, its talk and its archiving with the host's\n"
+    "tariffication charging it, sends a few messages a careless host would send, finalizes\n"
+    "it and prints what happened; --trace also prints every message and call-out.\n";
 
 constexpr tPTHandle kRecord = 0x5001, kSession = 0x6001;
+constexpr int64_t kUnit = 10000;  // money is counted in ten-thousandths
 constexpr int64_t kBlankId = 0x200000457;  // order 1111 in database 2
 
 // A stored order as the host keeps it: the calling and the called side's phones, the
@@ -38,7 +42,58 @@ void SetUpExchange(PtHost& host) {
   record.blankId = kBlankId;
   TariffModel& tariff = host.Model().tariff.Model();
   tariff.analysis.push_back({-1, "8495", "495", "8495", "7495"});
+  TariffModel::Account account;
+  account.phones = {"111"};
+  account.balance = 500 * kUnit;
+  account.currencyId = 810;
+  account.fullAccess = true;
+  tariff.accounts[1] = account;
+  tariff.currencies = {{810, "РУБ"}};
+  tariff.orderable.push_back({"X", 1500, ""});
+  tariff.prices["X"] = 30 * kUnit;
   host.Model().tariff.UseModel();
+}
+
+std::string Money(int64_t tenThousandths) {
+  return Format("%.2f", {double(tenThousandths) / kUnit});
+}
+
+// A second order, led through its calls: party A dials the local phone, party B the
+// destination, both answer, the talk runs 125 seconds, both calls end and the operator
+// archives the order, which charges the ordered service X.
+void RunTalk(PtHost& host) {
+  constexpr tPTHandle kTalkRecord = 0x5002, kCallA = 0x7001, kCallB = 0x7002;
+  constexpr int64_t kTalkBlankId = 0x200000458;
+  TariffModel& tariff = host.Model().tariff.Model();
+  tariff.sessionPhones[kTalkBlankId] = "111";
+  host.Model().AddBlank(kTalkRecord).blankId = kTalkBlankId;
+  const int64_t before = tariff.accounts[1].balance;
+  const tPTHandle blank = OrderScenario::OpenBlank(
+      host, kTalkRecord, kSession, kTalkBlankId,
+      "localPhones=111\r\ndestPhones=84951234567\r\nServNotes=X\r\nnumLKA=4\r\nnumLKB=5\r\n");
+  OrderScenario order(host, blank, kTalkRecord);
+  order.AttachCall('A', kCallA, OrderScenario::CallSetup::Outgoing("111"));
+  order.Dial('A', 4);
+  order.Answer('A');
+  order.AttachCall('B', kCallB, OrderScenario::CallSetup::Outgoing("84951234567"));
+  order.Dial('B', 5);
+  order.Answer('B');
+  order.StartTalk();
+  order.Event25();
+  order.Tick(125);
+  order.Release('B');
+  order.Release('A');
+  order.Detach('B');
+  order.Detach('A');
+  const OrderScenario::Outcome archived = order.Archive();
+  std::printf("talk of 125 s archived: %s\n", archived.answer.value_or(0) ? "yes" : "no");
+  for (const auto& [id, service] : tariff.services)
+    std::printf("tariff service %d (%s side): %d s, notes \"%s\", finished %d time(s)\n", id,
+                service.side == 2 ? "calling" : "called", service.lastDuration,
+                service.notes.c_str(), service.finishes);
+  std::printf("account: %s before, %s after\n", Money(before).c_str(),
+              Money(tariff.accounts[1].balance).c_str());
+  order.Destroy();
 }
 
 // The order's life as the host leads it, with what the module answered.
@@ -88,7 +143,10 @@ int main(int argc, char** argv) {
     const PtModule::InitResult init = host.Initialize(0);
     std::printf("payment type %d \"%s\"\n", init.typeId, Cp1251ToUtf8(init.typeName).c_str());
     SetUpExchange(host);
-    if (init.result) RunOrder(host);
+    if (init.result) {
+      RunOrder(host);
+      RunTalk(host);
+    }
     // What a careless host sends: a destroy without block, a block shorter than the
     // message needs, and a code of no group.
     host.Send(0, PTM_OBJECT_DESTROY, nullptr);
@@ -97,7 +155,8 @@ int main(int argc, char** argv) {
     BlockBuilder unknown = BlockBuilder::Raw(MessageDirection::ToModule, 0x60001, 9);
     host.Send(0, 0x60001, unknown);
     host.Finalize();
-    std::fputs(host.GetTrace().ToText().c_str(), stdout);
+    if (argc > 2 && std::string_view(argv[2]) == "--trace")
+      std::fputs(host.GetTrace().ToText().c_str(), stdout);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pt-host: %s\n", e.what());

@@ -44,7 +44,8 @@ int32_t BalanceAnswer(const TariffModel& m, const Service& service) {
   if (!service.accountId) return 0;
   auto account = m.accounts.find(*service.accountId);
   if (account == m.accounts.end()) return 0;
-  const int64_t pending = service.state == State::Finished ? 0 : m.PriceOf(service.notes);
+  const int64_t pending =
+      service.state == State::Finished ? 0 : m.UnchargedPriceOf(service.blankId, service.notes);
   const int64_t left = account->second.balance - pending;
   int64_t units = left / 10000;
   if (left % 10000 < 0) --units;
@@ -155,7 +156,8 @@ TariffOutcome UpdateService(TariffModel& m, BlockView& r) {
   return Done();
 }
 
-// Finishing debits the service's account by the prices of the marks in its notes.
+// Finishing debits the service's account by the prices of the marks in its notes that the
+// blank has not paid for yet.
 TariffOutcome FinishService(TariffModel& m, BlockView& r) {
   const auto found = m.services.find(int32_t(r.Int("serviceId")));
   const int32_t duration = int32_t(r.Int("duration"));
@@ -173,7 +175,7 @@ TariffOutcome FinishService(TariffModel& m, BlockView& r) {
   service.lastDuration = duration;
   service.finishReason = reason;
   service.notes = std::move(notes);
-  service.charged = m.PriceOf(service.notes);
+  service.charged = m.ChargeNotes(service.blankId, service.notes);
   auto account = service.accountId ? m.accounts.find(*service.accountId) : m.accounts.end();
   if (account != m.accounts.end() && service.charged != 0) {
     account->second.balance -= service.charged;

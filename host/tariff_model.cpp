@@ -59,6 +59,35 @@ int64_t TariffModel::PriceOf(std::string_view notes) const {
   return sum;
 }
 
+namespace {
+// The price of notes with the marks already paid taken out; paid gets what this price pays.
+int64_t PriceBeyond(const std::map<std::string, int64_t>& prices, std::string_view notes,
+                    std::map<std::string, int>& paid) {
+  StringList marks;
+  marks.SetCommaText(notes);
+  std::map<std::string, int> seen;
+  int64_t sum = 0;
+  for (const std::string& mark : marks) {
+    if (++seen[mark] <= paid[mark]) continue;
+    auto price = prices.find(mark);
+    if (price != prices.end()) sum += price->second;
+  }
+  for (const auto& [mark, count] : seen) paid[mark] = std::max(paid[mark], count);
+  return sum;
+}
+}  // namespace
+
+int64_t TariffModel::UnchargedPriceOf(int64_t blankId, std::string_view notes) const {
+  auto charged = chargedMarks.find(blankId);
+  std::map<std::string, int> paid =
+      charged == chargedMarks.end() ? std::map<std::string, int>{} : charged->second;
+  return PriceBeyond(prices, notes, paid);
+}
+
+int64_t TariffModel::ChargeNotes(int64_t blankId, std::string_view notes) {
+  return PriceBeyond(prices, notes, chargedMarks[blankId]);
+}
+
 int32_t TariffModel::CreateService(Service service) {
   const int32_t id = FNextServiceId++;
   services.emplace(id, std::move(service));

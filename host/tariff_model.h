@@ -106,6 +106,8 @@ class TariffModel {
   // of the blank's latest request 5 whose number an account holds (its session phone).
   std::map<int64_t, std::string> sessionPhones;  // by blank id
   std::map<int32_t, Service> services;           // by service id, in creation order
+  // The marks each blank has paid for, with how many times.
+  std::map<int64_t, std::map<std::string, int>> chargedMarks;
   int strayServiceRequests = 0;                  // 40, 50 or 60 naming no created service
 
   // The first account (by id) holding the phone.
@@ -120,6 +122,11 @@ class TariffModel {
   // The sum of the prices of the marks in a comma list of service notes, each occurrence
   // counted.
   int64_t PriceOf(std::string_view notes) const;
+  // What the notes still cost the blank: an order's services are charged once, so each
+  // occurrence of a mark that an earlier finished service of the blank paid for is free.
+  int64_t UnchargedPriceOf(int64_t blankId, std::string_view notes) const;
+  // Charges the notes to the blank as UnchargedPriceOf prices them, and answers that price.
+  int64_t ChargeNotes(int64_t blankId, std::string_view notes);
 
   int32_t CreateService(Service service);
   // Ids of the created services that were not finished exactly once.

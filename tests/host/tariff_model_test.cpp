@@ -337,6 +337,13 @@ TEST_F(TariffModelTest, FinishingChargesTheOrderedMarksToTheBlanksAccountOnce) {
   EXPECT_EQ(service.updates, 1);
   EXPECT_EQ(service.finishes, 2);
   EXPECT_EQ(model.NotFinishedOnce(), std::vector<int32_t>{id});
+
+  // A later service of the same order pays only for the marks not paid yet.
+  const int32_t next = Create("X,Y,X,Y");
+  ServiceRequest(kTarStartService, next, "X,Y,X,Y");
+  ServiceRequest(kTarFinishService, next, "X,Y,X,Y", 10);
+  EXPECT_EQ(model.services.at(next).charged, model.PriceOf("Y"));
+  EXPECT_EQ(account.balance, 1234500 - 225000 - model.PriceOf("Y"));
 }
 
 TEST_F(TariffModelTest, ABalanceMayGoNegativeAndTheAnswersShowIt) {
