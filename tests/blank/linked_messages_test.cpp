@@ -88,7 +88,7 @@ TEST_F(LinkedMessagesTest, DialAddressesComeFromTheBlanksOwnOperation) {
   EXPECT_EQ(BlockGet<int32_t>(block.Data(), 10), 1);
   tCallInfoRecord first;
   std::memcpy(&first, block.Data() + 14, sizeof first);
-  EXPECT_EQ(first.channel, 17);
+  EXPECT_EQ(int32_t(first.channel), 17);
 }
 
 TEST_F(LinkedMessagesTest, WindowMessagesShowAStoredBlankHideAndTellTheOrigin) {

@@ -152,8 +152,8 @@ TEST_F(ServiceOperationsTest, DialAddressListsComeFromThePhonesAndChannels) {
   blank->SetNumLKA(5);
   tRMTDialAddressList* a = blank->GetDialAddressList('A');
   ASSERT_EQ(a->Count(), 2);
-  EXPECT_EQ(a->Item(1)->channel, 5);
-  EXPECT_EQ(a->Item(1)->routeA, -2);
+  EXPECT_EQ(int32_t(a->Item(1)->channel), 5);
+  EXPECT_EQ(int32_t(a->Item(1)->routeA), -2);
   EXPECT_EQ(a->Item(1)->dialString[0], 3);
   // No destination phone: a channel that dials by itself is dialled at its own number.
   blank->SetNumLKB(5);
