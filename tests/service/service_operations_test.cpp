@@ -113,6 +113,7 @@ TEST_F(ServiceOperationsTest, ArchivingChargesTheOrderedServicesBeforeItArchives
 
   // Not enough money: the status stays and the operator is told why.
   tariff().accounts[1].balance = 10 * kUnit;
+  tariff().chargedMarks.clear();  // another order under the same identifier
   blank = MakeBlank(kRecord, kBlankId);
   WithAccount();
   blank->SetStatus(bsInService);
