@@ -70,17 +70,30 @@ void tServiceExMTF::FreeTarSession() { FTarSession.reset(); }
 
 void tServiceExMTF::GetDestPhonesText(std::string& text) { text = CommaItem(FDestPhones, 0); }
 
-void tServiceExMTF::SetDestPhones(const std::string& text) {
+namespace {
+// Stores text, read as a comma list, as the phones, and the phones it adds as added; answers
+// whether the first phone changed.
+bool StorePhones(std::string& phones, std::string& added, const std::string& text) {
   const std::string normal = CommaNormal(text);
-  FNewDestPhones = CommaAdded(FDestPhones, normal);
-  const std::string oldFirst = CommaItem(FDestPhones, 0);
-  FDestPhones = normal;
-  const std::string newFirst = CommaItem(FDestPhones, 0);
+  added = CommaAdded(phones, normal);
+  const bool firstChanged = CommaItem(phones, 0) != CommaItem(normal, 0);
+  phones = normal;
+  return firstChanged;
+}
+}  // namespace
+
+void tServiceExMTF::FollowFirstPhone(bool changed, const std::string& phones) {
+  // While no party-A call tells where the caller is, the first phone decides the zone.
+  if (changed && !IsDestroyed() && !PartyCall('A')) OpenZoneLookup(CommaItem(phones, 0));
+}
+
+void tServiceExMTF::SetDestPhones(const std::string& text) {
+  const bool firstChanged = StorePhones(FDestPhones, FNewDestPhones, text);
   if (GetAccountAccess() == 0) {
     if (Authorize(false)) {
       // Fills the analysis caches; the forms are asked again when they are needed.
       std::string first, second, third;
-      ParseNumber(newFirst, first, second, third);
+      ParseNumber(CommaItem(FDestPhones, 0), first, second, third);
       if (IsDestroyed()) return;
       CheckNumber(third);
     } else if (!FDestPhones.empty()) {
@@ -92,19 +105,13 @@ void tServiceExMTF::SetDestPhones(const std::string& text) {
       SetInfoText({});
     }
   }
-  if (IsDestroyed()) return;
-  if (!PartyCall('A') && oldFirst != newFirst) OpenZoneLookup(newFirst);
-  Refresh();
+  FollowFirstPhone(firstChanged, FDestPhones);
+  if (!IsDestroyed()) Refresh();
 }
 
 void tServiceExMTF::SetLocalPhones(const std::string& text) {
-  const std::string normal = CommaNormal(text);
-  FNewLocalPhones = CommaAdded(FLocalPhones, normal);
-  const std::string oldFirst = CommaItem(FLocalPhones, 0);
-  FLocalPhones = normal;
-  const std::string newFirst = CommaItem(FLocalPhones, 0);
-  if (!PartyCall('A') && oldFirst != newFirst) OpenZoneLookup(newFirst);
-  Refresh();
+  FollowFirstPhone(StorePhones(FLocalPhones, FNewLocalPhones, text), FLocalPhones);
+  if (!IsDestroyed()) Refresh();
 }
 
 void tServiceExMTF::SetServNotes(const std::string& text) {

@@ -185,6 +185,11 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
  protected:
   // Whether a call is attached as party A or B (asked of the host).
   tRMTCall* PartyCall(char letter) { return GetCall(letter); }
+  // Looks up the zone of the first of phones when it changed and no party-A call is there.
+  void FollowFirstPhone(bool changed, const std::string& phones);
+  // Opens and closes the tariff service of party A (the calling side) or B (the called side).
+  bool OpenPartyService(char party);
+  void ClosePartyService(char party, int32_t duration, const std::string& notes, bool abnormal);
   // Finishes a service and lets it go; the error text of the session becomes FLastError.
   void FinishService(std::shared_ptr<tBlankTarService>& service, int32_t duration,
                      int32_t reason, const std::string& notes);

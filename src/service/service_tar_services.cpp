@@ -30,36 +30,26 @@ tBlankTarService* tServiceExMTF::CreateTarService(const std::string& callText,
   return nullptr;
 }
 
-bool tServiceExMTF::OpenCallingService() {
-  tRMTCall* call = PartyCall('A');
+bool tServiceExMTF::OpenPartyService(char party) {
+  const bool callingSide = party == 'A';
+  std::shared_ptr<tBlankTarService>& service = callingSide ? FCallingService : FCalledService;
+  tRMTCall* call = PartyCall(party);
   if (!call) return false;
   const std::string callText = call->GetDialText();
-  const std::string phone = GetTarCallingPhone();
+  const std::string phone = callingSide ? GetTarCallingPhone() : GetCalledTarPhone();
   const int32_t channel = call->GetChannel();
   if (IsDestroyed()) return false;
   // A service still open would be lost: finish it first.
-  if (FCallingService) CloseCallingService(0, {}, true);
-  FCallingService.reset(CreateTarService(callText, phone, true, channel));
-  FCallingCloseReason = 0;
-  if (FCallingService) call->SetFlag18(0);
+  if (service) ClosePartyService(party, 0, {}, true);
+  service.reset(CreateTarService(callText, phone, callingSide, channel));
+  (callingSide ? FCallingCloseReason : FCalledCloseReason) = 0;
+  if (service) call->SetFlag18(0);
   ShowLastError();
-  return FCallingService != nullptr;
+  return service != nullptr;
 }
 
-bool tServiceExMTF::OpenCalledService() {
-  tRMTCall* call = PartyCall('B');
-  if (!call) return false;
-  const std::string callText = call->GetDialText();
-  const std::string phone = GetCalledTarPhone();
-  const int32_t channel = call->GetChannel();
-  if (IsDestroyed()) return false;
-  if (FCalledService) CloseCalledService(0, {}, true);
-  FCalledService.reset(CreateTarService(callText, phone, false, channel));
-  FCalledCloseReason = 0;
-  if (FCalledService) call->SetFlag18(0);
-  ShowLastError();
-  return FCalledService != nullptr;
-}
+bool tServiceExMTF::OpenCallingService() { return OpenPartyService('A'); }
+bool tServiceExMTF::OpenCalledService() { return OpenPartyService('B'); }
 
 void tServiceExMTF::FinishService(std::shared_ptr<tBlankTarService>& service, int32_t duration,
                                   int32_t reason, const std::string& notes) {
@@ -69,19 +59,25 @@ void tServiceExMTF::FinishService(std::shared_ptr<tBlankTarService>& service, in
   FLastError = SessionErrorText();
 }
 
+void tServiceExMTF::ClosePartyService(char party, int32_t duration, const std::string& notes,
+                                      bool abnormal) {
+  const bool callingSide = party == 'A';
+  std::shared_ptr<tBlankTarService>& service = callingSide ? FCallingService : FCalledService;
+  if (!service) return;
+  // A service opened but never started charges nothing.
+  const bool opened = IsOpenedOnly(service.get());
+  const int32_t reason = (callingSide ? FCallingCloseReason : FCalledCloseReason) +
+                         (abnormal ? kAbnormal : 0);
+  FinishService(service, opened ? 0 : duration, reason, opened ? std::string() : notes);
+}
+
 void tServiceExMTF::CloseCallingService(int32_t duration, const std::string& notes,
                                         bool abnormal) {
-  if (!FCallingService) return;
-  const bool opened = IsOpenedOnly(FCallingService.get());
-  FinishService(FCallingService, opened ? 0 : duration,
-                FCallingCloseReason + (abnormal ? kAbnormal : 0), opened ? std::string() : notes);
+  ClosePartyService('A', duration, notes, abnormal);
 }
 
 void tServiceExMTF::CloseCalledService(int32_t duration, const std::string& notes, bool abnormal) {
-  if (!FCalledService) return;
-  const bool opened = IsOpenedOnly(FCalledService.get());
-  FinishService(FCalledService, opened ? 0 : duration,
-                FCalledCloseReason + (abnormal ? kAbnormal : 0), opened ? std::string() : notes);
+  ClosePartyService('B', duration, notes, abnormal);
 }
 
 void tServiceExMTF::CloseCallingServiceIfIdle(int32_t reason) {
