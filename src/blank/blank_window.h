@@ -1,5 +1,17 @@
 // tBlankWindow: what a blank asks of the window that shows it. The window layer
 // implements it; the blank model builds and is tested without a display.
+//
+// The contract between a blank and its window, so that the window never points at a freed
+// blank:
+// - Binding another blank, or nil, first commits the input of the blank bound now into it,
+//   then tells that blank SetForm(nil). Hiding the window unbinds its blank.
+// - Unbinding a blank that is being freed is the window's duty whenever that blank is bound,
+//   visible or not: the blank's Ending (run while the whole blank, its payment type's part
+//   included, still stands) asks the window to unbind it, so its last input is committed into
+//   the blank's own fields.
+// - PT_Finalize has the window let its blank go before it frees the objects and the window.
+// - The window's handlers that drive a blank, and its modal loops, hold a tReentrantScope, and
+//   after a call-out or a modal loop ask the blank IsDestroyed() before they touch it again.
 #pragma once
 
 #include <cstdint>
