@@ -62,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t errOut = 0;
   PT_ProcessMessage(handle, code, params, &errOut);
   PT_ProcessMessage(blank, PTM_OBJECT_DESTROY, nullptr, nullptr);
+  // What the host kept of this input goes, so that every input leaves memory as it found it.
   module.host.GetTrace().Clear();
+  module.host.Model().tariff.Clear();
+  module.host.Model().tariffRequests.clear();
   for (auto& [h, record] : module.host.Model().blanks) {
     record.operations.clear();
     record.shownMessages.clear();
