@@ -97,6 +97,9 @@ TfmCustomMTF::~TfmCustomMTF() {
   tRMTBlank* bound = FBlank;
   FBlank = nullptr;
   if (bound && bound->Form() == this) bound->SetForm(nullptr);
+  // The controls outlive this body (QWidget frees them later): their destroyed signals must
+  // no longer reach the handler list.
+  for (const auto& [control, handler] : FExitHandlers) disconnect(control, nullptr, this, nullptr);
   FExitHandlers.clear();
   FViewBlank.reset();
   if (QWindow* own = windowHandle(); own != nullptr && FHostWindow) own->setTransientParent(nullptr);
@@ -119,10 +122,10 @@ tRMTBlank* TfmCustomMTF::CreateViewBlank() {
 
 void TfmCustomMTF::SetBlank(tRMTBlank* blank) {
   tReentrantScope scope;
-  if (FBlank && FBlank->Form() == this) {
-    // A blank whose life is ending takes no more input.
-    if (FBlank->LifeStage() == tInternalClass::tLifeStage::Live) CommitInput();
-    if (FBlank) FBlank->SetForm(nullptr);
+  if (tRMTBlank* old = FBlank; old && old->Form() == this) {
+    CommitInput();
+    // An exit handler may have let the host unbind it meanwhile.
+    if (old->Form() == this) old->SetForm(nullptr);
   }
   FBlank = blank;
   ResetFields();
