@@ -24,6 +24,23 @@ void AddHistory(tRMTBlank& blank, int entries) {
                         kFirstDay + i / 24.0 / 4);
 }
 
+// Runs first, so that its one iteration is the process's first window: fonts, style and
+// platform window made from cold, as when the host shows the first blank.
+void BM_FirstShowOfANewWindow(benchmark::State& state) {
+  for (auto _ : state) {
+    auto world = std::make_unique<BlankWindowWorld>();
+    TestBlank* blank = world->AddBlank(500, 42, kFirstDay, true);
+    AddHistory(*blank, 20);
+    blank->Show(0);
+    QApplication::processEvents();
+    state.PauseTiming();
+    world.reset();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstShowOfANewWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_BindBlankWithHistory(benchmark::State& state) {
   BlankWindowWorld world;
   TestBlank* blank = world.AddBlank(500, 42, kFirstDay, true);
@@ -38,21 +55,6 @@ void BM_BindBlankWithHistory(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BindBlankWithHistory)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_FirstShowOfANewWindow(benchmark::State& state) {
-  for (auto _ : state) {
-    auto world = std::make_unique<BlankWindowWorld>();
-    TestBlank* blank = world->AddBlank(500, 42, kFirstDay, true);
-    AddHistory(*blank, 20);
-    blank->Show(0);
-    QApplication::processEvents();
-    state.PauseTiming();
-    world.reset();
-    QApplication::processEvents();
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_FirstShowOfANewWindow)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The usual report, then each benchmark's real time per iteration against its goal.
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
   GoalReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const bool met = reporter.PrintGoals({{"BM_BindBlankWithHistory/1000/real_time", 20},
-                                        {"BM_FirstShowOfANewWindow/iterations:20/real_time", 300}});
+                                        {"BM_FirstShowOfANewWindow/iterations:1/real_time", 300}});
   benchmark::Shutdown();
   return met ? 0 : 1;
 }

@@ -21,7 +21,7 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
-class QTextEdit;
+class QPlainTextEdit;
 class QWindow;
 class TSourceSign;
 class tBlankHistory;
@@ -88,7 +88,7 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
   QWidget* MainFieldsPage() const { return FMainFields; }
   QWidget* AddFieldsPage() const { return FAddFields; }
   QWidget* HistoryPage() const { return FHistoryPage; }
-  QTextEdit* HistoryView() const { return FHistoryView; }
+  QPlainTextEdit* HistoryView() const { return FHistoryView; }
   TSourceSign* SourceSign() const { return FSourceSign; }
   QLabel* DateLabel() const { return FDate; }
   QLabel* PaymentTypeLabel() const { return FPaymType; }
@@ -166,7 +166,7 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
   QWidget* FMainFields = nullptr;
   QWidget* FAddFields = nullptr;
   QWidget* FHistoryPage = nullptr;
-  QTextEdit* FHistoryView = nullptr;
+  QPlainTextEdit* FHistoryView = nullptr;
   QTabBar* FTabStrip = nullptr;
   QMenu* FBlankMenu = nullptr;
   std::unique_ptr<QWindow> FHostWindow;

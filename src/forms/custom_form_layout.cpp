@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -110,11 +110,15 @@ void TfmCustomMTF::BuildLayout() {
   FAddFields = named(new QWidget(FPages), "tsAddFields");
   FHistoryPage = named(new QWidget(FPages), "tsHistory");
   for (QWidget* page : {FMainFields, FAddFields, FHistoryPage}) FPages->addWidget(page);
-  FHistoryView = named(new QTextEdit(FHistoryPage), "edHistory");
+  // Formatted lines in a plain-text view: it lays out only the lines in sight, so a long
+  // history shows as fast as a short one.
+  FHistoryView = named(new QPlainTextEdit(FHistoryPage), "edHistory");
+  FHistoryView->setTabChangesFocus(true);
   FHistoryView->setReadOnly(true);
+  FHistoryView->setUndoRedoEnabled(false);  // refilled whole each time; nothing to undo
   FHistoryView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FHistoryView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  FHistoryView->setLineWrapMode(QTextEdit::NoWrap);
+  FHistoryView->setLineWrapMode(QPlainTextEdit::NoWrap);
   paint(FHistoryView->viewport(), QPalette::Base, kHistoryColour);
   paint(FHistoryView, QPalette::Base, kHistoryColour);
   auto* historyFill = new QVBoxLayout(FHistoryPage);

@@ -3,6 +3,8 @@
 // the README's pictures into docs/).
 #include <QApplication>
 #include <QLineEdit>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QTabBar>
 #include <cstdio>
@@ -44,7 +46,15 @@ int main(int argc, char** argv) {
     form.TabStrip()->setCurrentIndex(page);
     QApplication::processEvents();
     const std::string path = folder + "/" + name;
-    const bool saved = form.grab().save(QString::fromStdString(path));
+    // grab() paints the whole rectangle; the screen shows only the window's region, here on
+    // a plain desktop.
+    QImage picture(form.size(), QImage::Format_RGB32);
+    picture.fill(QColor(236, 236, 236));
+    QPainter painter(&picture);
+    painter.setClipRegion(form.mask());
+    painter.drawPixmap(0, 0, form.grab());
+    painter.end();
+    const bool saved = picture.save(QString::fromStdString(path));
     std::printf("%s %s\n", saved ? "wrote" : "could not write", path.c_str());
     ok = ok && saved;
   };
