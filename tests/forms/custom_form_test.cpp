@@ -20,6 +20,8 @@
 #include <functional>
 
 #include "blank/date_stamp.h"
+#include "blank/form_messages.h"
+#include "block_builder.h"
 #include "boundary/message_codes.h"
 #include "forms/message_form.h"
 #include "forms/source_sign.h"
@@ -195,8 +197,10 @@ TEST_F(BlankWindowTest, BlankDestroyedWhileTheQuestionIsOpenGetsNothingMore) {
   EXPECT_EQ(ObjectManager->FindObject(handle), nullptr);
   EXPECT_EQ(form->CurrentBlank(), nullptr);
   EXPECT_FALSE(form->isVisible());
-  for (const TraceEntry& entry : world->host.GetTrace().Entries())
-    EXPECT_NE(entry.handle, kRecordA) << entry.ToText();
+  // Not even the operator's number that archiving asks first: only the window going away.
+  std::vector<std::string> told;
+  for (const TraceEntry& entry : world->host.GetTrace().Entries()) told.push_back(entry.name);
+  EXPECT_EQ(told, std::vector<std::string>{"HCM_FORM_HIDDEN"});
 }
 
 TEST_F(BlankWindowTest, TabShiftTabAndEnterRunTheExitHandlers) {
@@ -295,6 +299,78 @@ TEST_F(BlankWindowTest, StoredBlankShowsOnlyItsHistoryWithoutMenu) {
   Press(Qt::Key_Escape);  // no menu: Esc only unbinds
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(world->host.Model().sessions[BlankWindowWorld::kSession].returnedToQueue, 0);
+}
+
+TEST_F(BlankWindowTest, WindowMessagesShowStoredDataHideAndAnswerTheOrigin) {
+  int32_t rc = -1;
+  BlockBuilder stored = BlockBuilder::ToModule(PTM_FORM_SHOW);
+  stored.PutArea("data", std::string("1=31\r\nH.Count=0\r\n") + '\0');
+  EXPECT_TRUE(DispatchFormMessage(0, PTM_FORM_SHOW, stored.Data(), &rc));
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(uint32_t(stored.Int("window")), form->WindowHandle());
+  EXPECT_EQ(form->CurrentBlank(), form->ViewBlank());
+  EXPECT_EQ(form->OrderNoLabel()->text(), QStringLiteral("31"));
+
+  EXPECT_TRUE(DispatchFormMessage(0, PTM_FORM_HIDE, nullptr, &rc));
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->CurrentBlank(), nullptr);
+
+  BlockBuilder empty = BlockBuilder::ToModule(PTM_FORM_SHOW);  // no data: the empty window
+  EXPECT_TRUE(DispatchFormMessage(0, PTM_FORM_SHOW, empty.Data(), &rc));
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->CurrentBlank(), nullptr);
+  EXPECT_EQ(uint32_t(empty.Int("window")), form->WindowHandle());
+
+  BlockBuilder origin = BlockBuilder::ToModule(PTM_FORM_GET_ORIGIN);
+  EXPECT_TRUE(DispatchFormMessage(0, PTM_FORM_GET_ORIGIN, origin.Data(), &rc));
+  const QPoint expected = form->MainPanel()->mapToGlobal(QPoint(3, 3));
+  EXPECT_EQ(QPoint(int(origin.Int("x")), int(origin.Int("y"))), expected);
+  EXPECT_EQ(world->host.Model().formShown, 2);
+  EXPECT_EQ(world->host.Model().formHidden, 1);
+}
+
+TEST_F(BlankWindowTest, MenuShortcutsRunTheirCommands) {
+  constexpr tPTHandle kCall = 700;
+  world->host.Model().AddCall(kCall);
+  world->host.Model().sessions[BlankWindowWorld::kSession].selectedCall = kCall;
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* question;  // nullptr: none asked
+    const char* operation;
+  } cases[] = {
+      {Qt::Key_Insert, Qt::NoModifier, "Создать дубль бланка?", "duplicate"},
+      {Qt::Key_Delete, Qt::NoModifier, "Аннулировать заказ?", "annul"},
+      {Qt::Key_Home, Qt::NoModifier, "Отложить заказ?", "postpone"},
+      {Qt::Key_PageUp, Qt::NoModifier, nullptr, "execute"},
+  };
+  for (const Case& c : cases) {
+    TestBlank* fresh = world->AddBlank(kRecordB + c.key % 100, 40, kOrderTime, true);
+    Show(fresh);
+    QString asked;
+    if (c.question) {
+      WhenModal([&](QWidget* dialog) {
+        asked = dialog->findChild<QLabel*>("Message")->text();
+        ClickButton(dialog, "OK");
+      });
+    }
+    Press(c.key, c.modifiers);
+    EXPECT_EQ(asked, c.question ? ToQString(c.question) : QString()) << c.operation;
+    EXPECT_EQ(Operations(kRecordB + c.key % 100), std::vector<std::string>{c.operation});
+  }
+  Show(blank);
+  Press(Qt::Key_PageDown, Qt::ControlModifier);  // attach the selected call as party B
+  EXPECT_EQ(world->host.Model().sessions[BlankWindowWorld::kSession].attachedCalls,
+            (std::vector<std::pair<tPTHandle, char>>{{kCall, 'B'}}));
+}
+
+TEST_F(BlankWindowTest, PauseOpensTheBlankMenuUnderTheHeader) {
+  Show(blank);
+  Press(Qt::Key_Pause);
+  ASSERT_TRUE(form->BlankMenu()->isVisible());
+  EXPECT_EQ(form->BlankMenu()->pos(),
+            form->Header()->mapToGlobal(form->Header()->rect().bottomLeft()));
+  form->BlankMenu()->hide();
 }
 
 TEST_F(BlankWindowTest, DeactivationUnbindsAndHides) {
