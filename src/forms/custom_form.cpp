@@ -347,6 +347,12 @@ void TfmCustomMTF::ShowStored(const uint8_t* data, int32_t length) {
   SetReadOnlyLook(true);
 }
 
+void TfmCustomMTF::Hide() {
+  tReentrantScope scope;
+  hide();
+  if (FBlank) SetBlank(nullptr);
+}
+
 void TfmCustomMTF::GetOrigin(int32_t& x, int32_t& y) {
   const QPoint origin = FMainPanel->mapToGlobal(QPoint(3, 3));
   x = origin.x();

@@ -54,7 +54,8 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
   uint32_t WindowHandle() const override;
   void SetBlank(tRMTBlank* blank) override;
   void HideWindow() override { hide(); }
-  void Hide() override { hide(); }
+  // Hides the window; a blank still bound to a hidden window is let go too.
+  void Hide() override;
   void ShowStored(const uint8_t* data, int32_t length) override;
   void GetOrigin(int32_t& x, int32_t& y) override;
   void FocusField(int mode) override;

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -257,6 +258,49 @@ TEST_F(BlankWindowTest, AltDigitMovesToTheLabelledFieldAfterTheExitHandler) {
   EXPECT_EQ(form->focusWidget(), form->edDate);
   EXPECT_TRUE(form->exits.empty());
   EXPECT_TRUE(world->host.Model().offeredKeys.empty());
+}
+
+TEST_F(BlankWindowTest, AltCharactersPressCheckToggleAndEnterGroups) {
+  Show(blank);
+  struct Case {
+    const char* name;
+    char16_t letter;  // lower case, as the keyboard types it
+  } cases[] = {
+      {"button", u'п'},
+      {"radio", u'с'},
+      {"check box", u'у'},
+      {"group box: its first control", u'а'},
+      {"label of a disabled field: nothing moves", u'в'},
+  };
+  for (const Case& c : cases) {
+    form->edFirst->setFocus();
+    // A Russian layout's letter key: Qt names it by the upper-case letter.
+    const QChar letter(c.letter);
+    QKeyEvent press(QEvent::KeyPress, letter.toUpper().unicode(), Qt::AltModifier, QString(letter));
+    QApplication::sendEvent(form->focusWidget(), &press);
+    if (c.letter == u'а') {
+      EXPECT_EQ(form->focusWidget(), form->edParty) << c.name;
+    } else {
+      EXPECT_EQ(form->focusWidget(), form->edFirst) << c.name;
+    }
+  }
+  EXPECT_EQ(form->checkClicks, 1);
+  EXPECT_TRUE(form->rbUrgent->isChecked());
+  EXPECT_TRUE(form->cbNotify->isChecked());
+  // Only the group box and the label moved the focus, each after the field's handler.
+  EXPECT_EQ(form->exits, (std::vector<std::string>{"edFirst navigate"}));
+}
+
+TEST_F(BlankWindowTest, ActivationAsksTheHostFirst) {
+  Show(blank);
+  EXPECT_EQ(form->activations, 1);
+  world->host.Model().activateCheck = 1;  // the host keeps the window from being activated
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  Show(blank);
+  EXPECT_EQ(form->activations, 1);
 }
 
 TEST_F(BlankWindowTest, HistoryOfTwoDaysHasTwoBoldHeadings) {

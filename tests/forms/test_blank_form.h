@@ -4,9 +4,13 @@
 // through a host that records what the module sends.
 #pragma once
 
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +38,24 @@ class TestBlankForm : public TfmCustomMTF {
     edNotes = new QPlainTextEdit(page);
     edNotes->setObjectName(QStringLiteral("edNotes"));
     edNotes->setGeometry(100, 130, 200, 60);
+    btnCheck = new QPushButton(ToQString("&Проверить"), page);
+    btnCheck->setGeometry(100, 200, 100, 24);
+    QObject::connect(btnCheck, &QPushButton::clicked, [this] { ++checkClicks; });
+    rbUrgent = new QRadioButton(ToQString("&Срочный"), page);
+    rbUrgent->setGeometry(100, 230, 100, 20);
+    cbNotify = new QCheckBox(ToQString("&Уведомить"), page);
+    cbNotify->setGeometry(210, 230, 100, 20);
+    gbParty = new QGroupBox(ToQString("&Абонент"), page);
+    gbParty->setGeometry(10, 260, 300, 60);
+    edParty = new QLineEdit(gbParty);
+    edParty->setObjectName(QStringLiteral("edParty"));
+    edParty->setGeometry(90, 25, 200, 22);
+    auto* offLabel = new QLabel(ToQString("&Выкл."), page);
+    offLabel->setGeometry(10, 330, 80, 20);
+    edOff = new QLineEdit(page);
+    edOff->setGeometry(100, 330, 200, 22);
+    edOff->setEnabled(false);
+    offLabel->setBuddy(edOff);
     for (QWidget* field : {static_cast<QWidget*>(edFirst), static_cast<QWidget*>(edSecond),
                            static_cast<QWidget*>(edThird), static_cast<QWidget*>(edDate)}) {
       RegisterExitHandler(field, [this](QWidget* sender, TExitReason reason, QWidget*& param) {
@@ -49,8 +71,18 @@ class TestBlankForm : public TfmCustomMTF {
   QLineEdit* edThird;
   QLineEdit* edDate;
   QPlainTextEdit* edNotes;
+  QPushButton* btnCheck;
+  QRadioButton* rbUrgent;
+  QCheckBox* cbNotify;
+  QGroupBox* gbParty;
+  QLineEdit* edParty;
+  QLineEdit* edOff;  // disabled, behind the label "&Выкл."
+  int checkClicks = 0;
+  int activations = 0;
   QWidget* enterTarget = nullptr;  // where edFirst's handler sends Enter
   std::vector<std::string> exits;
+
+  void DoActivated(QObject*) override { ++activations; }
 
  private:
   static QLineEdit* Edit(QWidget* page, const char* name, int top) {
