@@ -15,14 +15,15 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QWindow>
 #include <cstring>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include "blank/blank_history.h"
 #include "blank/blank_id.h"
@@ -417,6 +418,21 @@ bool TfmCustomMTF::event(QEvent* event) {
       }
   }
   return QWidget::event(event);
+}
+
+bool TfmCustomMTF::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+#ifdef Q_OS_WIN
+  constexpr unsigned kNextPageMessage = 0x07E8;
+  if (eventType == "windows_generic_MSG") {
+    const MSG* msg = static_cast<const MSG*>(message);
+    if (msg->message == kNextPageMessage) {
+      TurnPage(static_cast<int32_t>(msg->wParam));
+      *result = 0;
+      return true;
+    }
+  }
+#endif
+  return QWidget::nativeEvent(eventType, message, result);
 }
 
 void TfmCustomMTF::contextMenuEvent(QContextMenuEvent* event) {

@@ -26,6 +26,7 @@ class QWindow;
 class TSourceSign;
 class tBlankHistory;
 class tRMTBlank;
+class tRMTSession;
 
 // Why an exit handler runs.
 enum TExitReason : int32_t {
@@ -65,7 +66,7 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
   void UpdateEnabledState() override;
 
   // The bound blank's session, or nil.
-  class tRMTSession* BlankSession() const;
+  tRMTSession* BlankSession() const;
   void SetUpdating(int n) { FUpdating = n < 0 ? 0 : n; }
   // One handler per control; registering again replaces it. False for an empty handler.
   bool RegisterExitHandler(QWidget* control, TExitHandler handler);
@@ -120,6 +121,8 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The host's page-turning window message, where the platform delivers window messages.
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
