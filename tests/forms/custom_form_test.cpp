@@ -31,6 +31,7 @@
 #include "support/date_time.h"
 #include "support/text.h"
 #include "test_blank_form.h"
+#include "translation_file_fixture.h"
 
 namespace {
 constexpr tPTHandle kRecordA = 500, kRecordB = 510;
@@ -473,6 +474,22 @@ TEST_F(BlankWindowTest, OriginIsThePanelsPointThreeThree) {
   const QPoint expected = form->MainPanel()->mapToGlobal(QPoint(3, 3));
   EXPECT_EQ(QPoint(x, y), expected);
   EXPECT_EQ(QPoint(x, y), form->pos() + QPoint(3, 3));
+}
+
+class BlankWindowTranslationTest : public TranslationFileFixture {};
+
+TEST_F(BlankWindowTranslationTest, TheWindowsSectionNamesItsComponents) {
+  Write("[fmCustomMTF]\r\n"
+        "tbsPages.Tabs=Main,Extra,History\r\n"
+        "miArchivate.Caption=To archive\r\n"
+        "lblNo.Caption=No.\r\n");
+  TranslationFileName = path_;
+  ScopedScreen screen(1024, 768, 96);
+  BlankWindowWorld world;
+  TfmCustomMTF& form = *world.form;
+  EXPECT_EQ(form.TabStrip()->tabText(2), QStringLiteral("History"));
+  EXPECT_EQ(form.MenuAction(tBlankCommand::Archive)->text(), QStringLiteral("To archive"));
+  EXPECT_EQ(form.findChild<QLabel*>("lblNo")->text(), QStringLiteral("No."));
 }
 
 TEST(BlankWindowLayout, NarrowScreenScalesTheWindow) {
