@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "forms/qt_text.h"
 #include "scoped_screen.h"
 #include "support/date_time.h"
 #include "test_blank_form.h"
@@ -58,6 +59,24 @@ TEST_F(ShowListTest, HeightFollowsTheRows) {
     EXPECT_EQ(form->width(), 269);
     EXPECT_EQ(form->pos(), QPoint(10, 10));
   }
+}
+
+TEST_F(ShowListTest, WidthFitsTheWidestItem) {
+  StringList items;
+  items.Add("А");
+  items.Add("Самый длинный пункт списка");
+  std::unique_ptr<TShowListForm> form(CreateListForm({nullptr, 0, 0, -1, 0, nullptr}, items, false));
+  const QFontMetrics metrics(form->Items()->font());
+  EXPECT_EQ(form->width(), metrics.horizontalAdvance(ToQString(items[1])) + 10);
+}
+
+TEST(ShowListNarrow, NarrowScreenScalesRowsAndWidth) {
+  ScopedScreen narrow(800, 600, 96);
+  std::unique_ptr<TShowListForm> form(
+      CreateListForm({nullptr, 0, 0, -5, 0, nullptr}, Items(2), false));
+  EXPECT_EQ(form->ItemHeight(), 13);  // 16 x 800 / 1024, rounded
+  EXPECT_EQ(form->height(), 3 * 13);
+  EXPECT_EQ(form->width(), 210);  // 269 x 800 / 1024
 }
 
 TEST_F(ShowListTest, KeysAndMouseChooseOrCancel) {
