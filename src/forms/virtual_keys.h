@@ -1,0 +1,11 @@
+// The workstation's key codes and shift state for Qt's key events: what the module offers
+// the host with HCM_GLOBAL_KEY.
+#pragma once
+
+#include <QKeyEvent>
+#include <cstdint>
+
+// The key code (F1 = 112, A = 65, ...), or 0 for a key the workstation has no code for.
+uint16_t VirtualKeyOf(const QKeyEvent& key);
+// 1 Shift, 2 Alt, 4 Ctrl.
+int32_t ShiftStateOf(Qt::KeyboardModifiers modifiers);
