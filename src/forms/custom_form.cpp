@@ -55,11 +55,17 @@ const char* paymentTypeName() {
 
 void tellHost(uint32_t code) { SendToHost(0, code, nullptr, nullptr); }
 
+bool isModuleModal(QWidget* window) {
+  return qobject_cast<TMessageForm*>(window) != nullptr ||
+         qobject_cast<TShowListForm*>(window) != nullptr;
+}
+
 // The module's own modal windows opened from the blank window do not count as leaving it.
+// The window that takes the activation may not be registered as modal yet when the
+// deactivation arrives, so the active window counts as well.
 bool moduleModalActive() {
-  QWidget* modal = QApplication::activeModalWidget();
-  return qobject_cast<TMessageForm*>(modal) != nullptr ||
-         qobject_cast<TShowListForm*>(modal) != nullptr;
+  return isModuleModal(QApplication::activeModalWidget()) ||
+         isModuleModal(QApplication::activeWindow());
 }
 }  // namespace
 
