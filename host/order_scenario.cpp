@@ -107,6 +107,13 @@ OrderScenario::Outcome OrderScenario::AttachCall(char party, tPTHandle call,
   return SendCall(PTM_BLANK_CALL_ATTACHED, party);
 }
 
+OrderScenario::Outcome OrderScenario::Connect(char party, tPTHandle call,
+                                              const std::string& dialText, int32_t channel) {
+  AttachCall(party, call, CallSetup::Outgoing(dialText));
+  Dial(party, channel);
+  return Answer(party);
+}
+
 OrderScenario::Outcome OrderScenario::Dial(char party, int32_t channel) {
   if (ExchangeModel::Call* c = ModelCall(party)) {
     c->channel = channel;

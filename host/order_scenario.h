@@ -85,6 +85,9 @@ class OrderScenario {
   // The party answers (link state 2): PTM_BLANK_CALL_ANSWERED, whose answer says whether
   // the talk may go on.
   Outcome Answer(char party);
+  // The host calls dialText for the party on channel and the party answers: AttachCall of
+  // an outgoing call, Dial and Answer. Outcome: the answer's.
+  Outcome Connect(char party, tPTHandle call, const std::string& dialText, int32_t channel);
   // The talk runs (connection state 1) or ends (0).
   Outcome StartTalk();
   Outcome StopTalk();

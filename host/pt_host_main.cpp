@@ -72,12 +72,8 @@ void RunTalk(PtHost& host) {
       host, kTalkRecord, kSession, kTalkBlankId,
       "localPhones=111\r\ndestPhones=84951234567\r\nServNotes=X\r\nnumLKA=4\r\nnumLKB=5\r\n");
   OrderScenario order(host, blank, kTalkRecord);
-  order.AttachCall('A', kCallA, OrderScenario::CallSetup::Outgoing("111"));
-  order.Dial('A', 4);
-  order.Answer('A');
-  order.AttachCall('B', kCallB, OrderScenario::CallSetup::Outgoing("84951234567"));
-  order.Dial('B', 5);
-  order.Answer('B');
+  order.Connect('A', kCallA, "111", 4);
+  order.Connect('B', kCallB, "84951234567", 5);
   order.StartTalk();
   order.Event25();
   order.Tick(125);

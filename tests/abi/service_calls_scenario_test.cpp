@@ -101,12 +101,8 @@ TEST_F(ServiceCallsScenarioTest, PeriodicUpdatesComeAtTheFirstSecondOfEachPeriod
     const tPTHandle blank = Open("localPhones=111\r\ndestPhones=84951234567\r\n");
     OrderScenario order(host, blank, kRecord);
     order.SetLimitCheckPeriod(0);
-    order.AttachCall('A', kCallA, OrderScenario::CallSetup::Outgoing("111"));
-    order.Dial('A', 4);
-    order.Answer('A');
-    order.AttachCall('B', kCallB, OrderScenario::CallSetup::Outgoing("84951234567"));
-    order.Dial('B', 5);
-    order.Answer('B');
+    order.Connect('A', kCallA, "111", 4);
+    order.Connect('B', kCallB, "84951234567", 5);
     order.StartTalk();
     order.Event25();
     std::vector<int> updatedAt;
