@@ -1,6 +1,8 @@
 // The exchange model's records and lookups.
 #include "exchange_model.h"
 
+#include "boundary/message_codes.h"
+
 ExchangeModel::Channel& ExchangeModel::AddChannel(int32_t number, std::string ownNumber,
                                                   std::string type, std::string direction) {
   Channel& c = channels[number];
@@ -38,4 +40,37 @@ ExchangeModel::Connection* ExchangeModel::FindConnection(tPTHandle handle) {
 ExchangeModel::BlankRecord& ExchangeModel::AddBlank(tPTHandle handle) { return blanks[handle]; }
 ExchangeModel::BlankRecord* ExchangeModel::FindBlank(tPTHandle handle) {
   return FindIn(blanks, handle);
+}
+
+void ExchangeModel::UseDatabase(std::shared_ptr<Database> opened) {
+  database = std::move(opened);
+  store.Attach(database);
+  tariff.Engine().Attach(database);
+}
+
+void ExchangeModel::OnAnswered(uint32_t code, tPTHandle handle, const BlockView& block,
+                               bool result) {
+  if (!result || block.IsNull()) return;
+  try {
+    if (code == PTM_OBJECT_CREATE) {
+      const tPTHandle recordHandle = tPTHandle(block.Int("hostHandle"));
+      const int64_t blankId = block.Int("blankId");
+      const std::string text = block.Text("data");
+      BlankRecord* record = FindBlank(recordHandle);
+      if (record) {
+        record->moduleHandle = tPTHandle(block.Int("blankHandle"));
+        record->data = text;
+      }
+      store.Created(recordHandle, blankId, paymentType, text, record ? record->orderNo : -1,
+                    record ? record->orderTime : 0);
+    } else if (code == PTM_BLANK_SAVE_DATA) {
+      for (auto& [recordHandle, record] : blanks)
+        if (record.moduleHandle == handle) {
+          record.data = block.Text("data");
+          store.Saved(recordHandle, record.data);
+        }
+    }
+  } catch (const BlockError&) {
+    // A block the module could not have read either: nothing to keep.
+  }
 }

@@ -1,17 +1,23 @@
 // ExchangeModel: the host's picture of the exchange in memory, from which it answers
 // the module's questions: operator sessions, channels, calls, connections, the values of
 // HostValue, and what the module told the host (keys offered, templates, tariff requests).
+// Its database keeps the blank store and the tariff engine: in memory unless UseDatabase
+// opens a file.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "boundary/pt_api.h"
+#include "block_view.h"
 #include "proxies/call_info_record.h"
+#include "store/blank_store.h"
+#include "store/database.h"
 #include "tariff_endpoint.h"
 
 class ExchangeModel {
@@ -123,6 +129,13 @@ class ExchangeModel {
   Connection* FindConnection(tPTHandle handle);
   BlankRecord* FindBlank(tPTHandle handle);
 
+  // From now on the blank store and the tariff engine keep their data in the database
+  // (DatabaseError when it cannot be opened); what the one before held stays there.
+  void UseDatabase(std::shared_ptr<Database> database);
+  // What the module answered a message the host sent: a blank it created enters the store
+  // with the text it was given, a blank it saved has its record's text replaced.
+  void OnAnswered(uint32_t code, tPTHandle handle, const BlockView& block, bool result);
+
   std::map<int32_t, Channel> channels;
   std::map<tPTHandle, Call> calls;
   std::map<tPTHandle, Session> sessions;
@@ -144,6 +157,9 @@ class ExchangeModel {
   int32_t tariffStatus = 0;
   int32_t tariffError = 0;
   std::map<std::pair<int32_t, int32_t>, std::string> tariffErrorTexts;  // (db, code)
-  // Scripted answers per request code and every request decoded by field name.
-  TariffEndpoint tariff;
+  int32_t paymentType = 0;  // the module's, once it is initialized
+  std::shared_ptr<Database> database = Database::Open();
+  BlankStore store{database};
+  // Scripted answers per request code, every request decoded by field name, and the engine.
+  TariffEndpoint tariff{database};
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "boundary/message_codes.h"
 #include "boundary/result_codes.h"
@@ -318,9 +320,16 @@ bool AnswerGlobal(ExchangeModel& m, tPTHandle handle, uint32_t code, BlockView& 
       break;
     }
     case HCM_TARIFF_ERROR_TEXT: {
-      auto it = m.tariffErrorTexts.find({int32_t(b.Int("dbIndex")), int32_t(b.Int("errorCode"))});
-      if (it == m.tariffErrorTexts.end()) break;
-      b.SetText("text", it->second);
+      // The texts a test gives win over the engine's own.
+      const int32_t dbIndex = int32_t(b.Int("dbIndex")), errorCode = int32_t(b.Int("errorCode"));
+      auto it = m.tariffErrorTexts.find({dbIndex, errorCode});
+      std::optional<std::string> text;
+      if (it != m.tariffErrorTexts.end())
+        text = it->second;
+      else
+        text = m.tariff.Engine().ErrorText(dbIndex, errorCode);
+      if (!text) break;
+      b.SetText("text", *text);
       return true;
     }
     default:

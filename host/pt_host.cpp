@@ -73,6 +73,7 @@ PtModule::InitResult PtHost::Initialize(uint32_t hostWindow) {
   const size_t index = FTrace.Begin(entry);
   const PtModule::InitResult init = module.Initialize(hostWindow, Callback());
   FInitialized = true;
+  FModel.paymentType = init.typeId;
   Finish(
       FTrace, index, init.result != 0, init.errOut, nullptr,
       "payment type " + std::to_string(init.typeId) + " \"" + Cp1251ToUtf8(init.typeName) + "\"");
@@ -100,6 +101,7 @@ PtHost::Reply PtHost::Send(tPTHandle handle, uint32_t code, BlockBuilder* block)
   reply.result =
       module.ProcessMessage(handle, code, block ? block->Data() : nullptr, &reply.errOut) != 0;
   Finish(FTrace, index, reply.result, reply.errOut, block);
+  if (block) FModel.OnAnswered(code, handle, *block, reply.result);
   return reply;
 }
 

@@ -1,21 +1,18 @@
-// Answers from the in-memory tariffication, one function per request code. Each reads every
-// field it needs before it changes the model, so a record too short for one (BlockError)
-// leaves the model as it was; answer fields are written only where they lie inside the record.
+// Answers from the tariff engine, one function per request code. Each reads every field it
+// needs before the engine acts, so that a record too short for one (BlockError) leaves the
+// engine as it was; answer fields are written only where they lie inside the record.
 #include "tariff_answers.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "tariff/tariff_records.h"
 #include "tariff_endpoint.h"
 
 namespace {
-using Service = TariffModel::Service;
-using State = TariffModel::ServiceState;
-
 TariffOutcome Done() { return {}; }
-TariffOutcome Refuse(int32_t error) { return {error, kTarModelRefused}; }
+TariffOutcome Refuse(int32_t error) { return {error, TariffEngine::kRefused}; }
+TariffOutcome Of(int32_t error) { return error ? Refuse(error) : Done(); }
 
 void Put(BlockView& r, std::string_view field, int64_t value) {
   if (r.Has(field)) r.SetInt(field, value);
@@ -38,48 +35,28 @@ size_t ElementsInside(const BlockView& r, std::string_view array, std::string_vi
 // The room a list request gives in its count field: never negative.
 size_t Room(const BlockView& r) { return size_t(std::max<int64_t>(r.Int("count"), 0)); }
 
-// The balance a service's answers carry: whole units of the account's balance less what the
-// service's current notes would cost, rounded down so that any shortfall reads negative.
-int32_t BalanceAnswer(const TariffModel& m, const Service& service) {
-  if (!service.accountId) return 0;
-  auto account = m.accounts.find(*service.accountId);
-  if (account == m.accounts.end()) return 0;
-  const int64_t pending =
-      service.state == State::Finished ? 0 : m.UnchargedPriceOf(service.blankId, service.notes);
-  const int64_t left = account->second.balance - pending;
-  int64_t units = left / 10000;
-  if (left % 10000 < 0) --units;
-  return int32_t(std::clamp<int64_t>(units, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
-}
-
-TariffOutcome OpenSession(TariffModel& m, BlockView& r) {
+TariffOutcome OpenSession(TariffEngine& e, BlockView& r) {
   const int64_t blankId = r.Int("blankId");
   const std::string phone = r.Text("callingNumber");
-  // The blank opens its session for its local and its destination phones alike: the phone
-  // that names an account is the one that pays.
-  if (m.AccountOfPhone(phone)) m.sessionPhones[blankId] = phone;
-  Put(r, "inputZone", m.InputZoneOfPhone(phone));
+  Put(r, "inputZone", e.OpenSession(blankId, phone));
   PutText(r, "callingNumberText", phone);
   return Done();
 }
 
-TariffOutcome Authorize(TariffModel& m, BlockView& r) {
-  const auto account = m.AccountOfBlank(r.Int("blankId"));
+TariffOutcome Authorize(TariffEngine& e, BlockView& r) {
+  const int64_t blankId = r.Int("blankId");
   const bool viewOnly = r.Int("viewOnly") != 0;
-  if (!account) return Refuse(kTarModelNoAccount);
-  if (!viewOnly && !m.accounts.at(*account).fullAccess) return Refuse(kTarModelNoFullAccess);
-  return Done();
+  return Of(e.Authorize(blankId, viewOnly));
 }
 
-TariffOutcome ReadAccount(TariffModel& m, BlockView& r) {
-  const auto id = m.AccountOfBlank(r.Int("blankId"));
-  if (!id) return Refuse(kTarModelNoAccount);
-  const TariffModel::Account& account = m.accounts.at(*id);
+TariffOutcome ReadAccount(TariffEngine& e, BlockView& r) {
+  const auto id = e.AccountOfBlank(r.Int("blankId"));
+  if (!id) return Refuse(TariffEngine::kNoAccount);
+  const TariffEngine::Account account = *e.FindAccount(*id);
   Put(r, "balance", account.balance);
   Put(r, "currencyId", account.currencyId);
   Put(r, "accountType", account.type);
-  const TariffModel::LastService& last = account.lastService;
+  const TariffEngine::LastService& last = account.lastService;
   Put(r, "lastServiceKnown", last.known ? 1 : 0);
   Put(r, "lastServiceKind", last.kind);
   PutDouble(r, "lastServiceTime", last.time);
@@ -88,110 +65,119 @@ TariffOutcome ReadAccount(TariffModel& m, BlockView& r) {
   return Done();
 }
 
-TariffOutcome AnalyseNumber(TariffModel& m, BlockView& r) {
-  const TariffModel::AnalysisRule* rule =
-      m.AnalysisOf(int32_t(r.Int("inputZoneId")), r.Text("number"));
+TariffOutcome AnalyseNumber(TariffEngine& e, BlockView& r) {
   // No rule: empty prefixes, the number is not recognised.
-  const TariffModel::AnalysisRule none;
-  if (!rule) rule = &none;
-  PutText(r, "recognisedPrefix", rule->prefix);
-  PutText(r, "secondPrefix", rule->second);
-  PutText(r, "firstPrefix", rule->first);
-  PutText(r, "thirdPrefix", rule->third);
+  const TariffEngine::AnalysisRule rule =
+      e.AnalysisOf(int32_t(r.Int("inputZoneId")), r.Text("number")).value_or(
+          TariffEngine::AnalysisRule{});
+  PutText(r, "recognisedPrefix", rule.prefix);
+  PutText(r, "secondPrefix", rule.second);
+  PutText(r, "firstPrefix", rule.first);
+  PutText(r, "thirdPrefix", rule.third);
   return Done();
 }
 
-TariffOutcome CreateService(TariffModel& m, BlockView& r) {
-  Service service;
-  service.blankId = r.Int("blankId");
-  service.side = int32_t(r.Int("side"));
-  service.kind = int32_t(r.Int("kind"));
-  service.startTime = r.Double("startTime");
-  service.phone = r.Text("phone");
-  service.notes = r.Text("notes");
-  service.channel = int32_t(r.Int("channel"));
-  service.callText = r.Text("callText");
-  service.accountId = m.AccountOfBlank(service.blankId);
-  if (!service.accountId) service.accountId = m.AccountOfPhone(service.phone);
-  const int32_t balance = BalanceAnswer(m, service);
-  const int32_t id = m.CreateService(std::move(service));
-  Put(r, "serviceId", id);
-  Put(r, "updatePeriod", m.updatePeriod);
-  Put(r, "balance", balance);
+// The five answers of a creation; the fields of a start or an update.
+void PutService(TariffEngine& e, BlockView& r, const TariffEngine::Outcome& outcome) {
+  Put(r, "serviceId", outcome.serviceId);
+  Put(r, "updatePeriod", e.UpdatePeriod());
+  Put(r, "balance", outcome.balance);
+}
+
+TariffOutcome CreateService(TariffEngine& e, BlockView& r) {
+  TariffEngine::ServiceRequest request;
+  request.blankId = r.Int("blankId");
+  request.side = int32_t(r.Int("side"));
+  request.kind = int32_t(r.Int("kind"));
+  request.startTime = r.Double("startTime");
+  request.phone = r.Text("phone");
+  request.notes = r.Text("notes");
+  request.channel = int32_t(r.Int("channel"));
+  request.callText = r.Text("callText");
+  PutService(e, r, e.CreateService(request));
   return Done();
 }
 
-TariffOutcome StartService(TariffModel& m, BlockView& r) {
-  const auto found = m.services.find(int32_t(r.Int("serviceId")));
-  std::string notes = r.Text("notes");
-  if (found == m.services.end()) {
-    ++m.strayServiceRequests;
-    return Refuse(kTarModelNoService);
-  }
-  Service& service = found->second;
-  ++service.starts;
-  if (service.state != State::Created) return Refuse(kTarModelServiceState);
-  service.state = State::Started;
-  service.notes = std::move(notes);
-  Put(r, "balance", BalanceAnswer(m, service));
+TariffOutcome StartService(TariffEngine& e, BlockView& r) {
+  const int32_t id = int32_t(r.Int("serviceId"));
+  const std::string notes = r.Text("notes");
+  const TariffEngine::Outcome outcome = e.StartService(id, notes);
+  if (outcome.error) return Refuse(outcome.error);
+  Put(r, "balance", outcome.balance);
   return Done();
 }
 
-TariffOutcome UpdateService(TariffModel& m, BlockView& r) {
-  const auto found = m.services.find(int32_t(r.Int("serviceId")));
+TariffOutcome UpdateService(TariffEngine& e, BlockView& r) {
+  const int32_t id = int32_t(r.Int("serviceId"));
   const int32_t duration = int32_t(r.Int("duration"));
+  const double requestTime = r.Double("requestTime");
   const bool final = r.Int("final") != 0;
-  std::string notes = r.Text("notes");
-  if (found == m.services.end()) {
-    ++m.strayServiceRequests;
-    return Refuse(kTarModelNoService);
-  }
-  Service& service = found->second;
-  ++service.updates;
-  if (service.state != State::Started) return Refuse(kTarModelServiceState);
-  service.lastDuration = duration;
-  service.lastFinal = final;
-  service.notes = std::move(notes);
-  Put(r, "balance", BalanceAnswer(m, service));
+  const std::string notes = r.Text("notes");
+  const TariffEngine::Outcome outcome = e.UpdateService(id, duration, requestTime, final, notes);
+  if (outcome.error) return Refuse(outcome.error);
+  Put(r, "balance", outcome.balance);
   return Done();
 }
 
-// Finishing debits the service's account by the prices of the marks in its notes that the
-// blank has not paid for yet.
-TariffOutcome FinishService(TariffModel& m, BlockView& r) {
-  const auto found = m.services.find(int32_t(r.Int("serviceId")));
+// The finish answers in its first result the balance in whole units it leaves, or would leave
+// when the account cannot pay.
+TariffOutcome FinishService(TariffEngine& e, BlockView& r) {
+  const int32_t id = int32_t(r.Int("serviceId"));
   const int32_t duration = int32_t(r.Int("duration"));
   const double time = r.Double("time");
   const int32_t reason = int32_t(r.Int("reason"));
-  std::string notes = r.Text("notes");
-  if (found == m.services.end()) {
-    ++m.strayServiceRequests;
-    return Refuse(kTarModelNoService);
-  }
-  Service& service = found->second;
-  ++service.finishes;
-  if (service.state == State::Finished) return Refuse(kTarModelServiceState);
-  service.state = State::Finished;
-  service.lastDuration = duration;
-  service.finishReason = reason;
-  service.notes = std::move(notes);
-  service.charged = m.ChargeNotes(service.blankId, service.notes);
-  auto account = service.accountId ? m.accounts.find(*service.accountId) : m.accounts.end();
-  if (account != m.accounts.end() && service.charged != 0) {
-    account->second.balance -= service.charged;
-    account->second.lastService = {true, service.kind, time, service.charged,
-                                   account->second.currencyId};
-  }
+  const std::string notes = r.Text("notes");
+  const TariffEngine::Outcome outcome = e.FinishService(id, duration, time, reason, notes);
+  if (outcome.error && outcome.error != TariffEngine::kInsufficientFunds) return Refuse(outcome.error);
+  Put(r, "result1", outcome.balance);
+  return Of(outcome.error);
+}
+
+TariffOutcome RegisterRefusal(TariffEngine& e, BlockView& r) {
+  const int32_t number = int32_t(r.Int("blankNumber"));
+  const int32_t kind = int32_t(r.Int("kind"));
+  const double time = r.Double("time");
+  const std::string phone = r.Text("phone");
+  const std::string text = r.Text("text");
+  r.Int("money");  // the answer's room, before the engine keeps the refusal
+  Put(r, "money", e.RegisterRefusal(number, kind, time, phone, text));
   return Done();
 }
 
-TariffOutcome ReadServices(TariffModel& m, BlockView& r) {
-  const size_t n = ElementsInside(r, "items", "flagText", std::min(Room(r), m.orderable.size()));
+TariffOutcome QueryLimit(TariffEngine& e, BlockView& r) {
+  const auto limit = e.TalkLimit(r.Int("blankId"), r.Text("phone"));
+  if (!limit) return Refuse(TariffEngine::kNoAccount);
+  Put(r, "answer", *limit);
+  return Done();
+}
+
+// The cost of the text's marks and of value2 minutes of talk to the phone.
+TariffOutcome QueryCost(TariffEngine& e, BlockView& r) {
+  Put(r, "cost", e.Cost(r.Text("text"), r.Text("phone"), int32_t(r.Int("value2"))));
+  return Done();
+}
+
+// The talk limit both phones of the pair allow: the smaller of theirs.
+TariffOutcome QueryPair(TariffEngine& e, BlockView& r) {
+  const int64_t blankId = r.Int("blankId");
+  const size_t count = std::clamp<int64_t>(r.Int("count"), 0, 2);
+  int32_t answer = 2147483647;
+  for (size_t i = 0; i < ElementsInside(r, "subRecords", "valueA", count); ++i) {
+    const auto limit = e.TalkLimit(blankId, r.Text(TariffEndpoint::Element("subRecords", i, "phone")));
+    if (!limit) return Refuse(TariffEngine::kNoAccount);
+    answer = std::min(answer, *limit);
+  }
+  Put(r, "answer", answer);
+  return Done();
+}
+
+TariffOutcome ReadServices(TariffEngine& e, BlockView& r) {
+  const std::vector<TariffEngine::Orderable> items = e.OrderableServices();
+  const size_t n = ElementsInside(r, "items", "flagText", std::min(Room(r), items.size()));
   for (size_t i = 0; i < n; ++i) {
-    const TariffModel::Orderable& item = m.orderable[i];
-    r.SetInt(TariffEndpoint::Element("items", i, "code"), item.code);
-    r.SetText(TariffEndpoint::Element("items", i, "mark"), item.mark);
-    r.SetText(TariffEndpoint::Element("items", i, "flagText"), item.flagText);
+    r.SetInt(TariffEndpoint::Element("items", i, "code"), items[i].code);
+    r.SetText(TariffEndpoint::Element("items", i, "mark"), items[i].mark);
+    r.SetText(TariffEndpoint::Element("items", i, "flagText"), items[i].flagText);
   }
   Put(r, "count", int64_t(n));
   return Done();
@@ -199,7 +185,7 @@ TariffOutcome ReadServices(TariffModel& m, BlockView& r) {
 
 // Currencies and input zones: as many entries as the request has room for and the record
 // holds.
-TariffOutcome ListEntries(const std::vector<TariffModel::Entry>& entries, BlockView& r) {
+TariffOutcome ListEntries(const std::vector<TariffEngine::Entry>& entries, BlockView& r) {
   const size_t n = ElementsInside(r, "entries", "name", std::min(Room(r), entries.size()));
   for (size_t i = 0; i < n; ++i) {
     r.SetInt(TariffEndpoint::Element("entries", i, "id"), entries[i].id);
@@ -209,47 +195,55 @@ TariffOutcome ListEntries(const std::vector<TariffModel::Entry>& entries, BlockV
   return Done();
 }
 
-TariffOutcome ZoneOfNumber(TariffModel& m, BlockView& r) {
-  const TariffModel::NumberZone* zone = m.ZoneOf(r.Text("text"));
-  if (!zone) return Refuse(kTarModelNoZone);
+TariffOutcome ZoneOfNumber(TariffEngine& e, BlockView& r) {
+  const auto zone = e.ZoneOf(r.Text("text"));
+  if (!zone) return Refuse(TariffEngine::kNoZone);
   Put(r, "zoneId", zone->zoneId);
   PutText(r, "zoneName", zone->name);
   return Done();
 }
 }  // namespace
 
-std::optional<TariffOutcome> AnswerFromTariffModel(TariffModel& model, int32_t code,
-                                                   BlockView& record) {
+std::optional<TariffOutcome> AnswerFromTariffEngine(TariffEngine& engine, int32_t code,
+                                                    BlockView& record) {
   try {
     switch (code) {
       case kTarOpenSession:
-        return OpenSession(model, record);
+        return OpenSession(engine, record);
       case kTarAuthorize:
-        return Authorize(model, record);
+        return Authorize(engine, record);
       case kTarReadAccount:
-        return ReadAccount(model, record);
+        return ReadAccount(engine, record);
       case kTarAnalyseNumber:
-        return AnalyseNumber(model, record);
+        return AnalyseNumber(engine, record);
       case kTarCreateService:
-        return CreateService(model, record);
+        return CreateService(engine, record);
+      case kTarRegisterRefusal:
+        return RegisterRefusal(engine, record);
       case kTarStartService:
-        return StartService(model, record);
+        return StartService(engine, record);
       case kTarUpdateService:
-        return UpdateService(model, record);
+        return UpdateService(engine, record);
       case kTarFinishService:
-        return FinishService(model, record);
+        return FinishService(engine, record);
       case kTarReadServices:
-        return ReadServices(model, record);
+        return ReadServices(engine, record);
+      case kTarQueryLimit:
+        return QueryLimit(engine, record);
+      case kTarQueryCost:
+        return QueryCost(engine, record);
+      case kTarQueryPair:
+        return QueryPair(engine, record);
       case kTarCurrencies:
-        return ListEntries(model.currencies, record);
+        return ListEntries(engine.Currencies(), record);
       case kTarZoneOfNumber:
-        return ZoneOfNumber(model, record);
+        return ZoneOfNumber(engine, record);
       case kTarInputZones:
-        return ListEntries(model.inputZones, record);
+        return ListEntries(engine.InputZones(), record);
       default:
         return std::nullopt;
     }
   } catch (const BlockError&) {
-    return Refuse(kTarModelBadRecord);
+    return Refuse(TariffEngine::kBadRecord);
   }
 }

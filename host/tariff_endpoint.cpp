@@ -1,5 +1,5 @@
 // The host's tariff endpoint: the request bodies as the protocol's tables give them, scripted
-// answers, answers from the tariff model, and the record of what the module sent.
+// answers, answers from the tariff engine, and the record of what the module sent.
 #include "tariff_endpoint.h"
 
 #include <algorithm>
@@ -320,6 +320,9 @@ std::vector<size_t> TariffEndpoint::Request::StrayBytes() const {
   return stray;
 }
 
+TariffEndpoint::TariffEndpoint(std::shared_ptr<Database> database)
+    : FEngine(database ? std::move(database) : Database::Open()) {}
+
 void TariffEndpoint::Script(int32_t code, ScriptedAnswer answer) {
   FScripts[code] = std::move(answer);
 }
@@ -344,8 +347,8 @@ bool TariffEndpoint::Receive(std::span<uint8_t> record, int32_t defaultError,
   };
 
   auto script = FScripts.find(code);
-  if (script == FScripts.end() && FUseModel) {
-    if (const auto outcome = AnswerFromTariffModel(FModel, code, view)) {
+  if (script == FScripts.end() && FUseEngine) {
+    if (const auto outcome = AnswerFromTariffEngine(FEngine, code, view)) {
       putHeader(outcome->tarError, outcome->tarStatus);
       return true;
     }

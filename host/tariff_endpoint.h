@@ -1,12 +1,12 @@
 // TariffEndpoint: the host's tariffication as tests see it. Each request code can be given a
-// scripted answer or be answered from the in-memory tariff model, and every request record is
-// kept as it came, readable by field name through the host's own description of the request
-// bodies.
+// scripted answer or be answered by the tariff engine, and every request record is kept as it
+// came, readable by field name through the host's own description of the request bodies.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,7 +14,7 @@
 
 #include "block_view.h"
 #include "message_catalogue.h"
-#include "tariff_model.h"
+#include "store/tariff_engine.h"
 
 class TariffEndpoint {
  public:
@@ -55,16 +55,19 @@ class TariffEndpoint {
   // "items[3].mark".
   static std::string Element(std::string_view array, size_t index, std::string_view field);
 
+  // The engine on a database of its own in memory, or on the one given.
+  explicit TariffEndpoint(std::shared_ptr<Database> database = nullptr);
+
   void Script(int32_t code, ScriptedAnswer answer);
   void Unscript(int32_t code);
 
-  // The tariff model; it answers only while in use (off at first, so that a code without a
-  // script keeps the default answer until a test or the demo turns the model on).
-  TariffModel& Model() { return FModel; }
-  void UseModel(bool use = true) { FUseModel = use; }
+  // The tariff engine; it answers only while in use (off at first, so that a code without a
+  // script keeps the default answer until a test or the demo turns the engine on).
+  TariffEngine& Engine() { return FEngine; }
+  void UseEngine(bool use = true) { FUseEngine = use; }
 
   // Takes one request record (recSize bytes at most, as the envelope gave them): keeps it,
-  // then answers by the code's script; without one, from the model when it is in use and
+  // then answers by the code's script; without one, from the engine when it is in use and
   // answers the code; otherwise with defaultError and defaultStatus. The result is whether
   // the host answered.
   bool Receive(std::span<uint8_t> record, int32_t defaultError, int32_t defaultStatus);
@@ -78,6 +81,6 @@ class TariffEndpoint {
  private:
   std::map<int32_t, ScriptedAnswer> FScripts;
   std::vector<Request> FRequests;
-  TariffModel FModel;
-  bool FUseModel = false;
+  TariffEngine FEngine;
+  bool FUseEngine = false;
 };

@@ -11,7 +11,7 @@
 #include "order_scenario.h"
 #include "pt_host.h"
 #include "support/name_value_text.h"
-#include "tariff_model.h"
+#include "store/tariff_engine.h"
 
 namespace {
 constexpr tPTHandle kRecord = 0x5001, kSession = 0x6001, kCallA = 0x7001, kCallB = 0x7002;
@@ -21,14 +21,14 @@ class ServiceCallsScenarioTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(host.Initialize().result, 1);
-    TariffModel& tariff = host.Model().tariff.Model();
-    TariffModel::Account account;
+    TariffEngine& tariff = host.Model().tariff.Engine();
+    TariffEngine::Account account;
     account.phones = {"111"};
     account.balance = 1000 * 10000;
     account.fullAccess = true;
-    tariff.accounts[1] = account;
-    tariff.sessionPhones[kBlankId] = "111";
-    host.Model().tariff.UseModel();
+    tariff.AddAccount(1, account);
+    tariff.SetSessionPhone(kBlankId, "111");
+    host.Model().tariff.UseEngine();
     host.Model().AddBlank(kRecord).blankId = kBlankId;
     host.Model().AddChannel(5, "7001", "МГЛ", "исход");
   }
@@ -96,7 +96,7 @@ TEST_F(ServiceCallsScenarioTest, DialAddressesAndPartyTexts) {
 TEST_F(ServiceCallsScenarioTest, PeriodicUpdatesComeAtTheFirstSecondOfEachPeriod) {
   for (int32_t period : {60, 5}) {
     SCOPED_TRACE(period);
-    host.Model().tariff.Model().updatePeriod = period;
+    host.Model().tariff.Engine().SetUpdatePeriod(period);
     host.Model().tariff.Clear();
     const tPTHandle blank = Open("localPhones=111\r\ndestPhones=84951234567\r\n");
     OrderScenario order(host, blank, kRecord);

@@ -7,7 +7,7 @@
 
 #include "pt_host.h"
 #include "random_order.h"
-#include "tariff_model.h"
+#include "store/tariff_engine.h"
 
 namespace {
 constexpr tPTHandle kRecord = 0x5001, kSession = 0x6001;
@@ -15,16 +15,16 @@ constexpr int64_t kBlankId = 0x200000457;
 
 // The host's tariffication: the order's account pays, and the ordered service X has a price.
 void SetUpTariff(PtHost& host) {
-  TariffModel& tariff = host.Model().tariff.Model();
-  TariffModel::Account account;
+  TariffEngine& tariff = host.Model().tariff.Engine();
+  TariffEngine::Account account;
   account.phones = {"111"};
   account.balance = 1000000 * 10000LL;
   account.fullAccess = true;
-  tariff.accounts[1] = account;
-  tariff.orderable.push_back({"X", 1500, ""});
-  tariff.prices["X"] = 30 * 10000;
-  tariff.sessionPhones[kBlankId] = "111";
-  host.Model().tariff.UseModel();
+  tariff.AddAccount(1, account);
+  tariff.AddOrderable({"X", 1500, ""});
+  tariff.SetPrice("X", 30 * 10000);
+  tariff.SetSessionPhone(kBlankId, "111");
+  host.Model().tariff.UseEngine();
   host.Model().AddBlank(kRecord).blankId = kBlankId;
 }
 }  // namespace
@@ -43,10 +43,13 @@ TEST(ServiceOrders, EveryServiceOfARandomOrderIsFinishedExactlyOnce) {
     OrderScenario order(host, blank, kRecord);
     for (const OrderStep& step : steps) RunStep(order, step);
     host.Finalize();
-    const TariffModel& tariff = host.Model().tariff.Model();
-    servicesSeen += tariff.services.size();
+    TariffEngine& tariff = host.Model().tariff.Engine();
+    servicesSeen += tariff.Services().size();
     EXPECT_EQ(tariff.NotFinishedOnce(), std::vector<int32_t>{});
-    EXPECT_EQ(tariff.strayServiceRequests, 0);
+    EXPECT_EQ(tariff.OpenServices(), std::vector<int32_t>{});
+    EXPECT_EQ(tariff.StrayServiceRequests(), 0);
+    EXPECT_EQ(tariff.PostingsSum(), 0);
+    EXPECT_EQ(tariff.Held(1), 0);
   }
   EXPECT_GT(servicesSeen, 100u) << "the orders should open services";
 }

@@ -11,7 +11,7 @@
 #include "service_fixture.h"
 #include "support/program_log.h"
 #include "tariff/blank_tar_service.h"
-#include "tariff_model.h"
+#include "store/tariff_engine.h"
 
 namespace {
 constexpr tPTHandle kCallA = 0x7001, kCallB = 0x7002;
@@ -20,13 +20,13 @@ class ServiceCallsTest : public ServiceFixture {
  protected:
   void SetUp() override {
     ServiceFixture::SetUp();
-    TariffModel::Account account;
+    TariffEngine::Account account;
     account.phones = {"111"};
     account.balance = 1000 * 10000;
     account.fullAccess = true;
-    endpoint().Model().accounts[1] = account;
-    endpoint().Model().sessionPhones[kBlankId] = "111";
-    endpoint().UseModel();
+    endpoint().Engine().AddAccount(1, account);
+    endpoint().Engine().SetSessionPhone(kBlankId, "111");
+    endpoint().UseEngine();
   }
   // A call of the party, attached in the host's record of the blank.
   ExchangeModel::Call& Attach(char party, tPTHandle handle) {
@@ -99,8 +99,9 @@ TEST_F(ServiceCallsTest, PeriodicUpdatesComeEveryPeriodFromTheFirstSecond) {
   Attach('B', kCallB).linkState = 2;
   for (int32_t period : {60, 5}) {
     SCOPED_TRACE(period);
+    blank->EndLife();  // the order before ends as the host ends one: its services finish
     blank = MakeBlank(kRecord, kBlankId);
-    endpoint().Model().updatePeriod = period;
+    endpoint().Engine().SetUpdatePeriod(period);
     ASSERT_TRUE(blank->Authorize(true));
     ASSERT_TRUE(blank->OpenCalledService());
     ASSERT_TRUE(blank->CalledService()->Start(-1, 0, true, {}, "111", Now()));
@@ -143,6 +144,6 @@ TEST_F(ServiceCallsTest, AnsweringPartyBOpensItsServiceAndTheTalkStartsIt) {
   callB.linkState = 0;
   blank->CallReleased(CallProxy(kCallB));
   EXPECT_EQ(blank->CalledService(), nullptr);
-  EXPECT_EQ(endpoint().Model().NotFinishedOnce(), std::vector<int32_t>{});
+  EXPECT_EQ(endpoint().Engine().NotFinishedOnce(), std::vector<int32_t>{});
   EXPECT_EQ(endpoint().Last(60)->Int("reason"), 501);
 }

@@ -1,4 +1,4 @@
-// The service blank's operations against pthost's tariff model: execution and its checks,
+// The service blank's operations against pthost's tariff engine: execution and its checks,
 // archiving with charging, annulment, the template fields, and every way an order ends
 // leaving no tariff service open.
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include "service/service_blank.h"
 #include "service_fixture.h"
 #include "tariff/blank_tar_service.h"
-#include "tariff_model.h"
+#include "store/tariff_engine.h"
 
 namespace {
 constexpr int64_t kUnit = 10000;  // one currency unit in ten-thousandths
@@ -21,15 +21,15 @@ class ServiceOperationsTest : public ServiceFixture {
  protected:
   void SetUp() override {
     ServiceFixture::SetUp();
-    TariffModel& tariff = endpoint().Model();
-    TariffModel::Account account;
+    TariffEngine& tariff = endpoint().Engine();
+    TariffEngine::Account account;
     account.phones = {"111"};
     account.balance = 100 * kUnit;
     account.fullAccess = true;
-    tariff.accounts[1] = account;
-    tariff.prices["X"] = 30 * kUnit;
-    tariff.orderable.push_back({"X", 1500, ""});
-    endpoint().UseModel();
+    tariff.AddAccount(1, account);
+    tariff.SetPrice("X", 30 * kUnit);
+    tariff.AddOrderable({"X", 1500, ""});
+    endpoint().UseEngine();
     model().AddChannel(5, "7001", "МГЛ", "исход");
     model().AddChannel(6, "7002", "ЗСЛ", "входящ");
     model().FindBlank(kRecord)->blankId = kBlankId;
@@ -39,7 +39,7 @@ class ServiceOperationsTest : public ServiceFixture {
   bool SentToHost(uint32_t code) {
     return trace().Last(MessageName(MessageDirection::ToHost, code)) != nullptr;
   }
-  TariffModel& tariff() { return endpoint().Model(); }
+  TariffEngine& tariff() { return endpoint().Engine(); }
 };
 }  // namespace
 
@@ -108,19 +108,23 @@ TEST_F(ServiceOperationsTest, ArchivingChargesTheOrderedServicesBeforeItArchives
   blank->SetServNotes("X");
   ASSERT_TRUE(blank->Archive(false)) << U(blank->LastError());
   EXPECT_EQ(blank->GetStatus(), bsArchived);
-  EXPECT_EQ(tariff().accounts[1].balance, 70 * kUnit);
+  EXPECT_EQ(tariff().Balance(1), 70 * kUnit);
   EXPECT_EQ(model().FindBlank(kRecord)->operations.back(), "archive");
 
-  // Not enough money: the status stays and the operator is told why.
-  tariff().accounts[1].balance = 10 * kUnit;
-  tariff().chargedMarks.clear();  // another order under the same identifier
-  blank = MakeBlank(kRecord, kBlankId);
+  // Not enough money: the status stays, the operator is told why, and the debit account
+  // keeps its money.
+  tariff().SetBalance(1, 10 * kUnit);
+  model().FindBlank(kRecord)->blankId = kBlankId + 1;  // another order
+  blank = MakeBlank(kRecord, kBlankId + 1);
   WithAccount();
   blank->SetStatus(bsInService);
   blank->SetServNotes("X");
   EXPECT_FALSE(blank->Archive(false));
   EXPECT_EQ(blank->GetStatus(), bsInService);
   EXPECT_EQ(U(blank->LastError()), U("Недостаточно денег для оплаты услуг!"));
+  blank.reset();  // the order ends: its service is finished, and not posted
+  EXPECT_EQ(tariff().Balance(1), 10 * kUnit);
+  EXPECT_EQ(tariff().Held(1), 0);
 }
 
 TEST_F(ServiceOperationsTest, TemplateFieldsAndTheirHelp) {
@@ -172,9 +176,9 @@ TEST_F(ServiceOperationsTest, EveryWayAnOrderEndsFinishesEachServiceOnce) {
   for (End end : {End::Archive, End::Annul, End::Destroy, End::Finalize,
                   End::DestroyInsideACallOut}) {
     SCOPED_TRACE(int(end));
-    tariff().services.clear();
-    tariff().accounts[1].balance = 100 * kUnit;
-    tariff().sessionPhones[kBlankId] = "111";  // the account that pays for the order
+    const size_t servicesBefore = tariff().Services().size();
+    tariff().SetBalance(1, 100 * kUnit);
+    tariff().SetSessionPhone(kBlankId, "111");  // the account that pays for the order
     ExchangeModel::BlankRecord& record = *model().FindBlank(kRecord);
     record.calls = {{'A', 0x7001}, {'B', 0x7002}};
     tServiceExMTF* order = MakeBlank(kRecord, kBlankId).release();
@@ -208,7 +212,7 @@ TEST_F(ServiceOperationsTest, EveryWayAnOrderEndsFinishesEachServiceOnce) {
           break;
       }
     }
-    EXPECT_EQ(tariff().services.size(), 2u);
+    EXPECT_EQ(tariff().Services().size(), servicesBefore + 2);
     EXPECT_EQ(tariff().NotFinishedOnce(), std::vector<int32_t>{});
     if (ObjectManager->Find<tServiceExMTF>(token, okBlank)) ObjectManager->ReleaseHandle(token);
     EXPECT_EQ(tariff().NotFinishedOnce(), std::vector<int32_t>{}) << "finished again when freed";

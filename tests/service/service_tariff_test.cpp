@@ -6,7 +6,7 @@
 #include "service/service_tar_session.h"
 #include "service_fixture.h"
 #include "tariff/blank_tar_service.h"
-#include "tariff_model.h"
+#include "store/tariff_engine.h"
 
 namespace {
 class ServiceTariffTest : public ServiceFixture {};
@@ -161,17 +161,17 @@ TEST_F(ServiceTariffTest, EachServiceIsFinishedOnceAndAnIdleOneWithNothing) {
   EXPECT_EQ(blank->CallingService(), nullptr);
 }
 
-TEST_F(ServiceTariffTest, TheHostsTariffModelFindsTheAccountOfTheLocalPhone) {
-  TariffModel& tariff = endpoint().Model();
-  TariffModel::Account account;
+TEST_F(ServiceTariffTest, TheHostsTariffEngineFindsTheAccountOfTheLocalPhone) {
+  TariffEngine& tariff = endpoint().Engine();
+  TariffEngine::Account account;
   account.phones = {"111"};
   account.balance = 1234500;
   account.currencyId = 810;
   account.fullAccess = true;
-  tariff.accounts[1] = account;
-  tariff.currencies = {{810, "РУБ"}};
-  tariff.phoneZones["111"] = 3;
-  endpoint().UseModel();
+  tariff.AddAccount(1, account);
+  tariff.AddCurrency({810, "РУБ"});
+  tariff.SetPhoneInputZone("111", 3);
+  endpoint().UseEngine();
   blank->FillDirectories();
 
   blank->SetLocalPhones("111");  // opens the session for the phone: its account is the blank's

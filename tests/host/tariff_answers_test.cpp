@@ -1,7 +1,7 @@
-// The tariff endpoint answering from its in-memory tariffication: each request code the model
-// answers, through Receive as the envelope hands records over, with records cut short,
-// unknown accounts and services, lists longer than their room, and the service ledger.
-#include "tariff_model.h"
+// The tariff endpoint answering from the tariff engine: each request code, through Receive as
+// the envelope hands records over, with records cut short, unknown accounts and services,
+// lists longer than their room, and the services' requests.
+#include "store/tariff_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 namespace {
 constexpr int64_t kBlank = 0x200000457;
 constexpr int64_t kNoBlank = int64_t(0xFFFFFFFFu);
-// What the endpoint answers a code the model leaves alone.
+// What the endpoint answers a code the engine leaves alone.
 constexpr int32_t kDefaultError = 77, kDefaultStatus = 9;
 constexpr size_t kGuard = 32;
 constexpr uint8_t kGuardByte = 0xCD;
@@ -70,23 +70,24 @@ std::string Entry(size_t i, const char* field) {
   return TariffEndpoint::Element("entries", i, field);
 }
 
-class TariffModelTest : public ::testing::Test {
+class TariffAnswersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    endpoint.UseModel();
-    model.accounts[1] = {.phones = {"4950000001", "4951111111"},
+    endpoint.UseEngine();
+    engine.AddAccount(1, {.phones = {"4950000001", "4951111111"},
                          .balance = 1234500,
                          .currencyId = 810,
                          .type = 0,
                          .fullAccess = true,
-                         .lastService = {true, 11, lastTime, 52500, 840}};
-    model.accounts[2] = {.phones = {"4952222222"},
+                         .lastService = {true, 11, lastTime, 52500, 840}});
+    engine.AddAccount(2, {.phones = {"4952222222"},
                          .balance = 5000,
                          .currencyId = 978,
                          .type = 1,
                          .fullAccess = false,
-                         .lastService = {}};
-    model.prices = {{"X", 100000}, {"Y", 25000}};
+                         .lastService = {}});
+    engine.SetPrice("X", 100000);
+    engine.SetPrice("Y", 25000);
   }
 
   // Request 5 for the blank: the phone becomes the blank's session phone.
@@ -123,14 +124,14 @@ class TariffModelTest : public ::testing::Test {
   }
 
   TariffEndpoint endpoint;
-  TariffModel& model = endpoint.Model();
+  TariffEngine& engine = endpoint.Engine();
+  TariffEngine::Service Service(int32_t id) { return engine.FindService(id).value(); }
   const TDateTime lastTime = EncodeDateTime(2024, 2, 1, 9, 30, 0, 0);
   const TDateTime finishTime = EncodeDateTime(2024, 3, 15, 10, 20, 30, 0);
 };
 
-TEST_F(TariffModelTest, OpeningASessionAnswersThePhonesInputZoneAndKeepsThePayingPhone) {
-  model.phoneZones["4951111111"] = 42;
-  model.accounts[7].phones = {"4951111111"};
+TEST_F(TariffAnswersTest, OpeningASessionAnswersThePhonesInputZoneAndKeepsThePayingPhone) {
+  engine.SetPhoneInputZone("4951111111", 42);
   struct {
     const char* phone;
     int32_t zone;
@@ -141,11 +142,11 @@ TEST_F(TariffModelTest, OpeningASessionAnswersThePhonesInputZoneAndKeepsThePayin
     EXPECT_EQ(r.Int("inputZone"), c.zone) << c.phone;
     EXPECT_EQ(r.Text("callingNumberText"), c.phone);
     // Only a phone that names an account becomes the blank's paying phone.
-    EXPECT_EQ(model.sessionPhones.at(kBlank), "4951111111");
+    EXPECT_EQ(engine.SessionPhone(kBlank), "4951111111");
   }
 }
 
-TEST_F(TariffModelTest, AuthorisesViewingForAKnownAccountAndFullAccessOnlyWhereAllowed) {
+TEST_F(TariffAnswersTest, AuthorisesViewingForAKnownAccountAndFullAccessOnlyWhereAllowed) {
   struct {
     const char* phone;  // nullptr: the blank opened no session
     int32_t viewOnly;
@@ -154,9 +155,9 @@ TEST_F(TariffModelTest, AuthorisesViewingForAKnownAccountAndFullAccessOnlyWhereA
       {"4951111111", 1, 0, 0},
       {"4950000001", 0, 0, 0},  // any phone of the account
       {"4952222222", 1, 0, 0},
-      {"4952222222", 0, kTarModelRefused, kTarModelNoFullAccess},
-      {"3430000000", 1, kTarModelRefused, kTarModelNoAccount},
-      {nullptr, 1, kTarModelRefused, kTarModelNoAccount},
+      {"4952222222", 0, TariffEngine::kRefused, TariffEngine::kNoFullAccess},
+      {"3430000000", 1, TariffEngine::kRefused, TariffEngine::kNoAccount},
+      {nullptr, 1, TariffEngine::kRefused, TariffEngine::kNoAccount},
   };
   int64_t blankId = kBlank;
   for (const auto& c : cases) {
@@ -172,7 +173,7 @@ TEST_F(TariffModelTest, AuthorisesViewingForAKnownAccountAndFullAccessOnlyWhereA
   }
 }
 
-TEST_F(TariffModelTest, ReadsTheBlanksAccountIntoTheRecordTheModuleReads) {
+TEST_F(TariffAnswersTest, ReadsTheBlanksAccountIntoTheRecordTheModuleReads) {
   Open("4951111111");
   tTarAccountRequest account{};
   account.header = {int32_t(sizeof account), kTarReadAccount, 0, 0x7FFFFFFF, kBlank, 1, 3, {}};
@@ -192,16 +193,18 @@ TEST_F(TariffModelTest, ReadsTheBlanksAccountIntoTheRecordTheModuleReads) {
   Record unknown(kTarReadAccount);
   unknown.View().SetInt("blankId", kBlank + 1);
   EXPECT_TRUE(unknown.SendTo(endpoint));
-  EXPECT_EQ(unknown.Status(), kTarModelRefused);
-  EXPECT_EQ(unknown.Error(), kTarModelNoAccount);
+  EXPECT_EQ(unknown.Status(), TariffEngine::kRefused);
+  EXPECT_EQ(unknown.Error(), TariffEngine::kNoAccount);
   EXPECT_EQ(unknown.Int("balance"), 0);
   EXPECT_EQ(unknown.Int("currencyId"), 0);
 }
 
-TEST_F(TariffModelTest, AnalysisAnswersTheLongestPrefixRecognisedInTheInputZone) {
-  model.analysis = {{7, "84951", "4951", "84951", "74951"},
-                    {7, "8495", "495", "8495", "7495"},
-                    {9, "8343", "343", "8343", "7343"}};
+TEST_F(TariffAnswersTest, AnalysisAnswersTheLongestPrefixRecognisedInTheInputZone) {
+  for (const TariffEngine::AnalysisRule& rule :
+       {TariffEngine::AnalysisRule{7, "84951", "4951", "84951", "74951"},
+        TariffEngine::AnalysisRule{7, "8495", "495", "8495", "7495"},
+        TariffEngine::AnalysisRule{9, "8343", "343", "8343", "7343"}})
+    engine.AddAnalysis(rule);
   struct {
     int32_t zone;
     const char* number;
@@ -230,15 +233,16 @@ TEST_F(TariffModelTest, AnalysisAnswersTheLongestPrefixRecognisedInTheInputZone)
   EXPECT_EQ(r.Text("thirdPrefix"), "74951");
 }
 
-TEST_F(TariffModelTest, ZoneOfANumberIsTheLongestPrefixOrARefusal) {
-  model.numberZones = {{"8495", 3, "Moscow"}, {"849512", 4, "Zelenograd"}};
+TEST_F(TariffAnswersTest, ZoneOfANumberIsTheLongestPrefixOrARefusal) {
+  engine.AddNumberZone({"8495", 3, "Moscow"});
+  engine.AddNumberZone({"849512", 4, "Zelenograd"});
   struct {
     const char* text;
     int32_t status, zone;
     const char* name;
   } cases[] = {{"84957654321", 0, 3, "Moscow"},
                {"84951234567", 0, 4, "Zelenograd"},
-               {"3431234567", kTarModelRefused, 0, ""}};
+               {"3431234567", TariffEngine::kRefused, 0, ""}};
   for (const auto& c : cases) {
     Record r(kTarZoneOfNumber, kNoBlank);
     r.SetText("text", c.text);
@@ -249,11 +253,11 @@ TEST_F(TariffModelTest, ZoneOfANumberIsTheLongestPrefixOrARefusal) {
   }
 }
 
-TEST_F(TariffModelTest, ListsAnswerNoMoreThanTheRoomAskedForAndTheRecordHolds) {
+TEST_F(TariffAnswersTest, ListsAnswerNoMoreThanTheRoomAskedForAndTheRecordHolds) {
   for (int32_t i = 0; i < 150; ++i) {
-    model.currencies.push_back({1000 + i, "CUR" + std::to_string(i)});
-    model.inputZones.push_back({2000 + i, std::string(300, char('a' + i % 26))});
-    model.orderable.push_back({"S" + std::to_string(i), uint16_t(1000 + i), "@"});
+    engine.AddCurrency({1000 + i, "CUR" + std::to_string(i)});
+    engine.AddInputZone({2000 + i, std::string(300, char('a' + i % 26))});
+    engine.AddOrderable({"S" + std::to_string(i), uint16_t(1000 + i), "@"});
   }
   struct {
     int32_t code;
@@ -290,7 +294,7 @@ TEST_F(TariffModelTest, ListsAnswerNoMoreThanTheRoomAskedForAndTheRecordHolds) {
         EXPECT_EQ(r.Text(Item(last, "flagText")), "@") << what;
       }
     } else if (c.answered > 0) {
-      const auto& entries = c.code == kTarCurrencies ? model.currencies : model.inputZones;
+      const auto entries = c.code == kTarCurrencies ? engine.Currencies() : engine.InputZones();
       EXPECT_EQ(r.Int(Entry(last, "id")), entries[last].id) << what;
       // A name longer than its room is cut to it.
       const size_t room = c.code == kTarCurrencies ? 33 : 257;
@@ -299,137 +303,179 @@ TEST_F(TariffModelTest, ListsAnswerNoMoreThanTheRoomAskedForAndTheRecordHolds) {
   }
 }
 
-TEST_F(TariffModelTest, FinishingChargesTheOrderedMarksToTheBlanksAccountOnce) {
+TEST_F(TariffAnswersTest, FinishingChargesTheOrderedMarksToTheBlanksAccountOnce) {
   Open("4951111111");
   const int32_t id = Create("X,Y,X,Z");  // Z has no price
-  const TariffModel::Service& service = model.services.at(id);
-  EXPECT_EQ(service.accountId, 1);
-  EXPECT_EQ(service.notes, "X,Y,X,Z");
-  EXPECT_EQ(service.callText, "89999999");
+  EXPECT_EQ(Service(id).accountId, 1);
+  EXPECT_EQ(Service(id).notes, "X,Y,X,Z");
+  EXPECT_EQ(Service(id).callText, "89999999");
   EXPECT_EQ(endpoint.Last(kTarCreateService)->Int("blankId"), kBlank);
 
   Record start = ServiceRequest(kTarStartService, id, "X,Y,X,Z");
   EXPECT_EQ(start.Status(), 0);
   // 123.45 less 22.50 to pay for the notes
   EXPECT_EQ(start.Int("balance"), 100);
+  EXPECT_EQ(Service(id).pending, 225000);
   Record update = ServiceRequest(kTarUpdateService, id, "X", 65);
   EXPECT_EQ(update.Status(), 0);
   EXPECT_EQ(update.Int("balance"), 113);
-  EXPECT_EQ(service.lastDuration, 65);
-  EXPECT_EQ(model.accounts.at(1).balance, 1234500) << "nothing is charged before the finish";
+  EXPECT_EQ(Service(id).lastDuration, 65);
+  EXPECT_EQ(Service(id).pending, 100000) << "the update moves the reservation";
+  EXPECT_EQ(engine.Balance(1), 1234500) << "nothing is posted before the finish";
 
   Record finish = ServiceRequest(kTarFinishService, id, "X,Y,X,Z", 70);
   EXPECT_EQ(finish.Status(), 0);
-  EXPECT_EQ(service.charged, 225000);
-  const TariffModel::Account& account = model.accounts.at(1);
+  EXPECT_EQ(finish.Int("result1"), 100) << "the balance the finish leaves";
+  EXPECT_EQ(Service(id).charged, 225000);
+  EXPECT_EQ(Service(id).pending, 0);
+  const TariffEngine::Account account = *engine.FindAccount(1);
   EXPECT_EQ(account.balance, 1234500 - 225000);
+  EXPECT_EQ(engine.Held(1), 0);
   EXPECT_EQ(account.lastService.kind, 12);
   EXPECT_EQ(account.lastService.time, finishTime);
   EXPECT_EQ(account.lastService.amount, 225000);
   EXPECT_EQ(account.lastService.currencyId, 810);
-  EXPECT_EQ(model.NotFinishedOnce(), std::vector<int32_t>{});
+  EXPECT_EQ(engine.NotFinishedOnce(), std::vector<int32_t>{});
 
-  // A second finish is refused, charges nothing and shows in the ledger.
+  // A second finish is refused, charges nothing and shows in the services' requests.
   Record again = ServiceRequest(kTarFinishService, id, "X,Y,X,Z", 70);
-  EXPECT_EQ(again.Error(), kTarModelServiceState);
-  EXPECT_EQ(account.balance, 1234500 - 225000);
-  EXPECT_EQ(service.starts, 1);
-  EXPECT_EQ(service.updates, 1);
-  EXPECT_EQ(service.finishes, 2);
-  EXPECT_EQ(model.NotFinishedOnce(), std::vector<int32_t>{id});
+  EXPECT_EQ(again.Error(), TariffEngine::kServiceState);
+  EXPECT_EQ(engine.Balance(1), 1234500 - 225000);
+  EXPECT_EQ(Service(id).starts, 1);
+  EXPECT_EQ(Service(id).updates, 1);
+  EXPECT_EQ(Service(id).finishes, 2);
+  EXPECT_EQ(engine.NotFinishedOnce(), std::vector<int32_t>{id});
 
   // A later service of the same order pays only for the marks not paid yet.
   const int32_t next = Create("X,Y,X,Y");
   ServiceRequest(kTarStartService, next, "X,Y,X,Y");
   ServiceRequest(kTarFinishService, next, "X,Y,X,Y", 10);
-  EXPECT_EQ(model.services.at(next).charged, model.PriceOf("Y"));
-  EXPECT_EQ(account.balance, 1234500 - 225000 - model.PriceOf("Y"));
+  EXPECT_EQ(Service(next).charged, engine.PriceOf("Y"));
+  EXPECT_EQ(engine.Balance(1), 1234500 - 225000 - engine.PriceOf("Y"));
 }
 
-TEST_F(TariffModelTest, ABalanceMayGoNegativeAndTheAnswersShowIt) {
-  Open("4952222222");  // 0.5000 on the account
+TEST_F(TariffAnswersTest, ACreditAccountMayGoNegativeAndTheAnswersShowIt) {
+  Open("4952222222");  // 0.5000 on the credit account
   const int32_t id = Create("X");
   ServiceRequest(kTarStartService, id, "X");
   // Whole units rounded down: 9.50 short reads -10, half a unit left reads 0.
   EXPECT_EQ(ServiceRequest(kTarUpdateService, id, "X", 10).Int("balance"), -10);
-  EXPECT_EQ(ServiceRequest(kTarUpdateService, id, "", 10).Int("balance"), 0);
-  ServiceRequest(kTarFinishService, id, "X,Y", 10);
-  EXPECT_EQ(model.accounts.at(2).balance, 5000 - 125000);
+  EXPECT_EQ(ServiceRequest(kTarUpdateService, id, "", 11).Int("balance"), 0);
+  EXPECT_EQ(ServiceRequest(kTarFinishService, id, "X,Y", 11).Status(), 0);
+  EXPECT_EQ(engine.Balance(2), 5000 - 125000);
 
   Record account(kTarReadAccount);
   account.SendTo(endpoint);
   EXPECT_EQ(account.Int("balance"), 5000 - 125000);
 }
 
-TEST_F(TariffModelTest, ServiceRequestsOutOfTurnAreRefusedAndCounted) {
+TEST_F(TariffAnswersTest, ServiceRequestsOutOfTurnAreRefusedAndCounted) {
   Open("4951111111");
   const int32_t created = Create("");
-  const int32_t started = Create("");
+  const int32_t started = Create("Y");  // another request: another service
   ServiceRequest(kTarStartService, started);
   struct {
     int32_t code, id, error;
   } cases[] = {
-      {kTarUpdateService, created, kTarModelServiceState},  // not started
-      {kTarStartService, started, kTarModelServiceState},   // started twice
-      {kTarStartService, 999, kTarModelNoService},
-      {kTarUpdateService, 999, kTarModelNoService},
-      {kTarFinishService, 999, kTarModelNoService},
+      {kTarUpdateService, created, TariffEngine::kServiceState},  // not started
+      {kTarStartService, started, TariffEngine::kServiceState},   // started twice
+      {kTarStartService, 999, TariffEngine::kNoService},
+      {kTarUpdateService, 999, TariffEngine::kNoService},
+      {kTarFinishService, 999, TariffEngine::kNoService},
   };
   for (const auto& c : cases) {
     Record r = ServiceRequest(c.code, c.id);
-    EXPECT_EQ(r.Status(), kTarModelRefused) << c.code << " " << c.id;
+    EXPECT_EQ(r.Status(), TariffEngine::kRefused) << c.code << " " << c.id;
     EXPECT_EQ(r.Error(), c.error) << c.code << " " << c.id;
   }
-  EXPECT_EQ(model.services.at(created).updates, 1);
-  EXPECT_EQ(model.services.at(started).starts, 2);
-  EXPECT_EQ(model.strayServiceRequests, 3);
+  EXPECT_EQ(Service(created).updates, 1);
+  EXPECT_EQ(Service(started).starts, 2);
+  EXPECT_EQ(engine.StrayServiceRequests(), 3);
 
   // A service that was only created is finished too, and charges nothing without notes.
   EXPECT_EQ(ServiceRequest(kTarFinishService, created).Status(), 0);
   EXPECT_EQ(ServiceRequest(kTarFinishService, started).Status(), 0);
-  EXPECT_EQ(model.NotFinishedOnce(), std::vector<int32_t>{});
-  EXPECT_EQ(model.accounts.at(1).balance, 1234500);
-  EXPECT_EQ(model.accounts.at(1).lastService.kind, 11) << "no charge, no last service";
+  EXPECT_EQ(engine.NotFinishedOnce(), std::vector<int32_t>{});
+  EXPECT_EQ(engine.Balance(1), 1234500);
+  EXPECT_EQ(engine.FindAccount(1)->lastService.kind, 11) << "no charge, no last service";
 }
 
-TEST_F(TariffModelTest, AServiceOfABlankWithoutAccountChargesThePhonesAccount) {
+TEST_F(TariffAnswersTest, AServiceOfABlankWithoutAccountChargesThePhonesAccount) {
   Record r(kTarCreateService, kBlank + 5);
   r.SetText("phone", "4952222222");
   r.SetText("notes", "Y");
   r.SendTo(endpoint);
   const int32_t id = int32_t(r.Int("serviceId"));
-  EXPECT_EQ(model.services.at(id).accountId, 2);
+  EXPECT_EQ(Service(id).accountId, 2);
   EXPECT_EQ(Create("Y", kBlank + 6), id + 1);
-  EXPECT_EQ(model.services.at(id + 1).accountId, std::nullopt);
+  EXPECT_EQ(Service(id + 1).accountId, std::nullopt);
   ServiceRequest(kTarFinishService, id + 1, "Y");  // no account: nothing to debit
-  EXPECT_EQ(model.services.at(id + 1).charged, 25000);
+  EXPECT_EQ(Service(id + 1).charged, 25000);
+  EXPECT_EQ(engine.PostingsSum(), 0);
 }
 
-TEST_F(TariffModelTest, ScriptsWinAndCodesTheModelDoesNotAnswerKeepTheDefault) {
+TEST_F(TariffAnswersTest, LimitsCostsPairsAndRefusalsAreAnsweredFromRatesAndPrices) {
+  engine.AddNumberZone({"8495", 495, "Moscow"});
+  engine.SetRate(495, 20000);  // 2.0000 a minute
+  Open("4951111111");          // 123.45 on the debit account
+
+  Record limit(kTarQueryLimit);
+  limit.SetText("phone", "84951234567");
+  EXPECT_TRUE(limit.SendTo(endpoint));
+  EXPECT_EQ(limit.Status(), 0);
+  EXPECT_EQ(limit.Int("answer"), 61 * 60) << "whole minutes the balance pays for";
+  Record local(kTarQueryLimit);
+  local.SetText("phone", "3430000000");
+  local.SendTo(endpoint);
+  EXPECT_EQ(local.Int("answer"), 2147483647) << "no rate, no limit";
+
+  Record pair(kTarQueryPair);
+  pair.Set("count", 2);
+  pair.SetText(TariffEndpoint::Element("subRecords", 0, "phone"), "3430000000");
+  pair.SetText(TariffEndpoint::Element("subRecords", 1, "phone"), "84951234567");
+  pair.SendTo(endpoint);
+  EXPECT_EQ(pair.Int("answer"), 61 * 60) << "the smaller of the two";
+
+  Record cost(kTarQueryCost, kBlank);
+  cost.SetText("phone", "84951234567");
+  cost.SetText("text", "X,Y");
+  cost.Set("value2", 3);
+  cost.SendTo(endpoint);
+  EXPECT_EQ(cost.Int("cost"), 100000 + 25000 + 3 * 20000);
+
+  Record refusal(kTarRegisterRefusal);
+  refusal.SetText("text", "Y");
+  refusal.SendTo(endpoint);
+  EXPECT_EQ(refusal.Status(), 0);
+  EXPECT_EQ(refusal.Int("money"), 25000);
+  EXPECT_EQ(engine.Balance(1), 1234500) << "a refusal charges nothing";
+
+  Record noAccount(kTarQueryLimit, kBlank + 1);
+  noAccount.SendTo(endpoint);
+  EXPECT_EQ(noAccount.Error(), TariffEngine::kNoAccount);
+}
+
+TEST_F(TariffAnswersTest, ScriptsWinAndUnknownCodesKeepTheDefault) {
   Open("4951111111");
   endpoint.Script(kTarReadAccount, {[](BlockView& r) { r.SetInt("balance", 5); }, 0, 0, true});
   Record scripted(kTarReadAccount);
   scripted.SendTo(endpoint);
   EXPECT_EQ(scripted.Int("balance"), 5);
 
-  const int32_t unanswered[] = {kTarQueryLimit, kTarQueryCost, kTarQueryPair, kTarRegisterRefusal,
-                                999};
-  for (int32_t code : unanswered) {
-    Record r(code);
-    EXPECT_TRUE(r.SendTo(endpoint));
-    EXPECT_EQ(r.Status(), kDefaultStatus) << code;
-    EXPECT_EQ(r.Error(), kDefaultError) << code;
-  }
+  Record unknown(999);
+  EXPECT_TRUE(unknown.SendTo(endpoint));
+  EXPECT_EQ(unknown.Status(), kDefaultStatus);
+  EXPECT_EQ(unknown.Error(), kDefaultError);
 
   endpoint.Unscript(kTarReadAccount);
-  endpoint.UseModel(false);
+  endpoint.UseEngine(false);
   Record unused(kTarReadAccount);
   unused.SendTo(endpoint);
   EXPECT_EQ(unused.Status(), kDefaultStatus);
   EXPECT_EQ(unused.Int("balance"), 0);
 }
 
-TEST_F(TariffModelTest, ARecordShorterThanItsLayoutIsNeverWrittenBeyond) {
+TEST_F(TariffAnswersTest, ARecordShorterThanItsLayoutIsNeverWrittenBeyond) {
   Open("4951111111");
   // The account record cut inside the last service's kind: what fits is answered.
   Record account(kTarReadAccount, kBlank, 75);
@@ -440,32 +486,32 @@ TEST_F(TariffModelTest, ARecordShorterThanItsLayoutIsNeverWrittenBeyond) {
   EXPECT_FALSE(account.View().Has("lastServiceKind"));
   EXPECT_TRUE(account.GuardIntact());
 
-  // Too short for a field the request needs: refused, the model unchanged.
+  // Too short for a field the request needs: refused, the engine unchanged.
   struct {
     int32_t code;
     size_t size;
     int32_t status;  // -1: the header itself is cut, nothing is written
   } cases[] = {
-      {kTarCreateService, 1200, kTarModelRefused},  // no room for the call text
-      {kTarOpenSession, 80, kTarModelRefused},
-      {kTarFinishService, 600, kTarModelRefused},
-      {kTarZoneOfNumber, 100, kTarModelRefused},
-      {kTarCurrencies, 50, kTarModelRefused},  // no room for the count
+      {kTarCreateService, 1200, TariffEngine::kRefused},  // no room for the call text
+      {kTarOpenSession, 80, TariffEngine::kRefused},
+      {kTarFinishService, 600, TariffEngine::kRefused},
+      {kTarZoneOfNumber, 100, TariffEngine::kRefused},
+      {kTarCurrencies, 50, TariffEngine::kRefused},  // no room for the count
       {kTarAuthorize, 20, -1},
       {kTarReadAccount, 6, -1},  // not even the code
   };
-  const size_t services = model.services.size();
+  const size_t services = engine.Services().size();
   for (const auto& c : cases) {
     Record r(c.code, kBlank + 1, c.size);
     EXPECT_TRUE(r.SendTo(endpoint)) << c.code;
     if (c.status >= 0) {
       EXPECT_EQ(r.Status(), c.status) << c.code;
-      EXPECT_EQ(r.Error(), kTarModelBadRecord) << c.code;
+      EXPECT_EQ(r.Error(), TariffEngine::kBadRecord) << c.code;
     }
     EXPECT_TRUE(r.GuardIntact()) << c.code;
   }
-  EXPECT_EQ(model.services.size(), services);
-  EXPECT_EQ(model.sessionPhones.count(kBlank + 1), 0u);
-  EXPECT_EQ(model.strayServiceRequests, 0);
+  EXPECT_EQ(engine.Services().size(), services);
+  EXPECT_EQ(engine.SessionPhone(kBlank + 1), std::nullopt);
+  EXPECT_EQ(engine.StrayServiceRequests(), 0);
 }
 }  // namespace

@@ -1,0 +1,102 @@
+// The blank store's rows, and what a stored text says of its order.
+#include "blank_store.h"
+
+#include <cstdlib>
+
+#include "support/date_time.h"
+#include "support/name_value_text.h"
+
+namespace {
+constexpr int32_t kInService = 2;  // the status of a text that names none
+
+// An integer value of the text, or def when it has none or it is not a whole number.
+int64_t IntValue(const NameValueText& text, std::string_view name, int64_t def) {
+  const std::string* value = text.Find(name);
+  if (!value || value->empty()) return def;
+  char* end = nullptr;
+  const long long parsed = std::strtoll(value->c_str(), &end, 10);
+  return *end == '\0' ? int64_t(parsed) : def;
+}
+
+// A 14-digit stamp YYYYMMDDHHNNSS of the text, or def.
+double StampValue(const NameValueText& text, std::string_view name, double def) {
+  const std::string* value = text.Find(name);
+  if (!value || value->size() != 14 || value->find_first_not_of("0123456789") != std::string::npos)
+    return def;
+  auto part = [&value](size_t at, size_t n) { return std::atoi(value->substr(at, n).c_str()); };
+  TDateTime time = 0;
+  return TryEncodeDateTime(part(0, 4), part(4, 2), part(6, 2), part(8, 2), part(10, 2),
+                           part(12, 2), 0, time)
+             ? time
+             : def;
+}
+
+BlankStore::Blank ReadRow(const Statement& s) {
+  BlankStore::Blank blank;
+  blank.recordHandle = s.Int(0);
+  blank.blankId = s.Int(1);
+  blank.paymentType = int32_t(s.Int(2));
+  blank.storedText = s.Text(3);
+  blank.orderNo = int32_t(s.Int(4));
+  blank.orderTime = s.Double(5);
+  blank.status = int32_t(s.Int(6));
+  blank.saves = int(s.Int(7));
+  return blank;
+}
+
+constexpr char kColumns[] =
+    "SELECT record_handle, blank_id, payment_type, stored_text, order_no, order_time, status,"
+    " saves FROM blanks";
+}  // namespace
+
+void BlankStore::Created(int64_t recordHandle, int64_t blankId, int32_t paymentType,
+                         const std::string& storedText, int32_t orderNo, double orderTime) {
+  const NameValueText text(storedText);
+  Transaction transaction(Db());
+  Db().Prepare(
+          "INSERT OR REPLACE INTO blanks (record_handle, blank_id, payment_type, stored_text,"
+          " order_no, order_time, status, saves) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0)")
+      .Bind(1, recordHandle)
+      .Bind(2, blankId)
+      .Bind(3, int64_t(paymentType))
+      .Bind(4, storedText)
+      .Bind(5, IntValue(text, "1", orderNo))
+      .Bind(6, StampValue(text, "2", orderTime))
+      .Bind(7, IntValue(text, "99.-1", kInService))
+      .Run();
+  transaction.Commit();
+}
+
+bool BlankStore::Saved(int64_t recordHandle, const std::string& storedText) {
+  const NameValueText text(storedText);
+  Transaction transaction(Db());
+  const std::optional<Blank> before = Find(recordHandle);
+  if (!before) return false;
+  Db().Prepare(
+          "UPDATE blanks SET stored_text = ?2, order_no = ?3, order_time = ?4, status = ?5,"
+          " saves = saves + 1 WHERE record_handle = ?1")
+      .Bind(1, recordHandle)
+      .Bind(2, storedText)
+      .Bind(3, IntValue(text, "1", before->orderNo))
+      .Bind(4, StampValue(text, "2", before->orderTime))
+      .Bind(5, IntValue(text, "99.-1", kInService))
+      .Run();
+  transaction.Commit();
+  return true;
+}
+
+std::optional<BlankStore::Blank> BlankStore::Find(int64_t recordHandle) {
+  Statement& s = Db().Prepare(std::string(kColumns) + " WHERE record_handle = ?1");
+  s.Bind(1, recordHandle);
+  if (!s.Step()) return std::nullopt;
+  Blank blank = ReadRow(s);
+  s.Reset();
+  return blank;
+}
+
+std::vector<BlankStore::Blank> BlankStore::All() {
+  std::vector<Blank> blanks;
+  Statement& s = Db().Prepare(std::string(kColumns) + " ORDER BY record_handle");
+  while (s.Step()) blanks.push_back(ReadRow(s));
+  return blanks;
+}

@@ -1,0 +1,172 @@
+// The host's SQLite connection: settings, migrations, statements and transactions.
+#include "database.h"
+
+#include "sql_texts.h"
+
+namespace {
+constexpr int kBusyTimeoutMs = 5000;
+
+[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
+  throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+}  // namespace
+
+Statement::Statement(sqlite3* db, std::string_view sql) : FDb(db) {
+  if (sqlite3_prepare_v3(db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &FStmt,
+                         nullptr) != SQLITE_OK)
+    Fail(db, "prepare " + std::string(sql.substr(0, 60)));
+}
+
+Statement::~Statement() { sqlite3_finalize(FStmt); }
+
+Statement& Statement::Bind(int index, int64_t value) {
+  if (sqlite3_bind_int64(FStmt, index, value) != SQLITE_OK) Fail(FDb, "bind");
+  return *this;
+}
+
+Statement& Statement::Bind(int index, double value) {
+  if (sqlite3_bind_double(FStmt, index, value) != SQLITE_OK) Fail(FDb, "bind");
+  return *this;
+}
+
+Statement& Statement::Bind(int index, std::string_view text) {
+  if (sqlite3_bind_text64(FStmt, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                          SQLITE_UTF8) != SQLITE_OK)
+    Fail(FDb, "bind");
+  return *this;
+}
+
+Statement& Statement::BindNull(int index) {
+  if (sqlite3_bind_null(FStmt, index) != SQLITE_OK) Fail(FDb, "bind");
+  return *this;
+}
+
+Statement& Statement::Bind(int index, std::optional<int64_t> value) {
+  return value ? Bind(index, *value) : BindNull(index);
+}
+
+bool Statement::Step() {
+  const int rc = sqlite3_step(FStmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  // The message first: reset would replace it with the reset's own.
+  const std::string message = sqlite3_errmsg(FDb);
+  sqlite3_reset(FStmt);
+  throw DatabaseError("step: " + message);
+}
+
+int Statement::Run() {
+  while (Step()) {
+  }
+  const int changed = sqlite3_changes(FDb);
+  Reset();
+  return changed;
+}
+
+void Statement::Reset() {
+  sqlite3_reset(FStmt);
+  sqlite3_clear_bindings(FStmt);
+}
+
+int64_t Statement::Int(int column) const { return sqlite3_column_int64(FStmt, column); }
+double Statement::Double(int column) const { return sqlite3_column_double(FStmt, column); }
+bool Statement::IsNull(int column) const {
+  return sqlite3_column_type(FStmt, column) == SQLITE_NULL;
+}
+
+std::string Statement::Text(int column) const {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(FStmt, column));
+  return bytes ? std::string(bytes, size_t(sqlite3_column_bytes(FStmt, column))) : std::string();
+}
+
+std::shared_ptr<Database> Database::Open(const std::string& path) {
+  return std::shared_ptr<Database>(new Database(path));
+}
+
+Database::Database(const std::string& path) : FPath(path) {
+  const int rc = sqlite3_open_v2(path.c_str(), &FDb,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = FDb ? sqlite3_errmsg(FDb) : "out of memory";
+    sqlite3_close(FDb);
+    throw DatabaseError("open " + path + ": " + message);
+  }
+  try {
+    sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
+    // A committed transaction survives the process being killed; NORMAL syncs the log at
+    // checkpoints only, which a crash of the process (not of the machine) never loses.
+    Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+    Migrate();
+  } catch (...) {
+    FStatements.clear();
+    sqlite3_close(FDb);
+    throw;
+  }
+}
+
+Database::~Database() {
+  FStatements.clear();
+  sqlite3_close(FDb);
+}
+
+void Database::Exec(std::string_view sql) {
+  char* message = nullptr;
+  const std::string text(sql);
+  if (sqlite3_exec(FDb, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string what = message ? message : sqlite3_errmsg(FDb);
+    sqlite3_free(message);
+    throw DatabaseError("exec: " + what);
+  }
+}
+
+Statement& Database::Prepare(const std::string& sql) {
+  auto [it, added] = FStatements.try_emplace(sql);
+  if (added) {
+    try {
+      it->second = std::make_unique<Statement>(FDb, sql);
+    } catch (...) {
+      FStatements.erase(it);
+      throw;
+    }
+  } else {
+    it->second->Reset();
+  }
+  return *it->second;
+}
+
+int64_t Database::QueryInt(const std::string& sql, int64_t def) {
+  Statement& s = Prepare(sql);
+  const int64_t value = s.Step() && !s.IsNull(0) ? s.Int(0) : def;
+  s.Reset();
+  return value;
+}
+
+int64_t Database::SchemaVersion() { return QueryInt("PRAGMA user_version"); }
+
+void Database::Migrate() {
+  const auto& migrations = SchemaMigrations();
+  const int64_t current = SchemaVersion();
+  const int newest = migrations.empty() ? 0 : migrations.back().first;
+  if (current > newest)
+    throw DatabaseError(FPath + ": schema version " + std::to_string(current) +
+                        " is newer than this program's " + std::to_string(newest));
+  for (const auto& [version, sql] : migrations) {
+    if (version <= current) continue;
+    Transaction transaction(*this);
+    Exec(sql);
+    Exec("PRAGMA user_version = " + std::to_string(version));
+    transaction.Commit();
+  }
+}
+
+Transaction::Transaction(Database& db) : FDb(db) { FDb.Exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+  if (!FDone) sqlite3_exec(FDb.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::Commit() {
+  FDb.Exec("COMMIT");
+  FDone = true;
+}

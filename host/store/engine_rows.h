@@ -1,0 +1,55 @@
+// Helpers the tariff engine's two halves share: service states by name, nullable columns,
+// comma lists of marks, and lists of ids.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database.h"
+#include "support/string_list.h"
+#include "tariff_engine.h"
+
+namespace engine_rows {
+inline const char* StateName(TariffEngine::ServiceState state) {
+  switch (state) {
+    case TariffEngine::ServiceState::Created:
+      return "created";
+    case TariffEngine::ServiceState::Started:
+      return "started";
+    case TariffEngine::ServiceState::Finished:
+      return "finished";
+    case TariffEngine::ServiceState::Expired:
+      return "expired";
+  }
+  return "created";
+}
+
+inline TariffEngine::ServiceState StateOf(const std::string& name) {
+  using S = TariffEngine::ServiceState;
+  for (S state : {S::Created, S::Started, S::Finished, S::Expired})
+    if (name == StateName(state)) return state;
+  return S::Created;
+}
+
+inline std::optional<int32_t> OptionalInt(const Statement& s, int column) {
+  if (s.IsNull(column)) return std::nullopt;
+  return int32_t(s.Int(column));
+}
+
+// The marks of a comma list of notes, in order, repeats kept.
+inline std::vector<std::string> MarksOf(std::string_view notes) {
+  StringList marks;
+  marks.SetCommaText(notes);
+  return std::vector<std::string>(marks.begin(), marks.end());
+}
+
+// The first column of every row, as ids.
+inline std::vector<int32_t> Ids(Statement& s) {
+  std::vector<int32_t> ids;
+  while (s.Step()) ids.push_back(int32_t(s.Int(0)));
+  return ids;
+}
+}  // namespace engine_rows

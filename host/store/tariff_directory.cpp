@@ -1,0 +1,372 @@
+// The tariff engine's directories and what it reads of its services and ledger.
+#include <ctime>
+#include <map>
+
+#include "engine_rows.h"
+#include "sql_texts.h"
+#include "tariff_engine.h"
+
+namespace {
+int64_t SystemClock() { return int64_t(std::time(nullptr)); }
+}  // namespace
+using namespace engine_rows;
+
+TariffEngine::TariffEngine() : TariffEngine(Database::Open(":memory:")) {}
+
+TariffEngine::TariffEngine(std::shared_ptr<Database> database)
+    : FDbHolder(std::move(database)), FDb(FDbHolder.get()), FClock(SystemClock) {}
+
+void TariffEngine::Seed(std::string_view name) {
+  const std::string_view sql = SeedSql(name);
+  if (sql.empty()) throw DatabaseError("no seed named " + std::string(name));
+  Transaction transaction(Db());
+  Db().Exec(sql);
+  transaction.Commit();
+}
+
+// ---- Directories ----
+
+void TariffEngine::AddAccount(int32_t id, const Account& account) {
+  Transaction transaction(Db());
+  const LastService& last = account.lastService;
+  Db().Prepare(
+          "INSERT INTO accounts (id, currency_id, type, full_access, last_service_kind,"
+          " last_service_time, last_payment, last_payment_currency) VALUES (?1, ?2, ?3, ?4, ?5,"
+          " ?6, ?7, ?8)")
+      .Bind(1, int64_t(id))
+      .Bind(2, int64_t(account.currencyId))
+      .Bind(3, int64_t(account.type))
+      .Bind(4, int64_t(account.fullAccess))
+      .Bind(5, last.known ? std::optional<int64_t>(last.kind) : std::nullopt)
+      .Bind(6, last.time)
+      .Bind(7, int64_t(last.amount))
+      .Bind(8, int64_t(last.currencyId))
+      .Run();
+  for (const std::string& phone : account.phones)
+    Db().Prepare("INSERT OR IGNORE INTO account_phones (account_id, phone) VALUES (?1, ?2)")
+        .Bind(1, int64_t(id))
+        .Bind(2, phone)
+        .Run();
+  transaction.Commit();
+  if (account.balance != 0) SetBalance(id, account.balance);
+}
+
+void TariffEngine::SetBalance(int32_t id, int64_t balance) {
+  Transaction transaction(Db());
+  const int64_t difference = balance - Balance(id);
+  if (difference != 0) {
+    const int64_t next = Db().QueryInt("SELECT coalesce(max(id), 0) + 1 FROM transfers");
+    const int32_t from = difference > 0 ? kFundingAccount : id;
+    const int32_t to = difference > 0 ? id : kFundingAccount;
+    const int64_t amount = difference > 0 ? difference : -difference;
+    Db().Prepare(
+            "INSERT INTO transfers (request_key, debit_account, credit_account, posted, state)"
+            " VALUES (?1, ?2, ?3, ?4, 'posted')")
+        .Bind(1, "funding:" + std::to_string(id) + ":" + std::to_string(next))
+        .Bind(2, int64_t(from))
+        .Bind(3, int64_t(to))
+        .Bind(4, amount)
+        .Run();
+    Post(Db().LastRowId(), from, to, amount);
+  }
+  transaction.Commit();
+}
+
+void TariffEngine::AddCurrency(const Entry& entry) {
+  Db().Prepare("INSERT OR REPLACE INTO currencies (id, name) VALUES (?1, ?2)")
+      .Bind(1, int64_t(entry.id))
+      .Bind(2, entry.name)
+      .Run();
+}
+
+void TariffEngine::AddInputZone(const Entry& entry) {
+  Db().Prepare("INSERT OR REPLACE INTO input_zones (id, name) VALUES (?1, ?2)")
+      .Bind(1, int64_t(entry.id))
+      .Bind(2, entry.name)
+      .Run();
+}
+
+void TariffEngine::SetPhoneInputZone(const std::string& phone, int32_t inputZone) {
+  Db().Prepare("INSERT OR REPLACE INTO phone_input_zones (phone, input_zone) VALUES (?1, ?2)")
+      .Bind(1, phone)
+      .Bind(2, int64_t(inputZone))
+      .Run();
+}
+
+void TariffEngine::AddAnalysis(const AnalysisRule& rule) {
+  Db().Prepare(
+          "INSERT OR REPLACE INTO analysis (input_zone, prefix, second_prefix, first_prefix,"
+          " third_prefix) VALUES (?1, ?2, ?3, ?4, ?5)")
+      .Bind(1, int64_t(rule.inputZone))
+      .Bind(2, rule.prefix)
+      .Bind(3, rule.second)
+      .Bind(4, rule.first)
+      .Bind(5, rule.third)
+      .Run();
+}
+
+void TariffEngine::AddNumberZone(const NumberZone& zone) {
+  Db().Prepare("INSERT OR REPLACE INTO number_zones (prefix, zone_id, name) VALUES (?1, ?2, ?3)")
+      .Bind(1, zone.prefix)
+      .Bind(2, int64_t(zone.zoneId))
+      .Bind(3, zone.name)
+      .Run();
+}
+
+void TariffEngine::SetRate(int32_t zoneId, int64_t perMinute) {
+  Db().Prepare("INSERT OR REPLACE INTO zone_rates (zone_id, per_minute) VALUES (?1, ?2)")
+      .Bind(1, int64_t(zoneId))
+      .Bind(2, perMinute)
+      .Run();
+}
+
+void TariffEngine::AddOrderable(const Orderable& item) {
+  Db().Prepare("INSERT INTO orderable_services (mark, code, flag_text) VALUES (?1, ?2, ?3)")
+      .Bind(1, item.mark)
+      .Bind(2, int64_t(item.code))
+      .Bind(3, item.flagText)
+      .Run();
+}
+
+void TariffEngine::SetPrice(const std::string& mark, int64_t amount) {
+  Db().Prepare("INSERT OR REPLACE INTO prices (mark, amount) VALUES (?1, ?2)")
+      .Bind(1, mark)
+      .Bind(2, amount)
+      .Run();
+}
+
+void TariffEngine::SetErrorText(int32_t dbIndex, int32_t code, const std::string& text) {
+  Db().Prepare("INSERT OR REPLACE INTO error_texts (db_index, code, text) VALUES (?1, ?2, ?3)")
+      .Bind(1, int64_t(dbIndex))
+      .Bind(2, int64_t(code))
+      .Bind(3, text)
+      .Run();
+}
+
+void TariffEngine::SetSessionPhone(int64_t blankId, const std::string& phone) {
+  Db().Prepare("INSERT OR REPLACE INTO session_phones (blank_id, phone) VALUES (?1, ?2)")
+      .Bind(1, blankId)
+      .Bind(2, phone)
+      .Run();
+}
+
+int64_t TariffEngine::Setting(const char* name) {
+  Statement& s = Db().Prepare("SELECT value FROM settings WHERE name = ?1");
+  s.Bind(1, std::string_view(name));
+  const int64_t value = s.Step() ? s.Int(0) : 0;
+  s.Reset();
+  return value;
+}
+
+void TariffEngine::SetSetting(const char* name, int64_t value) {
+  Db().Prepare("INSERT OR REPLACE INTO settings (name, value) VALUES (?1, ?2)")
+      .Bind(1, std::string_view(name))
+      .Bind(2, value)
+      .Run();
+}
+
+void TariffEngine::SetUpdatePeriod(int32_t seconds) { SetSetting("update_period", seconds); }
+void TariffEngine::SetReservationTimeout(int64_t seconds) {
+  SetSetting("reservation_timeout", seconds);
+}
+int32_t TariffEngine::UpdatePeriod() { return int32_t(Setting("update_period")); }
+
+// ---- Reading ----
+
+std::optional<TariffEngine::Account> TariffEngine::FindAccount(int32_t id) {
+  Statement& s = Db().Prepare(
+      "SELECT currency_id, type, full_access, balance, last_service_kind, last_service_time,"
+      " last_payment, last_payment_currency FROM accounts WHERE id = ?1");
+  s.Bind(1, int64_t(id));
+  if (!s.Step()) return std::nullopt;
+  Account account;
+  account.currencyId = int32_t(s.Int(0));
+  account.type = int32_t(s.Int(1));
+  account.fullAccess = s.Int(2) != 0;
+  account.balance = s.Int(3);
+  account.lastService.known = !s.IsNull(4);
+  account.lastService.kind = int32_t(s.Int(4));
+  account.lastService.time = s.Double(5);
+  account.lastService.amount = s.Int(6);
+  account.lastService.currencyId = int32_t(s.Int(7));
+  s.Reset();
+  Statement& phones = Db().Prepare("SELECT phone FROM account_phones WHERE account_id = ?1");
+  phones.Bind(1, int64_t(id));
+  while (phones.Step()) account.phones.push_back(phones.Text(0));
+  return account;
+}
+
+int64_t TariffEngine::Balance(int32_t id) { return MoneyOf(id).value_or(Money{}).balance; }
+int64_t TariffEngine::Held(int32_t id) { return MoneyOf(id).value_or(Money{}).held; }
+
+std::optional<int32_t> TariffEngine::AccountOfPhone(std::string_view phone) {
+  if (phone.empty()) return std::nullopt;
+  Statement& s = Db().Prepare("SELECT min(account_id) FROM account_phones WHERE phone = ?1");
+  s.Bind(1, phone);
+  const std::optional<int32_t> id = s.Step() ? OptionalInt(s, 0) : std::nullopt;
+  s.Reset();
+  return id;
+}
+
+std::optional<int32_t> TariffEngine::AccountOfBlank(int64_t blankId) {
+  Statement& s = Db().Prepare(
+      "SELECT min(p.account_id) FROM session_phones s JOIN account_phones p ON p.phone = s.phone"
+      " WHERE s.blank_id = ?1");
+  s.Bind(1, blankId);
+  const std::optional<int32_t> id = s.Step() ? OptionalInt(s, 0) : std::nullopt;
+  s.Reset();
+  return id;
+}
+
+std::optional<std::string> TariffEngine::SessionPhone(int64_t blankId) {
+  Statement& s = Db().Prepare("SELECT phone FROM session_phones WHERE blank_id = ?1");
+  s.Bind(1, blankId);
+  if (!s.Step()) return std::nullopt;
+  std::string phone = s.Text(0);
+  s.Reset();
+  return phone;
+}
+
+int32_t TariffEngine::InputZoneOfPhone(std::string_view phone) {
+  Statement& s = Db().Prepare("SELECT input_zone FROM phone_input_zones WHERE phone = ?1");
+  s.Bind(1, phone);
+  const int32_t zone = s.Step() ? int32_t(s.Int(0)) : -1;
+  s.Reset();
+  return zone;
+}
+
+std::optional<TariffEngine::AnalysisRule> TariffEngine::AnalysisOf(int32_t inputZone,
+                                                                   std::string_view number) {
+  Statement& s = Db().Prepare(
+      "SELECT prefix, second_prefix, first_prefix, third_prefix FROM analysis"
+      " WHERE input_zone = ?1 AND substr(?2, 1, length(prefix)) = prefix"
+      " ORDER BY length(prefix) DESC, rowid LIMIT 1");
+  s.Bind(1, int64_t(inputZone)).Bind(2, number);
+  if (!s.Step()) return std::nullopt;
+  AnalysisRule rule{inputZone, s.Text(0), s.Text(1), s.Text(2), s.Text(3)};
+  s.Reset();
+  return rule;
+}
+
+std::optional<TariffEngine::NumberZone> TariffEngine::ZoneOf(std::string_view text) {
+  Statement& s = Db().Prepare(
+      "SELECT prefix, zone_id, name FROM number_zones"
+      " WHERE substr(?1, 1, length(prefix)) = prefix ORDER BY length(prefix) DESC LIMIT 1");
+  s.Bind(1, text);
+  if (!s.Step()) return std::nullopt;
+  NumberZone zone{s.Text(0), int32_t(s.Int(1)), s.Text(2)};
+  s.Reset();
+  return zone;
+}
+
+std::vector<TariffEngine::Entry> TariffEngine::Currencies() {
+  std::vector<Entry> entries;
+  Statement& s = Db().Prepare("SELECT id, name FROM currencies ORDER BY rowid");
+  while (s.Step()) entries.push_back({int32_t(s.Int(0)), s.Text(1)});
+  return entries;
+}
+
+std::vector<TariffEngine::Entry> TariffEngine::InputZones() {
+  std::vector<Entry> entries;
+  Statement& s = Db().Prepare("SELECT id, name FROM input_zones ORDER BY rowid");
+  while (s.Step()) entries.push_back({int32_t(s.Int(0)), s.Text(1)});
+  return entries;
+}
+
+std::vector<TariffEngine::Orderable> TariffEngine::OrderableServices() {
+  std::vector<Orderable> items;
+  Statement& s =
+      Db().Prepare("SELECT mark, code, flag_text FROM orderable_services ORDER BY rowid");
+  while (s.Step()) items.push_back({s.Text(0), uint16_t(s.Int(1)), s.Text(2)});
+  return items;
+}
+
+std::optional<std::string> TariffEngine::ErrorText(int32_t dbIndex, int32_t code) {
+  Statement& s = Db().Prepare(
+      "SELECT text FROM error_texts WHERE code = ?2 AND db_index IN (?1, -1)"
+      " ORDER BY db_index = -1 LIMIT 1");
+  s.Bind(1, int64_t(dbIndex)).Bind(2, int64_t(code));
+  if (!s.Step()) return std::nullopt;
+  std::string text = s.Text(0);
+  s.Reset();
+  return text;
+}
+
+int64_t TariffEngine::PriceOf(std::string_view notes) {
+  int64_t sum = 0;
+  Statement& s = Db().Prepare("SELECT amount FROM prices WHERE mark = ?1");
+  for (const std::string& mark : MarksOf(notes)) {
+    s.Bind(1, mark);
+    if (s.Step()) sum += s.Int(0);
+    s.Reset();
+  }
+  return sum;
+}
+
+std::map<int32_t, TariffEngine::Service> TariffEngine::Services() {
+  std::map<int32_t, Service> services;
+  Statement& s = Db().Prepare(
+      "SELECT s.id, blank_id, account_id, side, kind, channel, phone, call_text, start_time,"
+      " s.state, notes, last_duration, last_final, finish_reason, charged, coalesce(t.held, 0),"
+      " starts, updates, finishes FROM services s"
+      " LEFT JOIN transfers t ON t.request_key = 'service:' || s.id ORDER BY s.id");
+  while (s.Step()) {
+    Service& service = services[int32_t(s.Int(0))];
+    service.blankId = s.Int(1);
+    service.accountId = OptionalInt(s, 2);
+    service.side = int32_t(s.Int(3));
+    service.kind = int32_t(s.Int(4));
+    service.channel = int32_t(s.Int(5));
+    service.phone = s.Text(6);
+    service.callText = s.Text(7);
+    service.startTime = s.Double(8);
+    service.state = StateOf(s.Text(9));
+    service.notes = s.Text(10);
+    service.lastDuration = int32_t(s.Int(11));
+    service.lastFinal = s.Int(12) != 0;
+    service.finishReason = int32_t(s.Int(13));
+    service.charged = s.Int(14);
+    service.pending = s.Int(15);
+    service.starts = int(s.Int(16));
+    service.updates = int(s.Int(17));
+    service.finishes = int(s.Int(18));
+  }
+  return services;
+}
+
+std::optional<TariffEngine::Service> TariffEngine::FindService(int32_t id) {
+  std::map<int32_t, Service> all = Services();
+  auto it = all.find(id);
+  if (it == all.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<int32_t> TariffEngine::NotFinishedOnce() {
+  return Ids(Db().Prepare("SELECT id FROM services WHERE finishes <> 1 ORDER BY id"));
+}
+
+std::vector<int32_t> TariffEngine::OpenServices() {
+  return Ids(Db().Prepare(
+      "SELECT id FROM services WHERE state IN ('created', 'started') ORDER BY id"));
+}
+
+std::vector<int32_t> TariffEngine::ExpiredServices() {
+  return Ids(Db().Prepare("SELECT id FROM services WHERE state = 'expired' ORDER BY id"));
+}
+
+int TariffEngine::StrayServiceRequests() {
+  return int(Db().QueryInt("SELECT count(*) FROM stray_requests"));
+}
+
+std::vector<TariffEngine::Posting> TariffEngine::Postings() {
+  std::vector<Posting> postings;
+  Statement& s =
+      Db().Prepare("SELECT transfer_id, account_id, amount FROM postings ORDER BY id");
+  while (s.Step()) postings.push_back({s.Int(0), int32_t(s.Int(1)), s.Int(2)});
+  return postings;
+}
+
+int64_t TariffEngine::PostingsSum() {
+  return Db().QueryInt("SELECT coalesce(sum(amount), 0) FROM postings");
+}
+

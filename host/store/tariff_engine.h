@@ -1,0 +1,256 @@
+// TariffEngine: the host's tariffication in its SQLite database. It keeps the directories the
+// module asks about (accounts found by phone, currencies, input zones, number analysis, zones
+// of numbers with their per-minute rates, orderable services and their prices), the services
+// the module creates, and a double-entry ledger of what they charge.
+//
+// The ledger's promises, kept by its transactions and its schema rather than by callers:
+// - every transfer is two postings that sum to zero; balances are sums of postings;
+// - a service holds one transfer: creating and starting it reserves what its notes and talk
+//   cost (pending), updates move that amount, the finish posts what was used and releases
+//   the rest, an abnormal finish voids it; an order pays each ordered mark and each minute
+//   of its talk once, whichever of its services finishes first;
+// - a request delivered twice (creation while its service is open, an update, a start or a
+//   finish) or updates delivered out of order leave the ledger as one clean delivery;
+// - a reservation resolves once; one unfinished for the reservation timeout (a setting, one
+//   day at first) is voided and listed as expired;
+// - a debit account's posted and pending debits never exceed its credits: a reservation that
+//   would is not moved, a finish that would is not posted, and both answer the balance they
+//   would leave, negative.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database.h"
+
+class TariffEngine {
+ public:
+  // tarStatus of a refused request; 0 is done.
+  static constexpr int32_t kRefused = 1;
+  // tarError of a refused request.
+  static constexpr int32_t kBadRecord = 4;      // the record is too short for a field it needs
+  static constexpr int32_t kNoAccount = 201;    // no account for the blank (or the phone)
+  static constexpr int32_t kNoFullAccess = 202; // the account allows viewing only
+  static constexpr int32_t kNoService = 203;    // no created service has the request's id
+  static constexpr int32_t kServiceState = 204; // the service cannot take the request now
+  static constexpr int32_t kNoZone = 205;       // no zone of numbers for the text
+  static constexpr int32_t kInsufficientFunds = 206;  // the finish would overdraw a debit account
+
+  static constexpr int32_t kDebit = 0, kCredit = 1, kUnlimited = 2;
+  // The system's own accounts.
+  static constexpr int32_t kFundingAccount = -1, kRevenueAccount = -2;
+
+  struct LastService {
+    bool known = false;
+    int32_t kind = 0;  // 11 automatic, 12 by order
+    double time = 0;
+    int64_t amount = 0;
+    int32_t currencyId = 0;
+  };
+
+  struct Account {
+    std::vector<std::string> phones;
+    int64_t balance = 0;  // the credits at first; then the sum of the account's postings
+    int32_t currencyId = 0;
+    int32_t type = kDebit;
+    bool fullAccess = false;  // whether full access may be granted; viewing always may
+    LastService lastService;
+  };
+
+  // A currency (302) or an input zone (304).
+  struct Entry {
+    int32_t id = 0;
+    std::string name;
+  };
+
+  struct AnalysisRule {
+    int32_t inputZone = 0;
+    std::string prefix;
+    std::string second, first, third;
+  };
+
+  struct NumberZone {
+    std::string prefix;
+    int32_t zoneId = 0;
+    std::string name;
+  };
+
+  struct Orderable {
+    std::string mark;
+    uint16_t code = 0;
+    std::string flagText;
+  };
+
+  enum class ServiceState { Created, Started, Finished, Expired };
+
+  // A service as the requests that named it left it.
+  struct Service {
+    int64_t blankId = 0;
+    std::optional<int32_t> accountId;  // the account it charges
+    int32_t side = 0, kind = 0, channel = 0;
+    std::string phone, callText;
+    double startTime = 0;
+    ServiceState state = ServiceState::Created;
+    std::string notes;  // of the latest request that carried notes and was taken
+    int32_t lastDuration = -1;
+    bool lastFinal = false;
+    int32_t finishReason = 0;
+    int64_t charged = 0;  // what the finish priced (posted when it has an account)
+    int64_t pending = 0;  // what its transfer holds
+    // How many requests 40, 50 and 60 named the service, taken, refused or repeated.
+    int starts = 0, updates = 0, finishes = 0;
+  };
+
+  struct Posting {
+    int64_t transferId = 0;
+    int32_t accountId = 0;
+    int64_t amount = 0;
+  };
+
+  // What a service request did: refused with error (0: taken), and the balance in whole units
+  // that the account has left after it (or would have, when the money does not suffice).
+  struct Outcome {
+    int32_t error = 0;
+    int32_t balance = 0;
+    int32_t serviceId = 0;  // of a creation
+  };
+
+  // What the module sends to create a service (30).
+  struct ServiceRequest {
+    int64_t blankId = 0;
+    int32_t side = 0, kind = 0, channel = 0;
+    double startTime = 0;
+    std::string phone, notes, callText;
+  };
+
+  // On a database of its own in memory, or on the one given (shared with the blank store).
+  TariffEngine();
+  explicit TariffEngine(std::shared_ptr<Database> database);
+  Database& Db() { return *FDb; }
+  // From now on the engine works in this database.
+  void Attach(std::shared_ptr<Database> database) {
+    FDbHolder = std::move(database);
+    FDb = FDbHolder.get();
+  }
+  // Statements of a seed file (host/store/seed), in one transaction.
+  void Seed(std::string_view name);
+
+  // The engine's clock, in seconds since 1970 (the system's at first): it times reservations.
+  void SetClock(std::function<int64_t()> clock) { FClock = std::move(clock); }
+
+  // Filling the directories.
+  void AddAccount(int32_t id, const Account& account);
+  // Posts the difference to the balance as a transfer from or to the funding account.
+  void SetBalance(int32_t id, int64_t balance);
+  void AddCurrency(const Entry& entry);
+  void AddInputZone(const Entry& entry);
+  void SetPhoneInputZone(const std::string& phone, int32_t inputZone);
+  void AddAnalysis(const AnalysisRule& rule);
+  void AddNumberZone(const NumberZone& zone);
+  void SetRate(int32_t zoneId, int64_t perMinute);
+  void AddOrderable(const Orderable& item);
+  void SetPrice(const std::string& mark, int64_t amount);
+  void SetErrorText(int32_t dbIndex, int32_t code, const std::string& text);
+  void SetSessionPhone(int64_t blankId, const std::string& phone);
+  void SetUpdatePeriod(int32_t seconds);
+  void SetReservationTimeout(int64_t seconds);
+
+  // Reading.
+  std::optional<Account> FindAccount(int32_t id);
+  // The sum of the account's postings, and what its pending reservations hold (0 for an
+  // account the engine does not have).
+  int64_t Balance(int32_t id);
+  int64_t Held(int32_t id);
+  // The first account (by id) holding the phone.
+  std::optional<int32_t> AccountOfPhone(std::string_view phone);
+  // The account of the blank's session phone.
+  std::optional<int32_t> AccountOfBlank(int64_t blankId);
+  std::optional<std::string> SessionPhone(int64_t blankId);
+  // -1 when the phone has no input zone.
+  int32_t InputZoneOfPhone(std::string_view phone);
+  // The rule of the input zone with the longest prefix that begins the number.
+  std::optional<AnalysisRule> AnalysisOf(int32_t inputZone, std::string_view number);
+  // The zone with the longest prefix that begins the text.
+  std::optional<NumberZone> ZoneOf(std::string_view text);
+  std::vector<Entry> Currencies();
+  std::vector<Entry> InputZones();
+  std::vector<Orderable> OrderableServices();
+  std::optional<std::string> ErrorText(int32_t dbIndex, int32_t code);
+  int32_t UpdatePeriod();
+  // The sum of the prices of the marks in a comma list of notes, each occurrence counted.
+  int64_t PriceOf(std::string_view notes);
+
+  std::map<int32_t, Service> Services();
+  std::optional<Service> FindService(int32_t id);
+  // Ids of the created services that were not finished exactly once.
+  std::vector<int32_t> NotFinishedOnce();
+  // Services neither finished nor expired.
+  std::vector<int32_t> OpenServices();
+  std::vector<int32_t> ExpiredServices();
+  // Requests 40, 50 and 60 that named no created service.
+  int StrayServiceRequests();
+  std::vector<Posting> Postings();
+  int64_t PostingsSum();
+
+  // Voids every reservation untouched for the timeout and ends its service as expired: the
+  // services it expired now.
+  std::vector<int32_t> ExpireReservations();
+
+  // The module's requests. Each runs in one transaction: whole or not at all.
+  // 5: the phone becomes the blank's session phone when an account holds it; its input zone.
+  int32_t OpenSession(int64_t blankId, const std::string& phone);
+  // 20: 0 or the error.
+  int32_t Authorize(int64_t blankId, bool viewOnly);
+  Outcome CreateService(const ServiceRequest& request);
+  Outcome StartService(int32_t serviceId, const std::string& notes);
+  Outcome UpdateService(int32_t serviceId, int32_t duration, double requestTime, bool final,
+                        const std::string& notes);
+  // reason 501 and above is an abnormal finish.
+  Outcome FinishService(int32_t serviceId, int32_t duration, double time, int32_t reason,
+                        const std::string& notes);
+  // 31: keeps the refusal; the price the refused notes would have cost.
+  int64_t RegisterRefusal(int32_t blankNumber, int32_t kind, double time, const std::string& phone,
+                          const std::string& text);
+  // 71: the talk seconds the blank's account pays for at the phone's zone rate (2147483647
+  // without a rate or a limit), nullopt without an account.
+  std::optional<int32_t> TalkLimit(int64_t blankId, std::string_view phone);
+  // 72: what the notes and minutes of talk to the phone cost.
+  int64_t Cost(std::string_view notes, std::string_view phone, int32_t minutes);
+
+ private:
+  struct Row;  // a service's row as the requests need it
+  struct Money {
+    int32_t type = kDebit;
+    int64_t balance = 0, held = 0;
+  };
+  std::optional<Money> MoneyOf(int32_t accountId);
+  std::optional<Row> LoadService(int32_t id);
+  void CountRequest(int32_t id, const char* counter);
+  void Stray(int32_t code, int32_t id);
+  int64_t PerMinute(std::string_view phone);
+  // What the notes still cost the blank, its paid marks taken out.
+  int64_t UnpaidPriceOf(int64_t blankId, std::string_view notes);
+  void PayMarks(int64_t blankId, std::string_view notes);
+  int64_t PaidMinutes(int64_t blankId);
+  int64_t Wanted(const Row& service, std::string_view notes, int32_t duration);
+  // Moves the service's reservation to wanted when the account can bear it; the balance it
+  // leaves (or would).
+  int32_t Reserve(const Row& service, int64_t wanted);
+  int32_t BalanceUnits(int64_t money);
+  void Post(int64_t transferId, int32_t from, int32_t to, int64_t amount);
+  void ResolveTransfer(int32_t serviceId, const char* state, int64_t posted);
+  int64_t Now() { return FClock(); }
+  int64_t Setting(const char* name);
+  void SetSetting(const char* name, int64_t value);
+
+  std::shared_ptr<Database> FDbHolder;
+  Database* FDb;
+  std::function<int64_t()> FClock;
+  int64_t FAdjustments = 0;
+};

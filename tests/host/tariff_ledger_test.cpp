@@ -1,0 +1,228 @@
+// The tariff engine's ledger keeps its promises whatever the module's requests do: requests
+// delivered twice or out of order leave the ledger of one clean delivery, a debit account
+// never goes negative, an unfinished service is voided after its timeout, and every transfer's
+// postings sum to zero, with the schema refusing what the engine must never do.
+#include "store/tariff_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int64_t kUnit = 10000;
+constexpr int64_t kBlank = 0x200000457;
+constexpr char kCalled[] = "84951234567";
+
+// An engine on its own clock, with a debit account of 500.00 paying for the blank, the
+// marks X and Y, and a zone charged by the minute.
+struct Books {
+  Books() {
+    engine.SetClock([this] { return now; });
+    engine.AddNumberZone({"8495", 495, "Moscow"});
+    engine.SetRate(495, 2 * kUnit);
+    engine.SetPrice("X", 30 * kUnit);
+    engine.SetPrice("Y", 40 * kUnit);
+    TariffEngine::Account account;
+    account.phones = {"111"};
+    account.balance = 500 * kUnit;
+    engine.AddAccount(1, account);
+    engine.SetSessionPhone(kBlank, "111");
+  }
+
+  TariffEngine::ServiceRequest Request(int64_t blankId = kBlank, std::string notes = "X") {
+    TariffEngine::ServiceRequest request;
+    request.blankId = blankId;
+    request.kind = 12;
+    request.startTime = 45000.5;
+    request.phone = kCalled;
+    request.notes = std::move(notes);
+    return request;
+  }
+
+  // What the ledger holds: balances and holds, each service's money, and every posting.
+  std::string Ledger() {
+    std::string text;
+    for (int32_t id : {1, TariffEngine::kFundingAccount, TariffEngine::kRevenueAccount}) {
+      text += "account " + std::to_string(id) + ": " + std::to_string(engine.Balance(id)) +
+              " held " + std::to_string(engine.Held(id)) + "\n";
+    }
+    for (const auto& [id, s] : engine.Services())
+      text += "service " + std::to_string(id) + ": state " + std::to_string(int(s.state)) +
+              " pending " + std::to_string(s.pending) + " charged " + std::to_string(s.charged) +
+              " notes " + s.notes + " duration " + std::to_string(s.lastDuration) + "\n";
+    for (const TariffEngine::Posting& p : engine.Postings())
+      text += "posting " + std::to_string(p.transferId) + " " + std::to_string(p.accountId) + " " +
+              std::to_string(p.amount) + "\n";
+    return text;
+  }
+
+  // Every transfer's postings sum to zero (so all of them do).
+  void ExpectBalancedPostings() {
+    EXPECT_EQ(engine.PostingsSum(), 0);
+    EXPECT_EQ(engine.Db().QueryInt("SELECT count(*) FROM (SELECT transfer_id FROM postings"
+                                   " GROUP BY transfer_id HAVING sum(amount) <> 0)"),
+              0);
+  }
+
+  int64_t now = 1'700'000'000;
+  TariffEngine engine;
+};
+
+class TariffLedgerTest : public ::testing::Test, protected Books {};
+
+TEST_F(TariffLedgerTest, RequestsDeliveredTwiceOrOutOfOrderLeaveTheLedgerOfOneCleanDelivery) {
+  struct Update {
+    double time;
+    int32_t duration;
+    bool final;
+  };
+  const std::vector<Update> inOrder = {{1, 60, false}, {2, 120, false}, {3, 185, true}};
+  struct Delivery {
+    const char* what;
+    int createTimes = 1, startTimes = 1, finishTimes = 1;
+    std::vector<Update> updates;
+  };
+  const Delivery deliveries[] = {
+      {"clean", 1, 1, 1, inOrder},
+      {"30 twice", 2, 1, 1, inOrder},
+      {"40 twice", 1, 2, 1, inOrder},
+      {"50s twice", 1, 1, 1, {inOrder[0], inOrder[0], inOrder[1], inOrder[2], inOrder[2]}},
+      {"60 twice", 1, 1, 2, inOrder},
+      {"50s reversed", 1, 1, 1, {inOrder[2], inOrder[1], inOrder[0]}},
+      {"50s shuffled", 1, 1, 1, {inOrder[1], inOrder[0], inOrder[2], inOrder[1]}},
+  };
+  std::string cleanBeforeFinish, cleanAfter;
+  for (const Delivery& d : deliveries) {
+    SCOPED_TRACE(d.what);
+    Books fresh;
+    TariffEngine& e = fresh.engine;
+    int32_t id = 0;
+    for (int i = 0; i < d.createTimes; ++i) {
+      const TariffEngine::Outcome created = e.CreateService(fresh.Request());
+      EXPECT_TRUE(id == 0 || created.serviceId == id) << "the same request, the same service";
+      id = created.serviceId;
+    }
+    for (int i = 0; i < d.startTimes; ++i) e.StartService(id, "X");
+    for (const Update& u : d.updates) EXPECT_EQ(e.UpdateService(id, u.duration, u.time, u.final, "X").error, 0);
+    const std::string beforeFinish = fresh.Ledger();
+    for (int i = 0; i < d.finishTimes; ++i) e.FinishService(id, 185, 4, 0, "X");
+    const std::string after = fresh.Ledger();
+    if (cleanAfter.empty()) {
+      cleanBeforeFinish = beforeFinish;
+      cleanAfter = after;
+      // X and four started minutes of talk at 2.00 reserved, then posted.
+      EXPECT_EQ(e.FindService(id)->charged, 30 * kUnit + 4 * 2 * kUnit);
+      EXPECT_EQ(e.Balance(1), 500 * kUnit - 38 * kUnit);
+    }
+    EXPECT_EQ(beforeFinish, cleanBeforeFinish);
+    EXPECT_EQ(after, cleanAfter);
+    EXPECT_EQ(e.Services().size(), 1u);
+    fresh.ExpectBalancedPostings();
+  }
+}
+
+TEST_F(TariffLedgerTest, ADebitAccountNeverGoesNegative) {
+  engine.SetBalance(1, 50 * kUnit);
+  engine.SetSessionPhone(kBlank + 1, "111");  // a second order on the same account
+  const int32_t first = engine.CreateService(Request(kBlank, "X")).serviceId;
+  EXPECT_EQ(engine.Held(1), 30 * kUnit);
+
+  // 40.00 wanted where 20.00 is free: nothing more is held, the answer says what is missing.
+  const TariffEngine::Outcome second = engine.CreateService(Request(kBlank + 1, "Y"));
+  EXPECT_EQ(second.balance, -20);
+  EXPECT_EQ(engine.Held(1), 30 * kUnit);
+  EXPECT_EQ(engine.StartService(second.serviceId, "Y").balance, -20);
+
+  // Its finish is not posted: refused, answering the balance it would leave.
+  const TariffEngine::Outcome refused = engine.FinishService(second.serviceId, 0, 1, 0, "Y");
+  EXPECT_EQ(refused.error, TariffEngine::kInsufficientFunds);
+  EXPECT_EQ(refused.balance, -20);
+  EXPECT_EQ(engine.FindService(second.serviceId)->charged, 0);
+  EXPECT_EQ(engine.FindService(second.serviceId)->state, TariffEngine::ServiceState::Finished);
+  EXPECT_EQ(engine.Balance(1), 50 * kUnit);
+
+  // The first one, held all along, is paid; a finish that would take the rest and more is not.
+  EXPECT_EQ(engine.FinishService(first, 0, 1, 0, "X").error, 0);
+  EXPECT_EQ(engine.Balance(1), 20 * kUnit);
+  const int32_t third = engine.CreateService(Request(kBlank + 1, "X,X")).serviceId;
+  EXPECT_EQ(engine.FinishService(third, 0, 1, 0, "X,X").balance, -40);
+  EXPECT_EQ(engine.Balance(1), 20 * kUnit);
+  EXPECT_EQ(engine.Held(1), 0);
+
+  // The schema refuses a hold beyond the credits, whoever asks.
+  const int32_t fourth = engine.CreateService(Request(kBlank, "")).serviceId;
+  EXPECT_THROW(engine.Db().Exec("UPDATE transfers SET held = 200001 WHERE request_key = 'service:" +
+                                std::to_string(fourth) + "'"),
+               DatabaseError);
+  EXPECT_THROW(engine.SetBalance(1, -1), DatabaseError);
+  EXPECT_EQ(engine.Balance(1), 20 * kUnit);
+  ExpectBalancedPostings();
+}
+
+TEST_F(TariffLedgerTest, AnUnfinishedServiceIsListedOpenAndVoidedAfterItsTimeout) {
+  engine.SetReservationTimeout(3600);
+  const int32_t lost = engine.CreateService(Request()).serviceId;
+  engine.StartService(lost, "X");
+  const int32_t finished = engine.CreateService(Request(kBlank, "Y")).serviceId;
+  engine.FinishService(finished, 0, 1, 0, "");
+  EXPECT_EQ(engine.OpenServices(), std::vector<int32_t>{lost});
+  EXPECT_EQ(engine.Held(1), 30 * kUnit);
+
+  // An update keeps it alive: the timeout counts from the last request it took.
+  now += 3000;
+  engine.UpdateService(lost, 30, 1, false, "X");
+  now += 3599;
+  EXPECT_EQ(engine.ExpireReservations(), std::vector<int32_t>{});
+  now += 1;
+  EXPECT_EQ(engine.ExpireReservations(), std::vector<int32_t>{lost});
+  EXPECT_EQ(engine.ExpireReservations(), std::vector<int32_t>{}) << "voided once";
+  EXPECT_EQ(engine.OpenServices(), std::vector<int32_t>{});
+  EXPECT_EQ(engine.ExpiredServices(), std::vector<int32_t>{lost});
+  EXPECT_EQ(engine.Held(1), 0);
+  EXPECT_EQ(engine.Balance(1), 500 * kUnit);
+
+  // The finish that comes after all is refused and charges nothing.
+  EXPECT_EQ(engine.FinishService(lost, 30, 2, 0, "X").error, TariffEngine::kServiceState);
+  EXPECT_EQ(engine.Balance(1), 500 * kUnit);
+
+  // A new service expires what has waited too long on its own (the default: one day).
+  TariffEngine other;
+  int64_t clock = 0;
+  other.SetClock([&clock] { return clock; });
+  const int32_t old = other.CreateService(Request()).serviceId;
+  clock += 86400;
+  other.CreateService(Request(kBlank, "Y"));
+  EXPECT_EQ(other.ExpiredServices(), std::vector<int32_t>{old});
+}
+
+TEST_F(TariffLedgerTest, PostingsSumToZeroAndNeitherPostingsNorResolvedTransfersChange) {
+  TariffEngine::Account credit;
+  credit.phones = {"222"};
+  credit.balance = 10 * kUnit;
+  credit.type = TariffEngine::kCredit;
+  engine.AddAccount(2, credit);
+  engine.SetSessionPhone(kBlank + 1, "222");
+  for (int64_t blank : {kBlank, kBlank + 1}) {
+    const int32_t id = engine.CreateService(Request(blank, "X,Y")).serviceId;
+    engine.StartService(id, "X,Y");
+    engine.UpdateService(id, 61, 1, true, "X,Y");
+    engine.FinishService(id, 61, 2, 0, "X,Y");
+  }
+  const int32_t abnormal = engine.CreateService(Request(kBlank + 1, "X")).serviceId;
+  engine.FinishService(abnormal, 10, 2, 501, "X");
+  engine.SetBalance(1, 7 * kUnit);
+  EXPECT_EQ(engine.Balance(1), 7 * kUnit);
+  EXPECT_EQ(engine.Balance(2), 10 * kUnit - 74 * kUnit) << "a credit account may go below zero";
+  EXPECT_EQ(engine.FindService(abnormal)->charged, 0) << "an abnormal finish is voided";
+  EXPECT_EQ(engine.Balance(TariffEngine::kRevenueAccount), 2 * 74 * kUnit);
+  ExpectBalancedPostings();
+
+  for (const char* sql : {"UPDATE postings SET amount = 0", "DELETE FROM postings",
+                          "UPDATE transfers SET state = 'voided' WHERE state = 'posted'",
+                          "UPDATE transfers SET state = 'pending' WHERE state = 'voided'",
+                          "UPDATE services SET state = 'started' WHERE state = 'finished'"})
+    EXPECT_THROW(engine.Db().Exec(sql), DatabaseError) << sql;
+  ExpectBalancedPostings();
+}
+}  // namespace
