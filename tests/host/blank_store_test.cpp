@@ -1,0 +1,189 @@
+// The host's database and blank store: migrations bring a file to the newest schema once and
+// refuse a newer one, the store reads a stored text's order number, time and status, the
+// module's creations and saves reach it through the host, and a process killed between two
+// saves leaves a sound database holding the last save.
+#include "store/blank_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "block_builder.h"
+#include "boundary/message_codes.h"
+#include "order_scenario.h"
+#include "pt_host.h"
+#include "store/sql_texts.h"
+#include "support/date_time.h"
+
+namespace {
+constexpr tPTHandle kRecord = 0x5001, kSession = 0x6001;
+constexpr int64_t kBlankId = 0x200000457;
+
+// A database file of its own, removed with its write-ahead log when the test ends.
+class TempDatabase {
+ public:
+  explicit TempDatabase(const std::string& name)
+      : path_(::testing::TempDir() + "pt_store_" + name + "_" + std::to_string(getpid()) + ".db") {
+    Remove();
+  }
+  ~TempDatabase() { Remove(); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  void Remove() {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path_ + suffix).c_str());
+  }
+  std::string path_;
+};
+
+std::string IntegrityCheck(Database& db) {
+  Statement& check = db.Prepare("PRAGMA integrity_check");
+  const std::string result = check.Step() ? check.Text(0) : "";
+  check.Reset();
+  return result;
+}
+
+TEST(BlankStoreTest, MigrationsBringAFileToTheNewestSchemaOnceAndRefuseANewerOne) {
+  TempDatabase file("migrations");
+  const int newest = SchemaMigrations().back().first;
+  {
+    std::shared_ptr<Database> db = Database::Open(file.Path());
+    EXPECT_EQ(db->SchemaVersion(), newest);
+    Statement& mode = db->Prepare("PRAGMA journal_mode");
+    ASSERT_TRUE(mode.Step());
+    EXPECT_EQ(mode.Text(0), "wal");
+    mode.Reset();
+    BlankStore(db).Created(kRecord, kBlankId, 13, "", 1, 0);
+  }
+  {
+    // Opened again: nothing runs twice, what was kept is there.
+    std::shared_ptr<Database> db = Database::Open(file.Path());
+    EXPECT_EQ(db->SchemaVersion(), newest);
+    EXPECT_TRUE(BlankStore(db).Find(kRecord).has_value());
+    db->Exec("PRAGMA user_version = " + std::to_string(newest + 1));
+  }
+  EXPECT_THROW(Database::Open(file.Path()), DatabaseError);
+}
+
+TEST(BlankStoreTest, TheStoreReadsTheOrderAndStatusOfEachTextItKeeps) {
+  BlankStore store(Database::Open());
+  store.Created(kRecord, kBlankId, 13, "localPhones=111\r\n", 77, 45000.25);
+  BlankStore::Blank blank = *store.Find(kRecord);
+  EXPECT_EQ(blank.blankId, kBlankId);
+  EXPECT_EQ(blank.paymentType, 13);
+  EXPECT_EQ(blank.orderNo, 77) << "the host's number when the text has none";
+  EXPECT_EQ(blank.orderTime, 45000.25);
+  EXPECT_EQ(blank.status, 2);
+  EXPECT_EQ(blank.saves, 0);
+
+  struct {
+    const char* text;
+    int32_t orderNo, status;
+    double orderTime;
+  } cases[] = {
+      {"1=1111\r\n2=20240315102030\r\n99.-1=5\r\n", 1111, 5,
+       EncodeDateTime(2024, 3, 15, 10, 20, 30, 0)},
+      // Unreadable values keep what the store had, and the status its default.
+      {"1=12x\r\n2=20241315102030\r\n99.-1=\r\n", 1111, 2,
+       EncodeDateTime(2024, 3, 15, 10, 20, 30, 0)},
+      {"99.-1=6\r\nH.0=H2024\r\n", 1111, 6, EncodeDateTime(2024, 3, 15, 10, 20, 30, 0)},
+  };
+  int saves = 0;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(store.Saved(kRecord, c.text)) << c.text;
+    blank = *store.Find(kRecord);
+    EXPECT_EQ(blank.storedText, c.text);
+    EXPECT_EQ(blank.orderNo, c.orderNo) << c.text;
+    EXPECT_EQ(blank.status, c.status) << c.text;
+    EXPECT_EQ(blank.orderTime, c.orderTime) << c.text;
+    EXPECT_EQ(blank.saves, ++saves);
+  }
+  EXPECT_FALSE(store.Saved(kRecord + 1, "1=5\r\n")) << "no record, nothing kept";
+  EXPECT_EQ(store.All().size(), 1u);
+}
+
+TEST(BlankStoreTest, TheModulesCreationAndSavesReachTheStoreOfTheHostsFile) {
+  TempDatabase file("module");
+  {
+    PtHost host(PT_SERVICE_MODULE);
+    host.Model().UseDatabase(Database::Open(file.Path()));
+    ASSERT_EQ(host.Initialize().result, 1);
+    host.Model().AddBlank(kRecord).orderNo = 1111;
+    const tPTHandle blank = OrderScenario::OpenBlank(host, kRecord, kSession, kBlankId,
+                                                     "ServNotes=X\r\ndestPhones=84951234567\r\n");
+    ASSERT_NE(blank, 0u);
+    BlankStore::Blank created = *host.Model().store.Find(kRecord);
+    EXPECT_EQ(created.paymentType, 13);
+    EXPECT_EQ(created.blankId, kBlankId);
+    EXPECT_EQ(created.orderNo, 1111);
+    EXPECT_EQ(created.storedText, "ServNotes=X\r\ndestPhones=84951234567\r\n");
+
+    // A save the module refuses (no room) keeps the text; one it answers replaces it.
+    BlockBuilder tooSmall = BlockBuilder::ToModule(PTM_BLANK_SAVE_DATA, 8);
+    tooSmall.SetInt("dataSize", 8);
+    EXPECT_FALSE(host.Send(blank, PTM_BLANK_SAVE_DATA, tooSmall).result);
+    EXPECT_EQ(host.Model().store.Find(kRecord)->saves, 0);
+    BlockBuilder save = BlockBuilder::ToModule(PTM_BLANK_SAVE_DATA, 4096);
+    save.SetInt("dataSize", 4096);
+    ASSERT_TRUE(host.Send(blank, PTM_BLANK_SAVE_DATA, save).result);
+    EXPECT_EQ(host.Model().FindBlank(kRecord)->data, save.Text("data"));
+    host.Send(blank, PTM_OBJECT_DESTROY, nullptr);
+    host.Finalize();
+  }
+  BlankStore reopened(Database::Open(file.Path()));
+  const BlankStore::Blank saved = *reopened.Find(kRecord);
+  EXPECT_EQ(saved.saves, 1);
+  EXPECT_EQ(saved.status, 2);
+  EXPECT_NE(saved.storedText.find("destPhones=84951234567\r\n"), std::string::npos);
+  EXPECT_NE(saved.storedText.find("99.-1=2\r\n"), std::string::npos);
+}
+
+// The n-th text a saving process writes: long enough to span several database pages.
+std::string SavedText(uint32_t n) {
+  return "1=" + std::to_string(n) + "\r\nServNotes=" + std::string(6000, char('A' + n % 26)) +
+         "\r\n";
+}
+
+TEST(BlankStoreTest, KilledBetweenTwoSavesTheStoreKeepsTheLastSavedText) {
+  TempDatabase file("killed");
+  BlankStore(Database::Open(file.Path())).Created(kRecord, kBlankId, 13, SavedText(0), 0, 0);
+  int reports[2];
+  ASSERT_EQ(pipe(reports), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Saves for ever, telling the parent each save it has committed.
+    close(reports[0]);
+    try {
+      BlankStore store(Database::Open(file.Path()));
+      for (uint32_t n = 1;; ++n)
+        if (!store.Saved(kRecord, SavedText(n)) || write(reports[1], &n, sizeof n) != sizeof n)
+          _exit(3);
+    } catch (...) {
+      _exit(2);
+    }
+  }
+  close(reports[1]);
+  uint32_t last = 0, n = 0;
+  while (last < 300 && read(reports[0], &n, sizeof n) == sizeof n) last = n;
+  kill(child, SIGKILL);
+  while (read(reports[0], &n, sizeof n) == sizeof n) last = n;
+  close(reports[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver stopped by itself";
+  ASSERT_GE(last, 300u);
+
+  std::shared_ptr<Database> db = Database::Open(file.Path());
+  EXPECT_EQ(IntegrityCheck(*db), "ok");
+  const BlankStore::Blank blank = *BlankStore(db).Find(kRecord);
+  // The last save reported, or the one committed just before the kill and never reported.
+  ASSERT_TRUE(blank.saves == int(last) || blank.saves == int(last) + 1) << blank.saves << " " << last;
+  EXPECT_EQ(blank.storedText, SavedText(uint32_t(blank.saves)));
+  EXPECT_EQ(blank.orderNo, blank.saves);
+}
+}  // namespace
