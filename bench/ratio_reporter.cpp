@@ -51,12 +51,35 @@ bool RatioReporter::PrintRatios(const std::vector<RatioGoal>& goals) {
   return allMet;
 }
 
-int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<RatioGoal>& goals) {
+bool RatioReporter::PrintRates(const std::vector<RateGoal>& goals) {
+  bool allMet = true;
+  for (const RateGoal& goal : goals) {
+    const auto timing = FTimes.find(goal.name);
+    if (timing == FTimes.end() || timing->second.totalNs <= 0) {
+      std::printf("%s: not measured\n", goal.name.c_str());
+      continue;
+    }
+    const double perSecond = 1e9 * timing->second.runs / timing->second.totalNs;
+    std::printf("%s: %.0f a second", goal.name.c_str(), perSecond);
+    if (goal.perSecond > 0) {
+      const bool met = perSecond >= goal.perSecond;
+      allMet = allMet && met;
+      std::printf("  (goal >= %.0f: %s)", goal.perSecond, met ? "met" : "MISSED");
+    }
+    std::printf("\n");
+  }
+  std::fflush(stdout);
+  return allMet;
+}
+
+int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<RatioGoal>& goals,
+                            const std::vector<RateGoal>& rates) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   reporter.PrintRatios(goals);
+  reporter.PrintRates(rates);
   return 0;
 }

@@ -17,6 +17,13 @@ struct RatioGoal {
   double atMost = 0;
 };
 
+// A benchmark whose iterations must run at least perSecond times a second (CPU time); a goal
+// of 0 only prints the rate.
+struct RateGoal {
+  std::string name;
+  double perSecond = 0;
+};
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // Colours only on a terminal.
@@ -26,6 +33,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // machine, and the same for these one-thread loops), and whether it is met; a goal
   // whose benchmarks did not run (filtered out, or failed) says so. False when one is missed.
   bool PrintRatios(const std::vector<RatioGoal>& goals);
+  // Prints every rate goal's iterations per second and whether it is met, as PrintRatios.
+  bool PrintRates(const std::vector<RateGoal>& goals);
 
  private:
   struct Timing {
@@ -38,4 +47,5 @@ class RatioReporter : public benchmark::ConsoleReporter {
 // The main of a benchmark program with ratios: runs the benchmarks the command line
 // chooses, then prints the ratios. Exits 0 whether or not a goal is met, as timings on a
 // shared machine vary; the verdict is in the output.
-int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<RatioGoal>& goals);
+int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<RatioGoal>& goals,
+                            const std::vector<RateGoal>& rates = {});

@@ -160,13 +160,14 @@ void Database::Migrate() {
   }
 }
 
-Transaction::Transaction(Database& db) : FDb(db) { FDb.Exec("BEGIN IMMEDIATE"); }
+// The statements are prepared once: a request's transaction costs no parsing.
+Transaction::Transaction(Database& db) : FDb(db) { FDb.Prepare("BEGIN IMMEDIATE").Run(); }
 
 Transaction::~Transaction() {
   if (!FDone) sqlite3_exec(FDb.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Transaction::Commit() {
-  FDb.Exec("COMMIT");
+  FDb.Prepare("COMMIT").Run();
   FDone = true;
 }

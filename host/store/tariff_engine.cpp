@@ -47,6 +47,7 @@ struct TariffEngine::Row {
   int64_t perMinute = 0;
   int64_t held = 0;
   int32_t kind = 0;
+  std::optional<Money> account;  // of accountId, as the request found it
 };
 
 // ---- The ledger ----
@@ -74,8 +75,9 @@ void TariffEngine::ResolveTransfer(int32_t serviceId, const char* state, int64_t
 std::optional<TariffEngine::Row> TariffEngine::LoadService(int32_t id) {
   Statement& s = Db().Prepare(
       "SELECT blank_id, account_id, s.state, notes, last_duration, last_final,"
-      " last_request_time, per_minute, coalesce(t.held, 0), kind FROM services s"
-      " LEFT JOIN transfers t ON t.request_key = 'service:' || s.id WHERE s.id = ?1");
+      " last_request_time, per_minute, coalesce(t.held, 0), kind, a.type, a.balance, a.held"
+      " FROM services s LEFT JOIN transfers t ON t.request_key = 'service:' || s.id"
+      " LEFT JOIN accounts a ON a.id = s.account_id WHERE s.id = ?1");
   s.Bind(1, int64_t(id));
   if (!s.Step()) return std::nullopt;
   Row row;
@@ -90,6 +92,7 @@ std::optional<TariffEngine::Row> TariffEngine::LoadService(int32_t id) {
   row.perMinute = s.Int(7);
   row.held = s.Int(8);
   row.kind = int32_t(s.Int(9));
+  if (!s.IsNull(10)) row.account = Money{int32_t(s.Int(10)), s.Int(11), s.Int(12)};
   s.Reset();
   return row;
 }
@@ -188,8 +191,7 @@ std::optional<TariffEngine::Money> TariffEngine::MoneyOf(int32_t accountId) {
 }
 
 int32_t TariffEngine::Reserve(const Row& service, int64_t wanted) {
-  if (!service.accountId) return 0;
-  const std::optional<Money> account = MoneyOf(*service.accountId);
+  const std::optional<Money>& account = service.account;
   if (!account) return 0;
   const int64_t left = account->balance - (account->held - service.held) - wanted;
   if (wanted != service.held && (account->type != kDebit || left >= 0))
@@ -327,8 +329,8 @@ TariffEngine::Outcome TariffEngine::UpdateService(int32_t serviceId, int32_t dur
     transaction.Commit();
     return outcome;
   }
-  CountRequest(serviceId, "updates");
   if (row->state != ServiceState::Started) {
+    CountRequest(serviceId, "updates");
     outcome.error = kServiceState;
     transaction.Commit();
     return outcome;
@@ -348,11 +350,12 @@ TariffEngine::Outcome TariffEngine::UpdateService(int32_t serviceId, int32_t dur
   const bool stale = std::tuple(requestTime, duration, final) <
                      std::tuple(row->lastRequestTime, row->lastDuration, row->lastFinal);
   if (repeated || stale) {
+    CountRequest(serviceId, "updates");
     outcome.balance = Reserve(*row, Wanted(*row, row->notes, row->lastDuration));
   } else {
     Db().Prepare(
             "UPDATE services SET notes = ?2, last_duration = ?3, last_final = ?4,"
-            " last_request_time = ?5, touched_at = ?6 WHERE id = ?1")
+            " last_request_time = ?5, touched_at = ?6, updates = updates + 1 WHERE id = ?1")
         .Bind(1, int64_t(serviceId))
         .Bind(2, notes)
         .Bind(3, int64_t(duration))
@@ -385,7 +388,7 @@ TariffEngine::Outcome TariffEngine::FinishService(int32_t serviceId, int32_t dur
   }
   const bool abnormal = reason >= kAbnormalReason;
   int64_t used = abnormal ? 0 : Wanted(*row, notes, duration);
-  const std::optional<Money> account = row->accountId ? MoneyOf(*row->accountId) : std::nullopt;
+  const std::optional<Money>& account = row->account;
   if (account) {
     const int64_t left = account->balance - (account->held - row->held) - used;
     outcome.balance = BalanceUnits(left);
