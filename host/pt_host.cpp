@@ -147,6 +147,12 @@ bool PtHost::OnCallOut(tPTHandle handle, uint32_t code, void* block, int32_t* er
       result = false;
       rc = PTE_BLOCK_TOO_SMALL;
       note = e.what();
+    } catch (const DatabaseError& e) {
+      // The host's own database failed (a file locked too long, a full disk): the module
+      // gets no answer, as from a host that cannot give one.
+      result = false;
+      rc = PTE_ERROR;
+      note = e.what();
     }
   }
   view.SetResult(rc, result);

@@ -135,3 +135,28 @@ TEST(PtHost, AHostWithoutModuleCannotSendMessages) {
   EXPECT_THROW(host.Send(0, PTM_OBJECT_DESTROY, nullptr), PtModuleError);
 }
 }  // namespace
+
+namespace {
+// A tariff request the host cannot carry out because its own database fails: no answer, and
+// the trace says why; the module is never handed the host's exception.
+TEST(PtHost, AFailingDatabaseLeavesATariffRequestUnanswered) {
+  PtHost host;
+  TariffEngine::Account account;
+  account.phones = {"1"};
+  host.Model().tariff.Engine().AddAccount(1, account);
+  host.Model().tariff.UseEngine();
+  host.Model().database->Exec("DROP TABLE session_phones");
+  constexpr int32_t kSize = 263;  // request 5
+  BlockBuilder block = BlockBuilder::ToHost(HCM_TARIFF_REQUEST, kSize + 1);
+  block.SetInt("recSize", kSize);
+  uint8_t* record = block.Bytes("record").data();
+  BlockPut<int32_t>(record, 0, kSize);
+  BlockPut<int32_t>(record, 4, 5);
+  BlockPut<char>(record, 64, '1');  // the calling number: the account's phone
+  const CallOut out = CallHost(0, HCM_TARIFF_REQUEST, block.Data());
+  EXPECT_EQ(out.result, 0);
+  EXPECT_EQ(out.errOut, PTE_ERROR);
+  EXPECT_NE(host.GetTrace().ToText().find("no such table"), std::string::npos)
+      << host.GetTrace().ToText();
+}
+}  // namespace
