@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ class BenchFile {
  public:
   explicit BenchFile(const char* name) {
     const char* dir = std::getenv("TMPDIR");
-    path_ = std::string(dir ? dir : "/tmp") + "/pt_bench_" + name + "_" +
-            std::to_string(getpid()) + ".db";
+    path_ = std::string(dir ? dir : "/tmp") + "/pt_bench_" + name + "_" + std::to_string(getpid()) +
+            ".db";
     Remove();
   }
   ~BenchFile() { Remove(); }
@@ -112,7 +113,6 @@ BENCHMARK(BM_StoreSave);
 
 int main(int argc, char** argv) {
   return RunBenchmarksWithRatios(
-      argc, argv,
-      {{"BM_ChargeUpdate", "BM_PlainInsert", 0}, {"BM_StoreSave", "BM_PlainInsert", 0}},
+      argc, argv, {{"BM_ChargeUpdate", "BM_PlainInsert", 0}, {"BM_StoreSave", "BM_PlainInsert", 0}},
       {{"BM_ChargeUpdate", 20000}, {"BM_StoreSave", 0}, {"BM_PlainInsert", 0}});
 }

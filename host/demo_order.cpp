@@ -16,7 +16,7 @@
 namespace {
 constexpr tPTHandle kRecord = 0x5001, kSession = 0x6001, kCallA = 0x7001, kCallB = 0x7002;
 constexpr int32_t kFirstOrderNo = 1111, kDatabaseIndex = 2;
-constexpr int32_t kAccount = 1;  // the demo seed's account of the local phone 111
+constexpr int32_t kAccount = 1;   // the demo seed's account of the local phone 111
 constexpr int64_t kUnit = 10000;  // money is counted in ten-thousandths
 constexpr int kTalkSeconds = 125;
 
@@ -55,9 +55,9 @@ void PrintCharges(TariffEngine& engine, int64_t blankId, int64_t before) {
   for (const auto& [id, service] : engine.Services())
     if (service.blankId == blankId)
       std::printf("  service %d (%s side, %s): %d s, notes \"%s\", charged %s\n", id,
-                service.side == 2 ? "calling" : "called", Cp1251ToUtf8(service.phone).c_str(),
-                service.lastDuration, Cp1251ToUtf8(service.notes).c_str(),
-                Money(service.charged).c_str());
+                  service.side == 2 ? "calling" : "called", Cp1251ToUtf8(service.phone).c_str(),
+                  service.lastDuration, Cp1251ToUtf8(service.notes).c_str(),
+                  Money(service.charged).c_str());
   std::printf("account %d: %s before, %s after\n", kAccount, Money(before).c_str(),
               Money(engine.Balance(kAccount)).c_str());
 }
@@ -68,12 +68,12 @@ void PrintStored(BlankStore& store) {
     std::printf("the store has no record of the blank\n");
     return;
   }
-  std::printf("stored blank: record 0x%llx, blank id 0x%llx, payment type %d, order %d, "
-              "status %d, saved %d time(s)\n%s",
-              static_cast<unsigned long long>(blank->recordHandle),
-              static_cast<unsigned long long>(blank->blankId), blank->paymentType,
-              blank->orderNo, blank->status, blank->saves,
-              Cp1251ToUtf8(blank->storedText).c_str());
+  std::printf(
+      "stored blank: record 0x%llx, blank id 0x%llx, payment type %d, order %d, "
+      "status %d, saved %d time(s)\n%s",
+      static_cast<unsigned long long>(blank->recordHandle),
+      static_cast<unsigned long long>(blank->blankId), blank->paymentType, blank->orderNo,
+      blank->status, blank->saves, Cp1251ToUtf8(blank->storedText).c_str());
 }
 
 void RunOrder(PtHost& host) {

@@ -5,9 +5,9 @@
 #include <string>
 
 struct DemoOptions {
-  std::string modulePath;         // e.g. build/src/pt_ServiceEx.so
+  std::string modulePath;             // e.g. build/src/pt_ServiceEx.so
   std::string database = ":memory:";  // the database file; in memory when not given
-  bool trace = false;             // also print every message and call-out
+  bool trace = false;                 // also print every message and call-out
 };
 
 // Runs the order and prints what happened: the order's steps, the charges and the account's

@@ -68,8 +68,8 @@ TariffOutcome ReadAccount(TariffEngine& e, BlockView& r) {
 TariffOutcome AnalyseNumber(TariffEngine& e, BlockView& r) {
   // No rule: empty prefixes, the number is not recognised.
   const TariffEngine::AnalysisRule rule =
-      e.AnalysisOf(int32_t(r.Int("inputZoneId")), r.Text("number")).value_or(
-          TariffEngine::AnalysisRule{});
+      e.AnalysisOf(int32_t(r.Int("inputZoneId")), r.Text("number"))
+          .value_or(TariffEngine::AnalysisRule{});
   PutText(r, "recognisedPrefix", rule.prefix);
   PutText(r, "secondPrefix", rule.second);
   PutText(r, "firstPrefix", rule.first);
@@ -128,7 +128,8 @@ TariffOutcome FinishService(TariffEngine& e, BlockView& r) {
   const int32_t reason = int32_t(r.Int("reason"));
   const std::string notes = r.Text("notes");
   const TariffEngine::Outcome outcome = e.FinishService(id, duration, time, reason, notes);
-  if (outcome.error && outcome.error != TariffEngine::kInsufficientFunds) return Refuse(outcome.error);
+  if (outcome.error && outcome.error != TariffEngine::kInsufficientFunds)
+    return Refuse(outcome.error);
   Put(r, "result1", outcome.balance);
   return Of(outcome.error);
 }
@@ -163,7 +164,8 @@ TariffOutcome QueryPair(TariffEngine& e, BlockView& r) {
   const size_t count = std::clamp<int64_t>(r.Int("count"), 0, 2);
   int32_t answer = 2147483647;
   for (size_t i = 0; i < ElementsInside(r, "subRecords", "valueA", count); ++i) {
-    const auto limit = e.TalkLimit(blankId, r.Text(TariffEndpoint::Element("subRecords", i, "phone")));
+    const auto limit =
+        e.TalkLimit(blankId, r.Text(TariffEndpoint::Element("subRecords", i, "phone")));
     if (!limit) return Refuse(TariffEngine::kNoAccount);
     answer = std::min(answer, *limit);
   }

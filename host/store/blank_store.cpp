@@ -25,8 +25,8 @@ double StampValue(const NameValueText& text, std::string_view name, double def) 
     return def;
   auto part = [&value](size_t at, size_t n) { return std::atoi(value->substr(at, n).c_str()); };
   TDateTime time = 0;
-  return TryEncodeDateTime(part(0, 4), part(4, 2), part(6, 2), part(8, 2), part(10, 2),
-                           part(12, 2), 0, time)
+  return TryEncodeDateTime(part(0, 4), part(4, 2), part(6, 2), part(8, 2), part(10, 2), part(12, 2),
+                           0, time)
              ? time
              : def;
 }

@@ -30,8 +30,8 @@ Statement& Statement::Bind(int index, double value) {
 }
 
 Statement& Statement::Bind(int index, std::string_view text) {
-  if (sqlite3_bind_text64(FStmt, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                          SQLITE_UTF8) != SQLITE_OK)
+  if (sqlite3_bind_text64(FStmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
+      SQLITE_OK)
     Fail(FDb, "bind");
   return *this;
 }
@@ -84,9 +84,9 @@ std::shared_ptr<Database> Database::Open(const std::string& path) {
 }
 
 Database::Database(const std::string& path) : FPath(path) {
-  const int rc = sqlite3_open_v2(path.c_str(), &FDb,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &FDb,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string message = FDb ? sqlite3_errmsg(FDb) : "out of memory";
     sqlite3_close(FDb);

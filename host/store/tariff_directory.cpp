@@ -346,8 +346,8 @@ std::vector<int32_t> TariffEngine::NotFinishedOnce() {
 }
 
 std::vector<int32_t> TariffEngine::OpenServices() {
-  return Ids(Db().Prepare(
-      "SELECT id FROM services WHERE state IN ('created', 'started') ORDER BY id"));
+  return Ids(
+      Db().Prepare("SELECT id FROM services WHERE state IN ('created', 'started') ORDER BY id"));
 }
 
 std::vector<int32_t> TariffEngine::ExpiredServices() {
@@ -360,8 +360,7 @@ int TariffEngine::StrayServiceRequests() {
 
 std::vector<TariffEngine::Posting> TariffEngine::Postings() {
   std::vector<Posting> postings;
-  Statement& s =
-      Db().Prepare("SELECT transfer_id, account_id, amount FROM postings ORDER BY id");
+  Statement& s = Db().Prepare("SELECT transfer_id, account_id, amount FROM postings ORDER BY id");
   while (s.Step()) postings.push_back({s.Int(0), int32_t(s.Int(1)), s.Int(2)});
   return postings;
 }
@@ -369,4 +368,3 @@ std::vector<TariffEngine::Posting> TariffEngine::Postings() {
 int64_t TariffEngine::PostingsSum() {
   return Db().QueryInt("SELECT coalesce(sum(amount), 0) FROM postings");
 }
-

@@ -1,5 +1,7 @@
 // The tariff engine's ledger: services, their transfers and postings, and the module's
 // requests that move them. Every request runs in one transaction.
+#include "tariff_engine.h"
+
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -7,7 +9,6 @@
 #include <tuple>
 
 #include "engine_rows.h"
-#include "tariff_engine.h"
 
 namespace {
 constexpr int32_t kNoLimit = 2147483647;
@@ -60,16 +61,15 @@ void TariffEngine::Post(int64_t transferId, int32_t from, int32_t to, int64_t am
 }
 
 void TariffEngine::ResolveTransfer(int32_t serviceId, const char* state, int64_t posted) {
-  const int changed =
-      Db().Prepare(
-              "UPDATE transfers SET state = ?2, held = 0, posted = ?3"
-              " WHERE request_key = ?1 AND state = 'pending'")
-          .Bind(1, TransferKey(serviceId))
-          .Bind(2, std::string_view(state))
-          .Bind(3, posted)
-          .Run();
-  if (changed != 1) throw DatabaseError("the transfer of service " + std::to_string(serviceId) +
-                                        " is not pending");
+  const int changed = Db().Prepare(
+                              "UPDATE transfers SET state = ?2, held = 0, posted = ?3"
+                              " WHERE request_key = ?1 AND state = 'pending'")
+                          .Bind(1, TransferKey(serviceId))
+                          .Bind(2, std::string_view(state))
+                          .Bind(3, posted)
+                          .Run();
+  if (changed != 1)
+    throw DatabaseError("the transfer of service " + std::to_string(serviceId) + " is not pending");
 }
 
 std::optional<TariffEngine::Row> TariffEngine::LoadService(int32_t id) {

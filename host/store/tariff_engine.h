@@ -34,12 +34,12 @@ class TariffEngine {
   // tarStatus of a refused request; 0 is done.
   static constexpr int32_t kRefused = 1;
   // tarError of a refused request.
-  static constexpr int32_t kBadRecord = 4;      // the record is too short for a field it needs
-  static constexpr int32_t kNoAccount = 201;    // no account for the blank (or the phone)
-  static constexpr int32_t kNoFullAccess = 202; // the account allows viewing only
-  static constexpr int32_t kNoService = 203;    // no created service has the request's id
-  static constexpr int32_t kServiceState = 204; // the service cannot take the request now
-  static constexpr int32_t kNoZone = 205;       // no zone of numbers for the text
+  static constexpr int32_t kBadRecord = 4;       // the record is too short for a field it needs
+  static constexpr int32_t kNoAccount = 201;     // no account for the blank (or the phone)
+  static constexpr int32_t kNoFullAccess = 202;  // the account allows viewing only
+  static constexpr int32_t kNoService = 203;     // no created service has the request's id
+  static constexpr int32_t kServiceState = 204;  // the service cannot take the request now
+  static constexpr int32_t kNoZone = 205;        // no zone of numbers for the text
   static constexpr int32_t kInsufficientFunds = 206;  // the finish would overdraw a debit account
 
   static constexpr int32_t kDebit = 0, kCredit = 1, kUnlimited = 2;

@@ -182,7 +182,8 @@ TEST(BlankStoreTest, KilledBetweenTwoSavesTheStoreKeepsTheLastSavedText) {
   EXPECT_EQ(IntegrityCheck(*db), "ok");
   const BlankStore::Blank blank = *BlankStore(db).Find(kRecord);
   // The last save reported, or the one committed just before the kill and never reported.
-  ASSERT_TRUE(blank.saves == int(last) || blank.saves == int(last) + 1) << blank.saves << " " << last;
+  ASSERT_TRUE(blank.saves == int(last) || blank.saves == int(last) + 1)
+      << blank.saves << " " << last;
   EXPECT_EQ(blank.storedText, SavedText(uint32_t(blank.saves)));
   EXPECT_EQ(blank.orderNo, blank.saves);
 }

@@ -1,8 +1,6 @@
 // The tariff endpoint answering from the tariff engine: each request code, through Receive as
 // the envelope hands records over, with records cut short, unknown accounts and services,
 // lists longer than their room, and the services' requests.
-#include "store/tariff_engine.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "store/tariff_engine.h"
 #include "support/date_time.h"
 #include "tariff/tariff_records.h"
 #include "tariff_endpoint.h"
@@ -75,17 +74,17 @@ class TariffAnswersTest : public ::testing::Test {
   void SetUp() override {
     endpoint.UseEngine();
     engine.AddAccount(1, {.phones = {"4950000001", "4951111111"},
-                         .balance = 1234500,
-                         .currencyId = 810,
-                         .type = 0,
-                         .fullAccess = true,
-                         .lastService = {true, 11, lastTime, 52500, 840}});
+                          .balance = 1234500,
+                          .currencyId = 810,
+                          .type = 0,
+                          .fullAccess = true,
+                          .lastService = {true, 11, lastTime, 52500, 840}});
     engine.AddAccount(2, {.phones = {"4952222222"},
-                         .balance = 5000,
-                         .currencyId = 978,
-                         .type = 1,
-                         .fullAccess = false,
-                         .lastService = {}});
+                          .balance = 5000,
+                          .currencyId = 978,
+                          .type = 1,
+                          .fullAccess = false,
+                          .lastService = {}});
     engine.SetPrice("X", 100000);
     engine.SetPrice("Y", 25000);
   }

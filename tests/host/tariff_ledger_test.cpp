@@ -2,12 +2,12 @@
 // delivered twice or out of order leave the ledger of one clean delivery, a debit account
 // never goes negative, an unfinished service is voided after its timeout, and every transfer's
 // postings sum to zero, with the schema refusing what the engine must never do.
-#include "store/tariff_engine.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "store/tariff_engine.h"
 
 namespace {
 constexpr int64_t kUnit = 10000;
@@ -104,7 +104,8 @@ TEST_F(TariffLedgerTest, RequestsDeliveredTwiceOrOutOfOrderLeaveTheLedgerOfOneCl
       id = created.serviceId;
     }
     for (int i = 0; i < d.startTimes; ++i) e.StartService(id, "X");
-    for (const Update& u : d.updates) EXPECT_EQ(e.UpdateService(id, u.duration, u.time, u.final, "X").error, 0);
+    for (const Update& u : d.updates)
+      EXPECT_EQ(e.UpdateService(id, u.duration, u.time, u.final, "X").error, 0);
     const std::string beforeFinish = fresh.Ledger();
     for (int i = 0; i < d.finishTimes; ++i) e.FinishService(id, 185, 4, 0, "X");
     const std::string after = fresh.Ledger();
