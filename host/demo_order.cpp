@@ -60,6 +60,9 @@ void PrintCharges(TariffEngine& engine, int64_t blankId, int64_t before) {
                   Money(service.charged).c_str());
   std::printf("account %d: %s before, %s after\n", kAccount, Money(before).c_str(),
               Money(engine.Balance(kAccount)).c_str());
+  std::printf("services still open: %zu, money held: %s, postings sum to %s\n",
+              engine.OpenServices().size(), Money(engine.Held(kAccount)).c_str(),
+              Money(engine.PostingsSum()).c_str());
 }
 
 void PrintStored(BlankStore& store) {
@@ -131,7 +134,11 @@ int RunDemo(const DemoOptions& options) {
   try {
     PtHost host(options.modulePath);
     host.Model().UseDatabase(Database::Open(options.database));
-    SeedWhenFresh(host.Model().tariff.Engine());
+    TariffEngine& engine = host.Model().tariff.Engine();
+    SeedWhenFresh(engine);
+    // Reservations an earlier run left unfinished for too long are let go first.
+    for (int32_t id : engine.ExpireReservations())
+      std::printf("service %d expired: its reservation was voided\n", id);
     host.Model().tariff.UseEngine();
     host.Model().AddSession(kSession);
     std::printf("loaded %s, database %s\n", host.Module()->Path().c_str(),
