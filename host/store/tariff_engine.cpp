@@ -124,16 +124,15 @@ int64_t TariffEngine::PerMinute(std::string_view phone) {
 int64_t TariffEngine::UnpaidPriceOf(int64_t blankId, std::string_view notes) {
   std::map<std::string, int> seen;
   int64_t sum = 0;
-  Statement& paid = Db().Prepare("SELECT count FROM paid_marks WHERE blank_id = ?1 AND mark = ?2");
-  Statement& price = Db().Prepare("SELECT amount FROM prices WHERE mark = ?1");
+  // A mark without a price has no row: it is free, paid or not.
+  Statement& s = Db().Prepare(
+      "SELECT p.amount, coalesce(m.count, 0) FROM prices p LEFT JOIN paid_marks m"
+      " ON m.blank_id = ?1 AND m.mark = p.mark WHERE p.mark = ?2");
   for (const std::string& mark : MarksOf(notes)) {
-    paid.Bind(1, blankId).Bind(2, mark);
-    const int64_t paidTimes = paid.Step() ? paid.Int(0) : 0;
-    paid.Reset();
-    if (++seen[mark] <= paidTimes) continue;
-    price.Bind(1, mark);
-    if (price.Step()) sum += price.Int(0);
-    price.Reset();
+    const int occurrence = ++seen[mark];
+    s.Bind(1, blankId).Bind(2, mark);
+    if (s.Step() && occurrence > s.Int(1)) sum += s.Int(0);
+    s.Reset();
   }
   return sum;
 }
@@ -335,20 +334,12 @@ TariffEngine::Outcome TariffEngine::UpdateService(int32_t serviceId, int32_t dur
     transaction.Commit();
     return outcome;
   }
-  const bool repeated =
-      Db().Prepare(
-              "INSERT OR IGNORE INTO service_updates (service_id, request_time, duration, final,"
-              " notes) VALUES (?1, ?2, ?3, ?4, ?5)")
-          .Bind(1, int64_t(serviceId))
-          .Bind(2, requestTime)
-          .Bind(3, int64_t(duration))
-          .Bind(4, int64_t(final))
-          .Bind(5, notes)
-          .Run() == 0;
-  // An update older than the one taken (by its time, then its duration, then final after
-  // not final) came late: the newer one stands.
-  const bool stale = std::tuple(requestTime, duration, final) <
-                     std::tuple(row->lastRequestTime, row->lastDuration, row->lastFinal);
+  // The update taken last delivered again changes nothing; one older than it (by its time,
+  // then its duration, then final after not final) came late: the newer one stands.
+  const auto given = std::tuple(requestTime, duration, final);
+  const auto taken = std::tuple(row->lastRequestTime, row->lastDuration, row->lastFinal);
+  const bool repeated = given == taken && notes == row->notes;
+  const bool stale = given < taken;
   if (repeated || stale) {
     CountRequest(serviceId, "updates");
     outcome.balance = Reserve(*row, Wanted(*row, row->notes, row->lastDuration));

@@ -108,16 +108,6 @@ CREATE TRIGGER services_end_once BEFORE UPDATE OF state ON services
   SELECT RAISE(ABORT, 'a service ends once');
 END;
 
--- Every update request a service took, so that the same request delivered again is known.
-CREATE TABLE service_updates (
-  service_id INTEGER NOT NULL REFERENCES services (id),
-  request_time REAL NOT NULL,
-  duration INTEGER NOT NULL,
-  final INTEGER NOT NULL,
-  notes TEXT NOT NULL,
-  PRIMARY KEY (service_id, request_time, duration, final, notes)
-) WITHOUT ROWID;
-
 -- Requests for services the engine never created.
 CREATE TABLE stray_requests (code INTEGER NOT NULL, service_id INTEGER NOT NULL);
 -- Refused services the module registered.
