@@ -1,0 +1,150 @@
+// The workstation's parts on their own: the offered keys as shortcuts, the trace pane's
+// following, and the desk's actions when there is nothing to act on or when the module
+// calls the host back in the middle of one.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "boundary/message_codes.h"
+#include "exchange_desk.h"
+#include "host_keys.h"
+#include "model_order_book.h"
+#include "pt_host.h"
+#include "trace_pane.h"
+#include "workstation_exchange.h"
+
+TEST(HostKeys, OfferedKeysBecomeTheWorkstationsKeySequences) {
+  struct Case {
+    uint16_t code;
+    int32_t shift;
+    QKeySequence expected;
+  };
+  const Case cases[] = {
+      {112, 0, QKeySequence(Qt::Key_F1)},
+      {123, 0, QKeySequence(Qt::Key_F12)},
+      {135, 1, QKeySequence(Qt::ShiftModifier | Qt::Key_F24)},
+      {'A', 4, QKeySequence(Qt::ControlModifier | Qt::Key_A)},
+      {'7', 2, QKeySequence(Qt::AltModifier | Qt::Key_7)},
+      {46, 5, QKeySequence(Qt::ShiftModifier | Qt::ControlModifier | Qt::Key_Delete)},
+      {13, 8, QKeySequence(Qt::Key_Return)},  // a mouse button is no modifier
+      {111, 0, QKeySequence()},               // a code the workstation has no key for
+      {0, 0, QKeySequence()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(KeySequenceOfHostKey(c.code, c.shift), c.expected);
+  }
+}
+
+namespace {
+TraceEntry Entry(const char* name, bool done) {
+  TraceEntry entry;
+  entry.entryPoint = true;
+  entry.name = name;
+  entry.done = done;
+  return entry;
+}
+
+QStringList Lines(const TracePane& pane) {
+  const QString text = pane.toPlainText();
+  return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+}  // namespace
+
+TEST(TracePane, ShowsEachEntryOnceWhenItsAnswerHasComeBack) {
+  Trace trace;
+  TracePane pane;
+  // A message whose handling sent a call-out: the call-out is back, the message is not.
+  const size_t outer = trace.Begin(Entry("PT_Initialize", false));
+  trace.Add(Entry("PT_Finalize", true));
+  pane.Follow(trace);
+  EXPECT_TRUE(Lines(pane).isEmpty());
+  trace.At(outer).done = true;
+  pane.Follow(trace);
+  pane.Follow(trace);
+  ASSERT_EQ(Lines(pane).size(), 2);
+  EXPECT_TRUE(Lines(pane)[0].contains(QStringLiteral("1. PT_Initialize")));
+  EXPECT_TRUE(Lines(pane)[1].contains(QStringLiteral("2. PT_Finalize")));
+  // A trace started afresh is followed from its beginning; a line break in a decoded text
+  // does not start a line of its own.
+  trace.Clear();
+  TraceEntry saved = Entry("PT_Initialize", true);
+  saved.note = "1=1\r\n2=2";
+  trace.Add(saved);
+  pane.Follow(trace);
+  ASSERT_EQ(Lines(pane).size(), 3);
+  EXPECT_TRUE(Lines(pane)[2].contains(QStringLiteral("1. PT_Initialize")));
+  EXPECT_TRUE(Lines(pane)[2].contains(QStringLiteral("1=1\\r\\n2=2")));
+}
+
+namespace {
+class ExchangeDeskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const PtModule::InitResult init = host.Initialize();
+    ASSERT_EQ(init.result, 1);
+    SetUpWorkstationExchange(host.Model());
+    book = std::make_unique<ModelOrderBook>(host.Model(), init.typeId, init.typeName);
+    desk = std::make_unique<ExchangeDesk>(host, *book, 0x6001);
+  }
+  void TearDown() override {
+    desk->Shutdown();
+    desk.reset();
+  }
+  size_t Timers() { return host.GetTrace().Named("PTM_BLANK_TIMER").size(); }
+
+  PtHost host{PT_SERVICE_MODULE};
+  std::unique_ptr<ModelOrderBook> book;
+  std::unique_ptr<ExchangeDesk> desk;
+};
+}  // namespace
+
+TEST_F(ExchangeDeskTest, ActionsWithoutAnOrderAreRefusedAndSendNothing) {
+  const size_t before = host.GetTrace().Size();
+  const std::function<ExchangeDesk::Outcome()> actions[] = {
+      [&] { return desk->OfferIncomingCall(); }, [&] { return desk->Answer(); },
+      [&] { return desk->Connect('A'); },        [&] { return desk->Connect('B'); },
+      [&] { return desk->Release(); },           [&] { return desk->Archive(); },
+      [&] { return desk->Annul(); },             [&] { return desk->Open(0x5999); },
+  };
+  for (const auto& action : actions) {
+    const ExchangeDesk::Outcome outcome = action();
+    EXPECT_FALSE(outcome.done);
+    EXPECT_FALSE(outcome.message.empty());
+  }
+  EXPECT_EQ(host.GetTrace().Size(), before);
+}
+
+TEST_F(ExchangeDeskTest, ActionsOutOfTurnAreRefusedWithTheOrderUnchanged) {
+  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "", ""}).done);
+  EXPECT_FALSE(desk->Answer().done);      // nothing rings
+  EXPECT_FALSE(desk->Connect('B').done);  // no number to call
+  EXPECT_FALSE(desk->Release().done);     // no call
+  ASSERT_TRUE(desk->OfferIncomingCall().done);
+  EXPECT_FALSE(desk->OfferIncomingCall().done);  // A has a call already
+  EXPECT_FALSE(desk->Connect('A').done);
+  EXPECT_EQ(desk->PartyOf('A').phone, kSubscriberPhone);
+  EXPECT_TRUE(desk->PartyOf('A').incoming);
+  EXPECT_EQ(desk->PartyOf('B').call, 0u);
+}
+
+// While the module calls the host, the host may be asked to act again (a module dialog runs
+// an event loop; the clock fires): a second action is refused, a tick waits for the next.
+TEST_F(ExchangeDeskTest, ActionsAndTicksDuringACallOutWaitForTheRunningAction) {
+  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "84951112233", ""}).done);
+  std::optional<ExchangeDesk::Outcome> nested;
+  host.Script(HCM_SESSION_TAKE_CALL, [&](tPTHandle, BlockView&) {
+    desk->Tick();
+    nested = desk->Answer();
+    return true;
+  });
+  const size_t timers = Timers();
+  ASSERT_TRUE(desk->OfferIncomingCall().done);
+  host.Unscript(HCM_SESSION_TAKE_CALL);
+  ASSERT_TRUE(nested.has_value());
+  EXPECT_FALSE(nested->done);
+  EXPECT_FALSE(desk->PartyOf('A').connected);
+  EXPECT_EQ(Timers(), timers);
+  desk->Tick();  // the postponed second and this one
+  EXPECT_EQ(Timers(), timers + 2);
+}

@@ -1,0 +1,91 @@
+// Renders a scripted session on the workstation into PNG files for the README: the queue,
+// an order being typed, a talk running and the order archived with its charge. Every
+// window on the screen is painted in its place, the module's blank window included.
+// Usage: workstation_pictures <folder> [<module file>]
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <cstdio>
+
+#include "intake_panel.h"
+#include "pt_host.h"
+#include "workstation_exchange.h"
+#include "workstation_window.h"
+
+namespace {
+using Command = WorkstationWindow::Command;
+
+void Settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+bool Save(WorkstationWindow& window, const QString& path) {
+  Settle();
+  QImage image(window.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  window.render(&painter);
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top == &window || !top->isVisible()) continue;
+    painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)),
+                       top->grab());
+  }
+  painter.end();
+  const bool saved = image.save(path);
+  std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+  return saved;
+}
+
+void TypeOrder(WorkstationWindow& window, const char* caller, const char* dest,
+               const char* services) {
+  window.Action(Command::NewOrder)->trigger();
+  window.Intake()->CallerEdit()->setText(QString::fromLatin1(caller));
+  window.Intake()->DestEdit()->setText(QString::fromLatin1(dest));
+  window.Intake()->ServicesEdit()->setText(QString::fromLatin1(services));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fputs("usage: workstation_pictures <folder> [<module file>]\n", stderr);
+    return 2;
+  }
+  const QDir folder(QString::fromLocal8Bit(argv[1]));
+  PtHost host(argc > 2 ? argv[2] : PT_SERVICE_MODULE);
+  SetUpWorkstationExchange(host.Model());
+  WorkstationWindow::Options options;
+  options.clockRunning = false;
+  WorkstationWindow window(host, options);
+  window.move(0, 0);
+  window.show();
+  QTest::qWaitForWindowExposed(&window);
+
+  // Orders waiting in the queue; the first one's subscriber is already ringing.
+  TypeOrder(window, "4957654321", "83832223344", "");
+  window.Intake()->onAccept();
+  window.Action(Command::IncomingCall)->trigger();
+  TypeOrder(window, "4959876543", "88122345678", "");
+  window.Intake()->onAccept();
+  window.AdvanceClock(40);
+  bool ok = Save(window, folder.filePath("workstation_queue.png"));
+
+  TypeOrder(window, kSubscriberPhone, "84951112233", kServiceMark);
+  window.Intake()->DestEdit()->setFocus();
+  ok = Save(window, folder.filePath("workstation_typing.png")) && ok;
+
+  window.Intake()->onAccept();
+  window.Action(Command::IncomingCall)->trigger();
+  window.Action(Command::Answer)->trigger();
+  window.Action(Command::ConnectB)->trigger();
+  window.AdvanceClock(125);
+  ok = Save(window, folder.filePath("workstation_talk.png")) && ok;
+
+  window.Action(Command::Release)->trigger();
+  window.Action(Command::Archive)->trigger();
+  ok = Save(window, folder.filePath("workstation_archived.png")) && ok;
+  return ok ? 0 : 1;
+}
