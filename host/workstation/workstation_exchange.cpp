@@ -18,6 +18,12 @@ void SetUpWorkstationExchange(ExchangeModel& model) {
   account.currencyId = 810;
   account.fullAccess = true;
   tariff.accounts[1] = account;
+  int32_t id = 1;
+  for (const char* phone : kOtherSubscribers) {
+    account.phones = {phone};
+    account.balance = 1000 * 10000;
+    tariff.accounts[++id] = account;
+  }
   tariff.currencies = {{810, "РУБ"}};
   tariff.analysis.push_back({-1, "8495", "495", "8495", "7495"});
   tariff.orderable.push_back({kServiceMark, 1500, ""});

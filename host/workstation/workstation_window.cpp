@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "boundary/message_codes.h"
@@ -387,7 +388,11 @@ void WorkstationWindow::RefreshQueue() {
     FQueue->item(i, 0)->setData(Qt::UserRole, uint(row.record));
     if (row.record == selected) current = i;
   }
-  if (current >= 0) FQueue->setCurrentCell(current, FQueue->currentColumn() < 0 ? 0 : FQueue->currentColumn());
+  // The current order stays selected; one that left the queue leaves no row selected.
+  if (current >= 0)
+    FQueue->setCurrentCell(current, std::max(FQueue->currentColumn(), 0));
+  else
+    FQueue->setCurrentCell(-1, -1);
   FQueue->resizeColumnsToContents();
 }
 

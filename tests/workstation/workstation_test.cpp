@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "boundary/message_codes.h"
@@ -181,6 +182,44 @@ TEST_P(WorkstationOrderTest, AnAnnulledOrderLeavesTheQueueAndTheOthersStay) {
   window->AdvanceClock(3);
   EXPECT_EQ(host->GetTrace().Named("PTM_BLANK_TIMER").size(), timers + 3);
 }
+
+// The operator annuls the order in the module's own window (Del, confirmed with Enter in the
+// module's dialog) while the clock goes on: the workstation ends the blank at its next tick.
+class ModuleWindowOrderTest : public WorkstationOrderTest {};
+
+TEST_P(ModuleWindowOrderTest, AnOrderTheModuleClosesItselfIsEndedAtTheNextTick) {
+  const tPTHandle record = TakeOrder();
+  QWidget* module = window->ModuleWindow();
+  ASSERT_NE(module, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(module));
+  const size_t timers = host->GetTrace().Named("PTM_BLANK_TIMER").size();
+  bool confirmed = false;
+  QTimer confirm;
+  confirm.setInterval(10);
+  QObject::connect(&confirm, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || confirmed) return;
+    confirmed = true;
+    window->AdvanceClock(1);  // the clock runs on while the module asks
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  confirm.start();
+  Press(Qt::Key_Delete);
+  confirm.stop();
+  ASSERT_TRUE(confirmed);
+  EXPECT_EQ(host->GetTrace().Named("PTM_BLANK_TIMER").size(), timers + 1);
+  EXPECT_EQ(std::count(Record(record).operations.begin(), Record(record).operations.end(), "annul"), 1);
+  EXPECT_NE(window->Desk()->CurrentBlank(), 0u);  // not ended inside the module's handler
+
+  window->AdvanceClock(1);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(window->Desk()->CurrentBlank(), 0u);
+  EXPECT_FALSE(Record(record).data.empty());
+  EXPECT_EQ(host->GetTrace().Named("PTM_OBJECT_DESTROY").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowedModule, ModuleWindowOrderTest,
+                         ::testing::Values(ModuleCase{PT_WINDOWED_MODULE, true}));
 
 INSTANTIATE_TEST_SUITE_P(Modules, WorkstationOrderTest,
                          ::testing::Values(ModuleCase{PT_SERVICE_MODULE, false},
