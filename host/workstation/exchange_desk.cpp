@@ -101,6 +101,8 @@ ExchangeDesk::Outcome ExchangeDesk::NewOrder(const Intake& intake) {
   stored.SetValue("destPhones", Trim(Utf8ToCp1251(intake.destPhone)));
   stored.SetValue("ServNotes", Trim(Utf8ToCp1251(intake.services)));
   const OrderRow row = FBook.CreateOrder(Now(), caller);
+  // The order is kept as typed, so that a blank the module refuses now can be opened later.
+  FBook.StoreData(row.record, stored.Text());
   const tPTHandle blank =
       OrderScenario::OpenBlank(FHost, row.record, FSession, row.blankId, stored.Text());
   if (blank == 0) return Refused(u"Модуль не создал бланк заказа");
@@ -220,7 +222,7 @@ ExchangeDesk::Outcome ExchangeDesk::Release() {
   const int32_t state = row && row->talkSeconds > 0 ? OrderScenario::kCallReleased
                                                     : OrderScenario::kCallFailed;
   if (hadB) order->scenario->Release('B', state);
-  if (hadA && PartyOf('A').call) order->scenario->Release('A', state);
+  if (hadA) order->scenario->Release('A', state);
   if (PartyOf('B').call) order->scenario->Detach('B');
   if (PartyOf('A').call) order->scenario->Detach('A');
   return Done(u"Отбой: вызовы заказа завершены");

@@ -27,6 +27,8 @@
 namespace {
 // The module's window sits this far inside the work area's corner.
 constexpr int kWorkAreaMargin = 4;
+// The operator's session, as the host names it to the module.
+constexpr tPTHandle kOperatorSession = 0x6001;
 
 struct CommandRow {
   WorkstationWindow::Command command;
@@ -105,7 +107,7 @@ WorkstationWindow::WorkstationWindow(PtHost& host, Options options)
     FBook = FOptions.makeBook ? FOptions.makeBook(FInit)
                               : std::make_unique<ModelOrderBook>(FHost.Model(), FInit.typeId,
                                                                  FInit.typeName);
-    FDesk = std::make_unique<ExchangeDesk>(FHost, *FBook, 0x6001);
+    FDesk = std::make_unique<ExchangeDesk>(FHost, *FBook, kOperatorSession);
     FHost.Script(HCM_GLOBAL_KEY, [this](tPTHandle, BlockView& block) { return TakeHostKey(block); });
     ProbeModuleWindow();
   } else {
@@ -318,7 +320,6 @@ QWidget* WorkstationWindow::ModuleWindow() const {
 void WorkstationWindow::ProbeModuleWindow() {
   BlockBuilder origin = BlockBuilder::ToModule(PTM_FORM_GET_ORIGIN);
   const PtHost::Reply reply = FHost.Send(0, PTM_FORM_GET_ORIGIN, origin);
-  FModuleHasWindow = reply.result;
   FModuleState->setText(reply.result ? QStringLiteral(u"Окно модуля: есть")
                                      : QStringLiteral(u"Окно модуля: нет (модуль ответил %1)")
                                            .arg(reply.errOut));
@@ -344,6 +345,11 @@ void WorkstationWindow::PlaceModuleWindow() {
   const QPoint target = FWorkArea->mapToGlobal(QPoint(kWorkAreaMargin, kWorkAreaMargin));
   module->move(module->pos() + (target - said));
   FTrace->Follow(FHost.GetTrace());
+}
+
+void WorkstationWindow::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  QCoreApplication::quit();
 }
 
 void WorkstationWindow::moveEvent(QMoveEvent* event) {

@@ -74,6 +74,8 @@ class WorkstationWindow : public QMainWindow {
   QWidget* ModuleWindow() const;
 
  protected:
+  // Closing the window ends the program, also while the module's window is still shown.
+  void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -113,6 +115,5 @@ class WorkstationWindow : public QMainWindow {
   QLabel* FModuleState = nullptr;
   QLabel* FClockLabel = nullptr;
   QString FLastMessage;
-  bool FModuleHasWindow = false;
   int64_t FSeconds = 0;
 };
