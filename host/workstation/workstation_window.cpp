@@ -122,6 +122,8 @@ WorkstationWindow::WorkstationWindow(PtHost& host, Options options)
 }
 
 WorkstationWindow::~WorkstationWindow() {
+  // The dock still reports its hiding while QMainWindow takes it down, after this body.
+  disconnect(FTraceDock, nullptr, this, nullptr);
   FClock->stop();
   if (FDesk) FDesk->Shutdown();
   FHost.Unscript(HCM_GLOBAL_KEY);
