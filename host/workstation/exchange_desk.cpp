@@ -167,6 +167,14 @@ ExchangeDesk::Outcome ExchangeDesk::OfferIncomingCall() {
   return Done(u"Входящий вызов абонента A на линии " + Number(channel));
 }
 
+std::u16string ExchangeDesk::LinkWhenAllowed(Order& order, const OrderScenario::Outcome& answered) {
+  // The answer to PTM_BLANK_CALL_ANSWERED says whether the talk may go on.
+  if (answered.reply.result && answered.answer.value_or(1) == 0)
+    return u" (модуль не разрешает разговор)";
+  StartTalkWhenLinked(order);
+  return {};
+}
+
 void ExchangeDesk::StartTalkWhenLinked(Order& order) {
   if (order.scenario->Talking()) return;
   if (!PartyOf('A').connected || !PartyOf('B').connected) return;
@@ -183,10 +191,8 @@ ExchangeDesk::Outcome ExchangeDesk::Answer() {
     const Party now = PartyOf(party);
     if (!now.call || now.connected) continue;
     const OrderScenario::Outcome answered = order->scenario->Answer(party);
-    StartTalkWhenLinked(*order);
     std::u16string message = party == 'A' ? u"Абонент A ответил" : u"Абонент B ответил";
-    if (answered.answer.value_or(1) == 0) message += u" (модуль не разрешает разговор)";
-    return Done(message);
+    return Done(message + LinkWhenAllowed(*order, answered));
   }
   return Refused(u"Нет вызова, ожидающего ответа");
 }
@@ -204,10 +210,8 @@ ExchangeDesk::Outcome ExchangeDesk::Connect(char party) {
   if (channel < 0) return Refused(u"Нет свободного канала");
   const OrderScenario::Outcome answered =
       order->scenario->Connect(party, NextCall(), phone, channel);
-  StartTalkWhenLinked(*order);
-  std::u16string message = u"Соединение " + name + u" по каналу " + Number(channel);
-  if (answered.answer.value_or(1) == 0) message += u" (модуль не разрешает разговор)";
-  return Done(message);
+  return Done(u"Соединение " + name + u" по каналу " + Number(channel) +
+              LinkWhenAllowed(*order, answered));
 }
 
 ExchangeDesk::Outcome ExchangeDesk::Release() {

@@ -96,6 +96,9 @@ class ExchangeDesk {
   std::string SaveData(tPTHandle blank);
   // Ends the blanks of orders the module has closed, keeping their stored text.
   void Settle();
+  // Links the parties once both are connected, unless the module's answer to the last one
+  // forbids the talk; answers what the operator is told about it.
+  std::u16string LinkWhenAllowed(Order& order, const OrderScenario::Outcome& answered);
   void StartTalkWhenLinked(Order& order);
   tPTHandle NextCall();
   int32_t FreeChannel(char party) const;

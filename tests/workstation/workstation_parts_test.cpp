@@ -148,3 +148,21 @@ TEST_F(ExchangeDeskTest, ActionsAndTicksDuringACallOutWaitForTheRunningAction) {
   desk->Tick();  // the postponed second and this one
   EXPECT_EQ(Timers(), timers + 2);
 }
+
+// The module answers a party's answer with whether the talk may go on: when tariffication
+// refuses the party's service, the exchange does not link the parties.
+TEST_F(ExchangeDeskTest, TheTalkStartsOnlyWhenTheModuleAllowsIt) {
+  for (bool refused : {true, false}) {
+    SCOPED_TRACE(refused);
+    ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "84951112233", ""}).done);
+    ASSERT_TRUE(desk->OfferIncomingCall().done);
+    ASSERT_TRUE(desk->Answer().done);
+    if (refused) host.Model().tariff.Script(30, {{}, 1, 1, true});
+    const ExchangeDesk::Outcome connected = desk->Connect('B');
+    host.Model().tariff.Unscript(30);
+    ASSERT_TRUE(connected.done);
+    EXPECT_EQ(connected.message.find(u"не разрешает") != std::u16string::npos, refused);
+    EXPECT_EQ(book->Order(desk->Current())->status,
+              refused ? OrderStatus::Calling : OrderStatus::Talking);
+  }
+}

@@ -181,6 +181,11 @@ TEST_P(WorkstationOrderTest, AnAnnulledOrderLeavesTheQueueAndTheOthersStay) {
   const size_t timers = host->GetTrace().Named("PTM_BLANK_TIMER").size();
   window->AdvanceClock(3);
   EXPECT_EQ(host->GetTrace().Named("PTM_BLANK_TIMER").size(), timers + 3);
+  // F12 hides the trace pane and brings it back.
+  for (bool shown : {false, true}) {
+    Press(Qt::Key_F12);
+    EXPECT_EQ(window->TraceDock()->isVisible(), shown);
+  }
 }
 
 // The operator annuls the order in the module's own window (Del, confirmed with Enter in the
