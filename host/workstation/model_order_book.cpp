@@ -115,3 +115,10 @@ std::optional<Money> ModelOrderBook::Balance(tPTHandle record) const {
     if (currency.id == account.currencyId) money.currency = Cp1251ToUtf8(currency.name);
   return money;
 }
+
+std::vector<std::string> ModelOrderBook::ModuleMessages(tPTHandle record) const {
+  std::vector<std::string> texts;
+  if (const ExchangeModel::BlankRecord* kept = FModel.FindBlank(record))
+    for (const std::string& text : kept->shownMessages) texts.push_back(Cp1251ToUtf8(text));
+  return texts;
+}

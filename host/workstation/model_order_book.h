@@ -20,6 +20,7 @@ class ModelOrderBook : public OrderBook {
   std::optional<OrderRow> Order(tPTHandle record) const override;
   std::vector<ChargeRow> Charges(tPTHandle record) const override;
   std::optional<Money> Balance(tPTHandle record) const override;
+  std::vector<std::string> ModuleMessages(tPTHandle record) const override;
 
   // Records get handles from here on, one per order number.
   static constexpr tPTHandle kFirstRecord = 0x5000;

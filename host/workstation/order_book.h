@@ -70,4 +70,6 @@ class OrderBook {
   virtual std::vector<ChargeRow> Charges(tPTHandle record) const = 0;
   // The balance of the account the order charges, when tariffication knows one.
   virtual std::optional<Money> Balance(tPTHandle record) const = 0;
+  // The texts the module asked the host to show the operator about the order, oldest first.
+  virtual std::vector<std::string> ModuleMessages(tPTHandle record) const = 0;
 };

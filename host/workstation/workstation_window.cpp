@@ -375,10 +375,23 @@ void WorkstationWindow::AdvanceClock(int seconds) {
 void WorkstationWindow::Refresh() {
   RefreshQueue();
   RefreshOrder();
+  ShowModuleMessages();
   FTrace->Follow(FHost.GetTrace());
   FClockLabel->setText((FClock && FClock->isActive() ? QStringLiteral(u"Часы идут ")
                                                       : QStringLiteral(u"Часы стоят "))
                        + TimeText(FSeconds));
+}
+
+void WorkstationWindow::ShowModuleMessages() {
+  if (!FDesk || !FBook) return;
+  const tPTHandle record = FDesk->Current();
+  const std::vector<std::string> texts = FBook->ModuleMessages(record);
+  size_t& seen = FMessagesSeen[record];
+  if (texts.size() > seen) {
+    FLastMessage = QStringLiteral(u"Модуль: ") + QString::fromStdString(texts.back());
+    statusBar()->showMessage(FLastMessage);
+  }
+  seen = texts.size();
 }
 
 void WorkstationWindow::RefreshQueue() {

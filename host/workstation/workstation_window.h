@@ -94,6 +94,9 @@ class WorkstationWindow : public QMainWindow {
   void Refresh();
   void RefreshQueue();
   void RefreshOrder();
+  // A text the module has shown about the current order since the last look goes to the
+  // status line.
+  void ShowModuleMessages();
 
   PtHost& FHost;
   Options FOptions;
@@ -115,5 +118,6 @@ class WorkstationWindow : public QMainWindow {
   QLabel* FModuleState = nullptr;
   QLabel* FClockLabel = nullptr;
   QString FLastMessage;
+  std::map<tPTHandle, size_t> FMessagesSeen;  // by record
   int64_t FSeconds = 0;
 };

@@ -223,6 +223,20 @@ TEST_P(ModuleWindowOrderTest, AnOrderTheModuleClosesItselfIsEndedAtTheNextTick) 
   EXPECT_EQ(host->GetTrace().Named("PTM_OBJECT_DESTROY").size(), 1u);
 }
 
+// What the module tells the operator from its window reaches the status line by the next tick,
+// once: attaching a call as party A with no call selected in the session.
+TEST_P(ModuleWindowOrderTest, TheModulesMessagesReachTheStatusLine) {
+  const tPTHandle record = TakeOrder();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window->ModuleWindow()));
+  Press(Qt::Key_PageUp, Qt::ControlModifier);
+  ASSERT_EQ(window->Book()->ModuleMessages(record).size(), 1u);
+  window->AdvanceClock(1);
+  EXPECT_EQ(window->LastMessage(), QStringLiteral(u"Модуль: Не указан вызов для привязки!"));
+  window->Action(WorkstationWindow::Command::Answer)->trigger();
+  window->AdvanceClock(1);
+  EXPECT_FALSE(window->LastMessage().startsWith(QStringLiteral(u"Модуль: ")));
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowedModule, ModuleWindowOrderTest,
                          ::testing::Values(ModuleCase{PT_WINDOWED_MODULE, true}));
 
