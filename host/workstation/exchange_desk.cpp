@@ -133,6 +133,20 @@ ExchangeDesk::Outcome ExchangeDesk::Open(tPTHandle record) {
   return Show(it->second);
 }
 
+ExchangeDesk::Outcome ExchangeDesk::ViewStored(tPTHandle record) {
+  Busy busy(*this);
+  if (!busy.Outermost()) return Refused(u"Идёт другое действие");
+  const std::string stored = FBook.StoredData(record);
+  if (stored.empty()) return Refused(u"У заказа нет сохранённого бланка");
+  BlockBuilder show = BlockBuilder::ToModule(PTM_FORM_SHOW);
+  show.PutArea("data", stored);
+  const PtHost::Reply reply = FHost.Send(0, PTM_FORM_SHOW, show);
+  FShownWindow = reply.result ? uint32_t(show.Int("window")) : 0;
+  if (!reply.result)
+    return Refused(u"Модуль не показывает сохранённый бланк (код " + Number(reply.errOut) + u")");
+  return Done(u"Сохранённый бланк показан только для чтения");
+}
+
 tPTHandle ExchangeDesk::NextCall() {
   do ++FLastCall;
   while (FHost.Model().FindCall(FLastCall));

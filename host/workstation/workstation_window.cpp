@@ -41,6 +41,8 @@ using C = WorkstationWindow::Command;
 const CommandRow kCommands[] = {
     {C::NewOrder, u"&Заказ", u"&Новый заказ", QKeyCombination(Qt::Key_F2)},
     {C::OpenOrder, u"&Заказ", u"&Открыть заказ", QKeyCombination(Qt::Key_F3)},
+    {C::ViewStored, u"&Заказ", u"&Просмотр сохранённого бланка",
+     QKeyCombination(Qt::ShiftModifier, Qt::Key_F3)},
     {C::Archive, u"&Заказ", u"&Архивировать", QKeyCombination(Qt::Key_F9)},
     {C::Annul, u"&Заказ", u"А&ннулировать", QKeyCombination(Qt::Key_F11)},
     {C::Quit, u"&Заказ", u"&Выход", QKeyCombination(Qt::ControlModifier, Qt::Key_Q)},
@@ -252,6 +254,11 @@ void WorkstationWindow::Run(Command command) {
     case Command::OpenOrder:
       OpenSelected();
       break;
+    case Command::ViewStored:
+      Report(FDesk->ViewStored(FDesk->Current()));
+      Refresh();
+      PlaceModuleWindow();
+      return;
     case Command::IncomingCall:
       Report(FDesk->OfferIncomingCall());
       break;
@@ -373,6 +380,9 @@ void WorkstationWindow::AdvanceClock(int seconds) {
 }
 
 void WorkstationWindow::Refresh() {
+  // When the module's window has gone (its blank ended or let go) and no window has the
+  // keyboard, the workstation takes it back.
+  if (isVisible() && !QApplication::activeWindow()) activateWindow();
   RefreshQueue();
   RefreshOrder();
   ShowModuleMessages();
@@ -388,7 +398,8 @@ void WorkstationWindow::ShowModuleMessages() {
   const std::vector<std::string> texts = FBook->ModuleMessages(record);
   size_t& seen = FMessagesSeen[record];
   if (texts.size() > seen) {
-    FLastMessage = QStringLiteral(u"Модуль: ") + QString::fromStdString(texts.back());
+    // One line, whatever line breaks the module put into it.
+    FLastMessage = QStringLiteral(u"Модуль: ") + QString::fromStdString(texts.back()).simplified();
     statusBar()->showMessage(FLastMessage);
   }
   seen = texts.size();

@@ -33,6 +33,7 @@ class WorkstationWindow : public QMainWindow {
   enum class Command {
     NewOrder,
     OpenOrder,
+    ViewStored,
     IncomingCall,
     Answer,
     ConnectA,

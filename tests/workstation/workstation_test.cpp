@@ -76,6 +76,18 @@ class WorkstationOrderTest : public ::testing::TestWithParam<ModuleCase> {
     return window->Desk()->Current();
   }
 
+  // The module's window is shown where the module says its working area begins: the work
+  // area's corner.
+  void ExpectModuleWindowInWorkArea() {
+    QWidget* module = window->ModuleWindow();
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(module->isVisible());
+    BlockBuilder origin = BlockBuilder::ToModule(PTM_FORM_GET_ORIGIN);
+    ASSERT_TRUE(host->Send(0, PTM_FORM_GET_ORIGIN, origin).result);
+    EXPECT_EQ(QPoint(int(origin.Int("x")), int(origin.Int("y"))),
+              window->WorkArea()->mapToGlobal(QPoint(4, 4)));
+  }
+
   ExchangeModel::BlankRecord& Record(tPTHandle record) { return *host->Model().FindBlank(record); }
   TariffModel& Tariff() { return host->Model().tariff.Model(); }
   std::vector<OrderRow> Queue() { return window->Book()->OpenOrders(); }
@@ -92,21 +104,14 @@ TEST_P(WorkstationOrderTest, AWholeOrderByKeysEndsArchivedAndCharged) {
   ASSERT_EQ(Queue().size(), 1u);
   EXPECT_EQ(Queue()[0].status, OrderStatus::Taken);
 
-  // The module's window, when it shows one, stands where the module says its working area
-  // begins: the work area's corner.
+  // The module's window, when it shows one, stands over the work area.
   if (GetParam().showsWindow) {
     ASSERT_NE(window->Desk()->ShownWindow(), 0u);
   }
   if (window->Desk()->ShownWindow() == 0) {
     EXPECT_TRUE(window->ModuleWindowLabel()->text().contains(QStringLiteral(u"нет")));
   } else {
-    QWidget* module = window->ModuleWindow();
-    ASSERT_NE(module, nullptr);
-    EXPECT_TRUE(module->isVisible());
-    BlockBuilder origin = BlockBuilder::ToModule(PTM_FORM_GET_ORIGIN);
-    ASSERT_TRUE(host->Send(0, PTM_FORM_GET_ORIGIN, origin).result);
-    EXPECT_EQ(QPoint(int(origin.Int("x")), int(origin.Int("y"))),
-              window->WorkArea()->mapToGlobal(QPoint(4, 4)));
+    ExpectModuleWindowInWorkArea();
   }
 
   Press(Qt::Key_F4);  // the subscriber rings in
@@ -158,6 +163,20 @@ TEST_P(WorkstationOrderTest, AWholeOrderByKeysEndsArchivedAndCharged) {
   EXPECT_TRUE(window->TraceView()->toPlainText().contains(QStringLiteral("PTM_OBJECT_DESTROY")));
   if (GetParam().showsWindow) {
     EXPECT_FALSE(host->Model().offeredKeys.empty());
+  }
+
+  // Shift+F3 shows the archived order's stored text read-only, in the work area, when the
+  // module has a window; otherwise the status line says what the module answered.
+  // The keyboard is back with the workstation, whose blank window has gone with the blank.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Press(Qt::Key_F3, Qt::ShiftModifier);
+  const TraceEntry* show = host->GetTrace().Last("PTM_FORM_SHOW");
+  ASSERT_NE(show, nullptr);
+  if (!show->result) {
+    EXPECT_FALSE(GetParam().showsWindow);
+    EXPECT_TRUE(window->LastMessage().contains(QString::number(show->errOut)));
+  } else {
+    ExpectModuleWindowInWorkArea();
   }
 }
 
