@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <string>
+#include <vector>
 
 #include "boundary/message_codes.h"
 #include "exchange_desk.h"
 #include "host_keys.h"
 #include "model_order_book.h"
 #include "pt_host.h"
+#include "run_workstation.h"
 #include "trace_pane.h"
 #include "workstation_exchange.h"
 
@@ -164,5 +167,28 @@ TEST_F(ExchangeDeskTest, TheTalkStartsOnlyWhenTheModuleAllowsIt) {
     EXPECT_EQ(connected.message.find(u"не разрешает") != std::u16string::npos, refused);
     EXPECT_EQ(book->Order(desk->Current())->status,
               refused ? OrderStatus::Calling : OrderStatus::Talking);
+  }
+}
+
+// The program's command line: what ends before any window opens.
+TEST(RunWorkstation, CommandLinesThatOpenNoWindow) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0},
+      {{"--bogus"}, 2},
+      {{"--db"}, 2},  // the file name is missing
+      {{"/nonexistent/pt_None.so", "--db", "orders.db"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    std::vector<std::string> words{"pt-workstation"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(RunWorkstation(int(words.size()), argv.data()), c.exitCode);
   }
 }
