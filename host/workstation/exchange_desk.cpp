@@ -233,17 +233,25 @@ ExchangeDesk::Outcome ExchangeDesk::Release() {
   if (!busy.Outermost()) return Refused(u"Идёт другое действие");
   Order* order = CurrentOrder();
   if (!order) return Refused(u"Нет текущего заказа");
-  const bool hadA = PartyOf('A').call != 0, hadB = PartyOf('B').call != 0;
-  if (!hadA && !hadB) return Refused(u"Нет вызовов для отбоя");
-  // A call that carried a talk ends normally; one that never did ends as failed.
-  const std::optional<OrderRow> row = FBook.Order(FCurrent);
-  const int32_t state = row && row->talkSeconds > 0 ? OrderScenario::kCallReleased
-                                                    : OrderScenario::kCallFailed;
-  if (hadB) order->scenario->Release('B', state);
-  if (hadA) order->scenario->Release('A', state);
-  if (PartyOf('B').call) order->scenario->Detach('B');
-  if (PartyOf('A').call) order->scenario->Detach('A');
+  if (!HangUp(FCurrent, *order)) return Refused(u"Нет вызовов для отбоя");
   return Done(u"Отбой: вызовы заказа завершены");
+}
+
+bool ExchangeDesk::HangUp(tPTHandle record, Order& order) {
+  const ExchangeModel::BlankRecord* kept = FHost.Model().FindBlank(record);
+  if (!kept || kept->calls.empty()) return false;
+  auto attached = [this, record](char party) {
+    const ExchangeModel::BlankRecord* now = FHost.Model().FindBlank(record);
+    return now && now->calls.count(party) != 0;
+  };
+  // A call that carried a talk ends normally; one that never did ends as failed.
+  const int32_t state =
+      kept->talkSeconds > 0 ? OrderScenario::kCallReleased : OrderScenario::kCallFailed;
+  for (char party : {'B', 'A'})
+    if (attached(party)) order.scenario->Release(party, state);
+  for (char party : {'B', 'A'})
+    if (attached(party)) order.scenario->Detach(party);
+  return true;
 }
 
 ExchangeDesk::Outcome ExchangeDesk::Archive() {
@@ -293,7 +301,9 @@ void ExchangeDesk::Settle() {
       ++it;
       continue;
     }
-    // The order stays current, so that its charges can still be read.
+    // The exchange ends the calls of a closed order; the order stays current, so that its
+    // charges can still be read.
+    HangUp(it->first, it->second);
     FBook.StoreData(it->first, SaveData(it->second.blank));
     it->second.scenario->Destroy();
     it = FOrders.erase(it);

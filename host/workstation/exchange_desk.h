@@ -97,6 +97,9 @@ class ExchangeDesk {
   Order* CurrentOrder();
   Outcome Show(Order& order);
   std::string SaveData(tPTHandle blank);
+  // Both parties hang up: a running talk stops, the calls end and leave the order. False
+  // when the order has no call.
+  bool HangUp(tPTHandle record, Order& order);
   // Ends the blanks of orders the module has closed, keeping their stored text.
   void Settle();
   // Links the parties once both are connected, unless the module's answer to the last one

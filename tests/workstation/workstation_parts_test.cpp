@@ -192,3 +192,25 @@ TEST(RunWorkstation, CommandLinesThatOpenNoWindow) {
     EXPECT_EQ(RunWorkstation(int(words.size()), argv.data()), c.exitCode);
   }
 }
+
+// Archiving during the talk: the exchange hangs up both parties before the blank ends, so the
+// services are finished once and the lines and trunks are free for the next order.
+TEST_F(ExchangeDeskTest, AnOrderArchivedDuringItsTalkHangsUpItsCalls) {
+  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "84951112233", ""}).done);
+  const tPTHandle first = desk->Current();
+  ASSERT_TRUE(desk->OfferIncomingCall().done);
+  ASSERT_TRUE(desk->Answer().done);
+  ASSERT_TRUE(desk->Connect('B').done);
+  desk->Tick();
+  ASSERT_EQ(book->Order(first)->status, OrderStatus::Talking);
+  ASSERT_TRUE(desk->Archive().done);
+  EXPECT_EQ(book->Order(first)->status, OrderStatus::Archived);
+  EXPECT_TRUE(host.Model().FindBlank(first)->calls.empty());
+  EXPECT_TRUE(host.Model().tariff.Model().NotFinishedOnce().empty());
+
+  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "84951112233", ""}).done);
+  ASSERT_TRUE(desk->OfferIncomingCall().done);
+  ASSERT_TRUE(desk->Connect('B').done);
+  EXPECT_EQ(desk->PartyOf('A').channel, ExchangeDesk::kFirstLine);
+  EXPECT_EQ(desk->PartyOf('B').channel, ExchangeDesk::kFirstTrunk);
+}
