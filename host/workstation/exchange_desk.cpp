@@ -10,7 +10,9 @@
 #include "support/text.h"
 
 namespace {
-constexpr int32_t kSaveRoom = 16384;
+constexpr int64_t kSaveRoom = 16384;
+// A stored text the host takes at most: a module asking for more is not believed.
+constexpr int64_t kMaxSaveRoom = 16 * 1024 * 1024;
 
 std::u16string Number(int64_t n) {
   const std::string digits = std::to_string(n);
@@ -70,17 +72,33 @@ ExchangeDesk::Party ExchangeDesk::PartyOf(char party) const {
   return out;
 }
 
-std::string ExchangeDesk::SaveData(tPTHandle blank) {
-  BlockBuilder save = BlockBuilder::ToModule(PTM_BLANK_SAVE_DATA, kSaveRoom);
-  save.SetInt("dataSize", kSaveRoom);
-  if (!FHost.Send(blank, PTM_BLANK_SAVE_DATA, save).result) return {};
-  return save.Text("data");
+std::optional<std::string> ExchangeDesk::SaveData(tPTHandle blank) {
+  // A text longer than the room is refused with the size it needs: asked once more with that.
+  int64_t room = kSaveRoom;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    // One byte more than the room announced, so that the text always ends in a zero.
+    BlockBuilder save = BlockBuilder::ToModule(PTM_BLANK_SAVE_DATA, size_t(room) + 1);
+    save.SetInt("dataSize", room);
+    const bool saved = FHost.Send(blank, PTM_BLANK_SAVE_DATA, save).result;
+    const int64_t needed = save.Int("dataSize");
+    if (saved && needed >= 0 && needed <= room) return save.Text("data");
+    if (saved || needed <= room || needed > kMaxSaveRoom) break;
+    room = needed;
+  }
+  return std::nullopt;
+}
+
+void ExchangeDesk::KeepData(tPTHandle record, tPTHandle blank) {
+  // What the book has stays when the module cannot give its text.
+  if (const std::optional<std::string> text = SaveData(blank)) FBook.StoreData(record, *text);
 }
 
 std::string ExchangeDesk::BlankPhone(tPTHandle record, const char* listName) {
   auto it = FOrders.find(record);
-  const std::string text = it != FOrders.end() ? SaveData(it->second.blank) : FBook.StoredData(record);
-  return Trim(CommaItem(NameValueText(text).Value(listName), 0));
+  std::optional<std::string> text;
+  if (it != FOrders.end()) text = SaveData(it->second.blank);
+  if (!text) text = FBook.StoredData(record);
+  return Trim(CommaItem(NameValueText(*text).Value(listName), 0));
 }
 
 ExchangeDesk::Outcome ExchangeDesk::Show(Order& order) {
@@ -288,7 +306,7 @@ void ExchangeDesk::Tick() {
 void ExchangeDesk::Shutdown() {
   Busy busy(*this);
   for (auto& [record, order] : FOrders) {
-    FBook.StoreData(record, SaveData(order.blank));
+    KeepData(record, order.blank);
     order.scenario->Destroy();
   }
   FOrders.clear();
@@ -304,7 +322,7 @@ void ExchangeDesk::Settle() {
     // The exchange ends the calls of a closed order; the order stays current, so that its
     // charges can still be read.
     HangUp(it->first, it->second);
-    FBook.StoreData(it->first, SaveData(it->second.blank));
+    KeepData(it->first, it->second.blank);
     it->second.scenario->Destroy();
     it = FOrders.erase(it);
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "order_book.h"
@@ -96,7 +97,10 @@ class ExchangeDesk {
 
   Order* CurrentOrder();
   Outcome Show(Order& order);
-  std::string SaveData(tPTHandle blank);
+  // The blank's stored text as the module saves it now; nothing when it gives none.
+  std::optional<std::string> SaveData(tPTHandle blank);
+  // Keeps the blank's stored text in the book for the record.
+  void KeepData(tPTHandle record, tPTHandle blank);
   // Both parties hang up: a running talk stops, the calls end and leave the order. False
   // when the order has no call.
   bool HangUp(tPTHandle record, Order& order);

@@ -13,6 +13,7 @@
 #include "model_order_book.h"
 #include "pt_host.h"
 #include "run_workstation.h"
+#include "support/name_value_text.h"
 #include "trace_pane.h"
 #include "workstation_exchange.h"
 
@@ -213,4 +214,19 @@ TEST_F(ExchangeDeskTest, AnOrderArchivedDuringItsTalkHangsUpItsCalls) {
   ASSERT_TRUE(desk->Connect('B').done);
   EXPECT_EQ(desk->PartyOf('A').channel, ExchangeDesk::kFirstLine);
   EXPECT_EQ(desk->PartyOf('B').channel, ExchangeDesk::kFirstTrunk);
+}
+
+// A stored text longer than the host's first offer of room is kept whole when the blank ends.
+TEST_F(ExchangeDeskTest, ALongStoredTextIsKeptWhole) {
+  const OrderRow row = book->CreateOrder(0, kSubscriberPhone);
+  std::string phones = kSubscriberPhone;
+  for (int i = 0; i < 2000; ++i) phones += "," + std::to_string(495000000 + i);
+  book->StoreData(row.record, "localPhones=" + phones + "\r\n");
+  ASSERT_TRUE(desk->Open(row.record).done);
+  ASSERT_TRUE(desk->Annul().done);
+  const std::string kept = book->StoredData(row.record);
+  EXPECT_GT(kept.size(), 20000u);
+  const NameValueText stored(kept);
+  EXPECT_TRUE(stored.Value("localPhones") == phones) << stored.Value("localPhones").size();
+  EXPECT_FALSE(stored.Value("H.Count").empty());  // the module's text, not the one given
 }
