@@ -140,8 +140,8 @@ ExchangeDesk::Outcome ExchangeDesk::Open(tPTHandle record) {
   if (!row || IsClosed(row->status)) return Refused(u"Заказа нет в очереди");
   auto it = FOrders.find(record);
   if (it == FOrders.end()) {
-    const tPTHandle blank = OrderScenario::OpenBlank(FHost, record, FSession, row->blankId,
-                                                     FBook.StoredData(record));
+    const tPTHandle blank =
+        OrderScenario::OpenBlank(FHost, record, FSession, row->blankId, FBook.StoredData(record));
     if (blank == 0) return Refused(u"Модуль не открыл бланк заказа");
     it = FOrders.emplace(record, Order{}).first;
     it->second.blank = blank;
@@ -194,8 +194,7 @@ ExchangeDesk::Outcome ExchangeDesk::OfferIncomingCall() {
   const std::string phone = BlankPhone(FCurrent, "localPhones");
   const int32_t channel = FreeChannel('A');
   if (channel < 0) return Refused(u"Нет свободной абонентской линии");
-  order->scenario->AttachCall('A', NextCall(),
-                              OrderScenario::CallSetup::Incoming(channel, phone));
+  order->scenario->AttachCall('A', NextCall(), OrderScenario::CallSetup::Incoming(channel, phone));
   return Done(u"Входящий вызов абонента A на линии " + Number(channel));
 }
 

@@ -10,7 +10,8 @@
 IntakePanel::IntakePanel(QWidget* parent) : QGroupBox(QStringLiteral(u"Новый заказ"), parent) {
   setObjectName(QStringLiteral("intakePanel"));
   auto* form = new QFormLayout(this);
-  auto* phones = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ,#*+-]{0,64}")), this);
+  auto* phones = new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9 ,#*+-]{0,64}")), this);
   FCaller = new QLineEdit(this);
   FCaller->setObjectName(QStringLiteral("edCaller"));
   FCaller->setValidator(phones);

@@ -73,9 +73,8 @@ std::vector<OrderRow> ModelOrderBook::OpenOrders() const {
     OrderRow row = RowOf(handle, record);
     if (!IsClosed(row.status)) rows.push_back(std::move(row));
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const OrderRow& a, const OrderRow& b) {
-    return a.orderTime < b.orderTime;
-  });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const OrderRow& a, const OrderRow& b) { return a.orderTime < b.orderTime; });
   return rows;
 }
 

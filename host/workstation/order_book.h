@@ -13,9 +13,9 @@
 
 // An order's state as the exchange sees it.
 enum class OrderStatus {
-  Taken,      // the blank is open, no call yet
-  Calling,    // a call is attached
-  Talking,    // the parties' connection carries a talk
+  Taken,    // the blank is open, no call yet
+  Calling,  // a call is attached
+  Talking,  // the parties' connection carries a talk
   Postponed,
   Archived,
   Annulled,

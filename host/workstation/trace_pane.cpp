@@ -24,7 +24,8 @@ void TracePane::Follow(const Trace& trace) {
     std::snprintf(number, sizeof number, "%5zu. ", FShown + 1);
     // One line per message: the line breaks of a stored text show as escapes.
     QString line = QString::fromUtf8(number + entries[FShown].ToText());
-    line.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    line.replace(QLatin1Char('\r'), QLatin1String("\\r"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
     appendPlainText(line);
     ++FShown;
   }

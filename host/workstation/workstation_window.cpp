@@ -7,12 +7,12 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
-#include <QMenu>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -63,7 +63,8 @@ QString MoneyText(int64_t amount) {
   const int64_t cents = (amount >= 0 ? amount + 50 : amount - 50) / 100;
   const int64_t whole = cents / 100, rest = cents < 0 ? -(cents % 100) : cents % 100;
   const QString sign = cents < 0 && whole == 0 ? QStringLiteral("-") : QString();
-  return sign + QString::number(whole) + QLatin1Char('.') + QString("%1").arg(rest, 2, 10, QLatin1Char('0'));
+  return sign + QString::number(whole) + QLatin1Char('.') +
+         QString("%1").arg(rest, 2, 10, QLatin1Char('0'));
 }
 
 QString TimeText(int64_t seconds) {
@@ -106,11 +107,12 @@ WorkstationWindow::WorkstationWindow(PtHost& host, Options options)
   FInit = FHost.Initialize(uint32_t(winId()));
   FReady = FInit.result != 0;
   if (FReady) {
-    FBook = FOptions.makeBook ? FOptions.makeBook(FInit)
-                              : std::make_unique<ModelOrderBook>(FHost.Model(), FInit.typeId,
-                                                                 FInit.typeName);
+    FBook = FOptions.makeBook
+                ? FOptions.makeBook(FInit)
+                : std::make_unique<ModelOrderBook>(FHost.Model(), FInit.typeId, FInit.typeName);
     FDesk = std::make_unique<ExchangeDesk>(FHost, *FBook, kOperatorSession);
-    FHost.Script(HCM_GLOBAL_KEY, [this](tPTHandle, BlockView& block) { return TakeHostKey(block); });
+    FHost.Script(HCM_GLOBAL_KEY,
+                 [this](tPTHandle, BlockView& block) { return TakeHostKey(block); });
     ProbeModuleWindow();
   } else {
     FModuleState->setText(QStringLiteral(u"Модуль не инициализирован (код %1)").arg(FInit.errOut));
@@ -190,10 +192,10 @@ void WorkstationWindow::BuildViews() {
   FOrderState->setTextFormat(Qt::PlainText);
   FBalance = new QLabel(right);
   FBalance->setObjectName(QStringLiteral("balance"));
-  FCharges = MakeTable(right, "charges",
-                       {QStringLiteral(u"Сторона"), QStringLiteral(u"Секунды"),
-                        QStringLiteral(u"Услуги"), QStringLiteral(u"Сумма"),
-                        QStringLiteral(u"Закрыта")});
+  FCharges =
+      MakeTable(right, "charges",
+                {QStringLiteral(u"Сторона"), QStringLiteral(u"Секунды"), QStringLiteral(u"Услуги"),
+                 QStringLiteral(u"Сумма"), QStringLiteral(u"Закрыта")});
   rightColumn->addWidget(FOrderTitle);
   rightColumn->addWidget(FOrderState);
   rightColumn->addWidget(FBalance);
@@ -309,7 +311,8 @@ void WorkstationWindow::OpenSelected() {
 
 bool WorkstationWindow::TakeHostKey(BlockView& block) {
   FHost.Model().offeredKeys.emplace_back(uint16_t(block.Int("key")), int32_t(block.Int("shift")));
-  const QKeySequence key = KeySequenceOfHostKey(uint16_t(block.Int("key")), int32_t(block.Int("shift")));
+  const QKeySequence key =
+      KeySequenceOfHostKey(uint16_t(block.Int("key")), int32_t(block.Int("shift")));
   if (key.isEmpty()) return false;
   for (const auto& [command, action] : FActions) {
     if (action->shortcut() != key || !action->isEnabled()) continue;
@@ -329,9 +332,9 @@ QWidget* WorkstationWindow::ModuleWindow() const {
 void WorkstationWindow::ProbeModuleWindow() {
   BlockBuilder origin = BlockBuilder::ToModule(PTM_FORM_GET_ORIGIN);
   const PtHost::Reply reply = FHost.Send(0, PTM_FORM_GET_ORIGIN, origin);
-  FModuleState->setText(reply.result ? QStringLiteral(u"Окно модуля: есть")
-                                     : QStringLiteral(u"Окно модуля: нет (модуль ответил %1)")
-                                           .arg(reply.errOut));
+  FModuleState->setText(
+      reply.result ? QStringLiteral(u"Окно модуля: есть")
+                   : QStringLiteral(u"Окно модуля: нет (модуль ответил %1)").arg(reply.errOut));
 }
 
 void WorkstationWindow::PlaceModuleWindow() {
@@ -341,8 +344,7 @@ void WorkstationWindow::PlaceModuleWindow() {
     FModuleState->setText(QStringLiteral(u"Окно модуля: нет, бланк ведётся без него"));
     return;
   }
-  FModuleState->setText(
-      QStringLiteral(u"Окно модуля: 0x%1").arg(FDesk->ShownWindow(), 0, 16));
+  FModuleState->setText(QStringLiteral(u"Окно модуля: 0x%1").arg(FDesk->ShownWindow(), 0, 16));
   if (!module) return;
   // The module says where its working area lies; the host moves the window so that this
   // point comes to the work area's corner.
@@ -388,8 +390,8 @@ void WorkstationWindow::Refresh() {
   ShowModuleMessages();
   FTrace->Follow(FHost.GetTrace());
   FClockLabel->setText((FClock && FClock->isActive() ? QStringLiteral(u"Часы идут ")
-                                                      : QStringLiteral(u"Часы стоят "))
-                       + TimeText(FSeconds));
+                                                     : QStringLiteral(u"Часы стоят ")) +
+                       TimeText(FSeconds));
 }
 
 void WorkstationWindow::ShowModuleMessages() {
@@ -415,7 +417,9 @@ void WorkstationWindow::RefreshQueue() {
     const OrderRow& row = rows[size_t(i)];
     SetRow(FQueue, i,
            {QString::number(row.orderNo), ClockText(row.orderTime),
-            QStringLiteral("%1 %2").arg(row.paymentType).arg(QString::fromStdString(row.paymentTypeName)),
+            QStringLiteral("%1 %2")
+                .arg(row.paymentType)
+                .arg(QString::fromStdString(row.paymentTypeName)),
             U(StatusText(row.status))});
     FQueue->item(i, 0)->setData(Qt::UserRole, uint(row.record));
     if (row.record == selected) current = i;
@@ -438,9 +442,8 @@ void WorkstationWindow::RefreshOrder() {
     FCharges->setRowCount(0);
     return;
   }
-  FOrderTitle->setText(QStringLiteral(u"Заказ № %1 — %2")
-                           .arg(order->orderNo)
-                           .arg(U(StatusText(order->status))));
+  FOrderTitle->setText(
+      QStringLiteral(u"Заказ № %1 — %2").arg(order->orderNo).arg(U(StatusText(order->status))));
   QStringList lines;
   for (char party : {'A', 'B'}) {
     const ExchangeDesk::Party p = FDesk->PartyOf(party);
@@ -452,9 +455,9 @@ void WorkstationWindow::RefreshOrder() {
                   .arg(QString::fromStdString(Cp1251ToUtf8(p.phone)))
                   .arg(party == 'A' ? QStringLiteral(u"линия") : QStringLiteral(u"канал"))
                   .arg(p.channel)
-                  .arg(p.connected ? QStringLiteral(u"соединён")
-                                   : p.incoming ? QStringLiteral(u"звонит")
-                                                : QStringLiteral(u"вызывается"));
+                  .arg(p.connected  ? QStringLiteral(u"соединён")
+                       : p.incoming ? QStringLiteral(u"звонит")
+                                    : QStringLiteral(u"вызывается"));
     lines << line;
   }
   lines << QStringLiteral(u"Разговор: %1").arg(TimeText(order->talkSeconds));
@@ -468,10 +471,12 @@ void WorkstationWindow::RefreshOrder() {
   FCharges->setRowCount(int(charges.size()));
   for (int i = 0; i < int(charges.size()); ++i) {
     const ChargeRow& charge = charges[size_t(i)];
-    SetRow(FCharges, i,
-           {charge.callingSide ? QStringLiteral(u"A (вызывающая)") : QStringLiteral(u"B (вызываемая)"),
-            QString::number(charge.seconds), QString::fromStdString(charge.notes),
-            MoneyText(charge.charged), charge.finished ? QStringLiteral(u"да") : QStringLiteral(u"нет")});
+    SetRow(
+        FCharges, i,
+        {charge.callingSide ? QStringLiteral(u"A (вызывающая)") : QStringLiteral(u"B (вызываемая)"),
+         QString::number(charge.seconds), QString::fromStdString(charge.notes),
+         MoneyText(charge.charged),
+         charge.finished ? QStringLiteral(u"да") : QStringLiteral(u"нет")});
   }
   FCharges->resizeColumnsToContents();
 }

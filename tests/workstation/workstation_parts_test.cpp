@@ -106,10 +106,14 @@ class ExchangeDeskTest : public ::testing::Test {
 TEST_F(ExchangeDeskTest, ActionsWithoutAnOrderAreRefusedAndSendNothing) {
   const size_t before = host.GetTrace().Size();
   const std::function<ExchangeDesk::Outcome()> actions[] = {
-      [&] { return desk->OfferIncomingCall(); }, [&] { return desk->Answer(); },
-      [&] { return desk->Connect('A'); },        [&] { return desk->Connect('B'); },
-      [&] { return desk->Release(); },           [&] { return desk->Archive(); },
-      [&] { return desk->Annul(); },             [&] { return desk->Open(0x5999); },
+      [&] { return desk->OfferIncomingCall(); },
+      [&] { return desk->Answer(); },
+      [&] { return desk->Connect('A'); },
+      [&] { return desk->Connect('B'); },
+      [&] { return desk->Release(); },
+      [&] { return desk->Archive(); },
+      [&] { return desk->Annul(); },
+      [&] { return desk->Open(0x5999); },
   };
   for (const auto& action : actions) {
     const ExchangeDesk::Outcome outcome = action();

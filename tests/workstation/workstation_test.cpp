@@ -188,7 +188,8 @@ TEST_P(WorkstationOrderTest, AnAnnulledOrderLeavesTheQueueAndTheOthersStay) {
   Press(Qt::Key_F11);
   ASSERT_EQ(Queue().size(), 1u) << window->LastMessage().toStdString();
   EXPECT_EQ(Queue()[0].record, first);
-  EXPECT_EQ(std::count(Record(second).operations.begin(), Record(second).operations.end(), "annul"), 1);
+  EXPECT_EQ(std::count(Record(second).operations.begin(), Record(second).operations.end(), "annul"),
+            1);
   EXPECT_FALSE(Record(second).data.empty());
   // The first order is opened again from the queue with Enter, and the clock still reaches it.
   window->activateWindow();
@@ -232,7 +233,8 @@ TEST_P(ModuleWindowOrderTest, AnOrderTheModuleClosesItselfIsEndedAtTheNextTick) 
   confirm.stop();
   ASSERT_TRUE(confirmed);
   EXPECT_EQ(host->GetTrace().Named("PTM_BLANK_TIMER").size(), timers + 1);
-  EXPECT_EQ(std::count(Record(record).operations.begin(), Record(record).operations.end(), "annul"), 1);
+  EXPECT_EQ(std::count(Record(record).operations.begin(), Record(record).operations.end(), "annul"),
+            1);
   EXPECT_NE(window->Desk()->CurrentBlank(), 0u);  // not ended inside the module's handler
 
   window->AdvanceClock(1);
