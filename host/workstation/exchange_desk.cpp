@@ -165,6 +165,15 @@ ExchangeDesk::Outcome ExchangeDesk::ViewStored(tPTHandle record) {
   return Done(u"Сохранённый бланк показан только для чтения");
 }
 
+ExchangeDesk::Outcome ExchangeDesk::HideBlankWindow() {
+  Busy busy(*this);
+  if (!busy.Outermost()) return Refused(u"Идёт другое действие");
+  const PtHost::Reply reply = FHost.Send(0, PTM_FORM_HIDE, nullptr);
+  if (!reply.result)
+    return Refused(u"Модуль не скрывает окно бланка (код " + Number(reply.errOut) + u")");
+  return Done(u"Окно бланка скрыто");
+}
+
 tPTHandle ExchangeDesk::NextCall() {
   do ++FLastCall;
   while (FHost.Model().FindCall(FLastCall));

@@ -71,6 +71,8 @@ class ExchangeDesk {
   // Shows the order's stored text read-only in the module's window (PTM_FORM_SHOW): an
   // archived or annulled order's, or an open one's as it was last saved.
   Outcome ViewStored(tPTHandle record);
+  // Hides the module's blank window, whatever it shows (PTM_FORM_HIDE).
+  Outcome HideBlankWindow();
   // One second of the workstation's clock for every open blank. A tick that comes while an
   // action is still running (the module may run a dialog of its own) waits for the next one.
   void Tick();

@@ -43,6 +43,8 @@ const CommandRow kCommands[] = {
     {C::OpenOrder, u"&Заказ", u"&Открыть заказ", QKeyCombination(Qt::Key_F3)},
     {C::ViewStored, u"&Заказ", u"&Просмотр сохранённого бланка",
      QKeyCombination(Qt::ShiftModifier, Qt::Key_F3)},
+    {C::HideBlankWindow, u"&Заказ", u"&Скрыть окно бланка",
+     QKeyCombination(Qt::ControlModifier, Qt::Key_F3)},
     {C::Archive, u"&Заказ", u"&Архивировать", QKeyCombination(Qt::Key_F9)},
     {C::Annul, u"&Заказ", u"А&ннулировать", QKeyCombination(Qt::Key_F11)},
     {C::Quit, u"&Заказ", u"&Выход", QKeyCombination(Qt::ControlModifier, Qt::Key_Q)},
@@ -261,6 +263,9 @@ void WorkstationWindow::Run(Command command) {
       Refresh();
       PlaceModuleWindow();
       return;
+    case Command::HideBlankWindow:
+      Report(FDesk->HideBlankWindow());
+      break;
     case Command::IncomingCall:
       Report(FDesk->OfferIncomingCall());
       break;

@@ -34,6 +34,7 @@ class WorkstationWindow : public QMainWindow {
     NewOrder,
     OpenOrder,
     ViewStored,
+    HideBlankWindow,
     IncomingCall,
     Answer,
     ConnectA,

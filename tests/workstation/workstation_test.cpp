@@ -201,6 +201,20 @@ TEST_P(WorkstationOrderTest, AnAnnulledOrderLeavesTheQueueAndTheOthersStay) {
   const size_t timers = host->GetTrace().Named("PTM_BLANK_TIMER").size();
   window->AdvanceClock(3);
   EXPECT_EQ(host->GetTrace().Named("PTM_BLANK_TIMER").size(), timers + 3);
+  // Ctrl+F3 hides the module's window; a module without one answers its failure code.
+  Press(Qt::Key_F3, Qt::ControlModifier);
+  const TraceEntry* hide = host->GetTrace().Last("PTM_FORM_HIDE");
+  ASSERT_NE(hide, nullptr);
+  EXPECT_EQ(hide->result, window->Desk()->ShownWindow() != 0);
+  if (GetParam().showsWindow) {
+    EXPECT_TRUE(hide->result);
+  }
+  if (QWidget* module = window->ModuleWindow()) {
+    EXPECT_FALSE(module->isVisible());
+  }
+  if (!hide->result) {
+    EXPECT_TRUE(window->LastMessage().contains(QString::number(hide->errOut)));
+  }
   // F12 hides the trace pane and brings it back.
   for (bool shown : {false, true}) {
     Press(Qt::Key_F12);
