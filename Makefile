@@ -1,5 +1,6 @@
 # make test    installs what is missing, builds, runs every test (SANITIZE=1: address + undefined)
 # make demo    builds and runs the module under the host
+# make window  builds and starts the operator's workstation window on the module
 # make fuzz    builds the fuzz targets with clang and runs each for FUZZ_SECONDS
 
 SANITIZE ?= 0
@@ -14,7 +15,7 @@ BUILD ?= build
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: all deps build test demo fuzz bench clean
+.PHONY: all deps build test demo window fuzz bench clean
 
 all: build
 
@@ -30,6 +31,11 @@ test: build
 
 demo: build
 	$(BUILD)/host/pt-host $(BUILD)/src/pt_ServiceEx.so
+
+window: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target pt-workstation
+	$(BUILD)/host/workstation/pt-workstation $(BUILD)/src/pt_ServiceEx.so
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,0 +1,127 @@
+// ExchangeDesk: what the operator's actions do on the exchange and in the module. It keeps
+// the orders whose blanks the module has open, leads each one's calls with an OrderScenario,
+// and keeps the host's records through the order book. The window only asks it and shows
+// what it answers; the clock's ticks come in through Tick.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "order_book.h"
+#include "order_scenario.h"
+#include "pt_host.h"
+
+class ExchangeDesk {
+ public:
+  // What the operator typed for a new order (UTF-8).
+  struct Intake {
+    std::string callerPhone;  // the subscriber who orders (party A)
+    std::string destPhone;    // the number to call (party B)
+    std::string services;     // the ordered services' marks, a comma list
+  };
+
+  // Whether an action was done, and a line for the operator.
+  struct Outcome {
+    bool done = false;
+    std::u16string message;
+  };
+
+  // A party of the current order as the exchange sees it.
+  struct Party {
+    tPTHandle call = 0;  // 0: no call attached
+    bool incoming = false;
+    bool connected = false;
+    int32_t channel = -1;
+    std::string phone;  // Windows-1251: the number it dials, or the caller's for an incoming one
+  };
+
+  // The exchange's channels: subscribers' lines for party A, long-distance trunks for B.
+  static constexpr int32_t kFirstLine = 1, kLastLine = 4;
+  static constexpr int32_t kFirstTrunk = 5, kLastTrunk = 8;
+
+  // The desk works the session's orders; the module must be initialized.
+  ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session);
+  ~ExchangeDesk();
+  ExchangeDesk(const ExchangeDesk&) = delete;
+  ExchangeDesk& operator=(const ExchangeDesk&) = delete;
+
+  // Takes a new order: a record in the book, a blank in the module made from the typed
+  // phones, shown in the module's window. It becomes the current order.
+  Outcome NewOrder(const Intake& intake);
+  // Makes the order current and shows its blank (opened from its stored text when the
+  // module has none for it).
+  Outcome Open(tPTHandle record);
+  // The subscriber rings in: an incoming party-A call from the order's local phone.
+  Outcome OfferIncomingCall();
+  // The party whose call rings answers (A before B). Once both parties are connected, the
+  // exchange links them and the talk starts.
+  Outcome Answer();
+  // The exchange calls the party's phone (the order's first local or destination phone) and
+  // the party answers.
+  Outcome Connect(char party);
+  // Both parties hang up: the talk stops, the calls end and leave the order.
+  Outcome Release();
+  // The blank's archiving or annulment; once the module has closed the order, the host
+  // keeps its stored text and ends the blank.
+  Outcome Archive();
+  Outcome Annul();
+  // Shows the order's stored text read-only in the module's window (PTM_FORM_SHOW): an
+  // archived or annulled order's, or an open one's as it was last saved.
+  Outcome ViewStored(tPTHandle record);
+  // Hides the module's blank window, whatever it shows (PTM_FORM_HIDE).
+  Outcome HideBlankWindow();
+  // One second of the workstation's clock for every open blank. A tick that comes while an
+  // action is still running (the module may run a dialog of its own) waits for the next one.
+  void Tick();
+  // Ends every open blank as the workstation closes, keeping its stored text: the orders
+  // stay in the queue.
+  void Shutdown();
+
+  tPTHandle Current() const { return FCurrent; }
+  // The module's handle of the current order's blank; 0 when it has none.
+  tPTHandle CurrentBlank() const;
+  Party PartyOf(char party) const;
+  // The window handle the module answered the last time it was asked to show a blank.
+  uint32_t ShownWindow() const { return FShownWindow; }
+  // The first phone of a comma list the blank keeps (localPhones, destPhones), as it saves
+  // it now: what the operator typed into the module's window counts.
+  std::string BlankPhone(tPTHandle record, const char* listName);
+
+ private:
+  struct Order {
+    tPTHandle blank = 0;
+    std::unique_ptr<OrderScenario> scenario;
+  };
+  class Busy;
+
+  Order* CurrentOrder();
+  Outcome Show(Order& order);
+  // The blank's stored text as the module saves it now; nothing when it gives none.
+  std::optional<std::string> SaveData(tPTHandle blank);
+  // Keeps the blank's stored text in the book for the record.
+  void KeepData(tPTHandle record, tPTHandle blank);
+  // Both parties hang up: a running talk stops, the calls end and leave the order. False
+  // when the order has no call.
+  bool HangUp(tPTHandle record, Order& order);
+  // Ends the blanks of orders the module has closed, keeping their stored text.
+  void Settle();
+  // Links the parties once both are connected, unless the module's answer to the last one
+  // forbids the talk; answers what the operator is told about it.
+  std::u16string LinkWhenAllowed(Order& order, const OrderScenario::Outcome& answered);
+  void StartTalkWhenLinked(Order& order);
+  tPTHandle NextCall();
+  int32_t FreeChannel(char party) const;
+
+  PtHost& FHost;
+  OrderBook& FBook;
+  tPTHandle FSession;
+  std::map<tPTHandle, Order> FOrders;  // by record: orders with an open blank
+  tPTHandle FCurrent = 0;
+  uint32_t FShownWindow = 0;
+  tPTHandle FLastCall = 0x7000;
+  int FDepth = 0;         // actions and ticks on the stack
+  int FPendingTicks = 0;  // ticks that came while busy
+};

@@ -1,0 +1,59 @@
+// The workstation's command line and its application.
+#include "run_workstation.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "pt_host.h"
+#include "workstation_exchange.h"
+#include "workstation_window.h"
+
+namespace {
+constexpr char kUsage[] =
+    "usage: pt-workstation [<module file>] [--db FILE]\n"
+    "       pt-workstation --help\n"
+    "\n"
+    "The operator's workstation: loads the payment-type module (by default the one built in\n"
+    "this tree) and opens a window with the queue of orders, the exchange's actions,\n"
+    "the module's blank window, the account's balance, the order's charges and the trace.\n"
+    "--db names the store of orders; this build keeps them in memory for the session.\n";
+}  // namespace
+
+int RunWorkstation(int argc, char** argv) {
+  std::string module = PT_DEFAULT_MODULE;
+  std::string db;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--db" && i + 1 < argc) {
+      db = argv[++i];
+    } else if (!arg.empty() && arg.front() != '-') {
+      module = arg;
+    } else {
+      std::fprintf(stderr, "pt-workstation: unknown option %s\n", argv[i]);
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (!db.empty())
+    std::fprintf(stderr, "pt-workstation: %s is not read: this build keeps orders in memory\n",
+                 db.c_str());
+  std::unique_ptr<QApplication> app;
+  if (!QApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  try {
+    PtHost host(module);
+    SetUpWorkstationExchange(host.Model());
+    WorkstationWindow window(host, {});
+    window.show();
+    return QApplication::exec();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pt-workstation: %s\n", e.what());
+    return 1;
+  }
+}

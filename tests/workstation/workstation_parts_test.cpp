@@ -1,0 +1,236 @@
+// The workstation's parts on their own: the offered keys as shortcuts, the trace pane's
+// following, and the desk's actions when there is nothing to act on or when the module
+// calls the host back in the middle of one.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "boundary/message_codes.h"
+#include "exchange_desk.h"
+#include "host_keys.h"
+#include "model_order_book.h"
+#include "pt_host.h"
+#include "run_workstation.h"
+#include "support/name_value_text.h"
+#include "trace_pane.h"
+#include "workstation_exchange.h"
+
+TEST(HostKeys, OfferedKeysBecomeTheWorkstationsKeySequences) {
+  struct Case {
+    uint16_t code;
+    int32_t shift;
+    QKeySequence expected;
+  };
+  const Case cases[] = {
+      {112, 0, QKeySequence(Qt::Key_F1)},
+      {123, 0, QKeySequence(Qt::Key_F12)},
+      {135, 1, QKeySequence(Qt::ShiftModifier | Qt::Key_F24)},
+      {'A', 4, QKeySequence(Qt::ControlModifier | Qt::Key_A)},
+      {'7', 2, QKeySequence(Qt::AltModifier | Qt::Key_7)},
+      {46, 5, QKeySequence(Qt::ShiftModifier | Qt::ControlModifier | Qt::Key_Delete)},
+      {13, 8, QKeySequence(Qt::Key_Return)},  // a mouse button is no modifier
+      {111, 0, QKeySequence()},               // a code the workstation has no key for
+      {0, 0, QKeySequence()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(KeySequenceOfHostKey(c.code, c.shift), c.expected);
+  }
+}
+
+namespace {
+TraceEntry Entry(const char* name, bool done) {
+  TraceEntry entry;
+  entry.entryPoint = true;
+  entry.name = name;
+  entry.done = done;
+  return entry;
+}
+
+QStringList Lines(const TracePane& pane) {
+  const QString text = pane.toPlainText();
+  return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+}  // namespace
+
+TEST(TracePane, ShowsEachEntryOnceWhenItsAnswerHasComeBack) {
+  Trace trace;
+  TracePane pane;
+  // A message whose handling sent a call-out: the call-out is back, the message is not.
+  const size_t outer = trace.Begin(Entry("PT_Initialize", false));
+  trace.Add(Entry("PT_Finalize", true));
+  pane.Follow(trace);
+  EXPECT_TRUE(Lines(pane).isEmpty());
+  trace.At(outer).done = true;
+  pane.Follow(trace);
+  pane.Follow(trace);
+  ASSERT_EQ(Lines(pane).size(), 2);
+  EXPECT_TRUE(Lines(pane)[0].contains(QStringLiteral("1. PT_Initialize")));
+  EXPECT_TRUE(Lines(pane)[1].contains(QStringLiteral("2. PT_Finalize")));
+  // A trace started afresh is followed from its beginning; a line break in a decoded text
+  // does not start a line of its own.
+  trace.Clear();
+  TraceEntry saved = Entry("PT_Initialize", true);
+  saved.note = "1=1\r\n2=2";
+  trace.Add(saved);
+  pane.Follow(trace);
+  ASSERT_EQ(Lines(pane).size(), 3);
+  EXPECT_TRUE(Lines(pane)[2].contains(QStringLiteral("1. PT_Initialize")));
+  EXPECT_TRUE(Lines(pane)[2].contains(QStringLiteral("1=1\\r\\n2=2")));
+}
+
+namespace {
+class ExchangeDeskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const PtModule::InitResult init = host.Initialize();
+    ASSERT_EQ(init.result, 1);
+    SetUpWorkstationExchange(host.Model());
+    book = std::make_unique<ModelOrderBook>(host.Model(), init.typeId, init.typeName);
+    desk = std::make_unique<ExchangeDesk>(host, *book, 0x6001);
+  }
+  void TearDown() override {
+    desk->Shutdown();
+    desk.reset();
+  }
+  size_t Timers() { return host.GetTrace().Named("PTM_BLANK_TIMER").size(); }
+
+  PtHost host{PT_SERVICE_MODULE};
+  std::unique_ptr<ModelOrderBook> book;
+  std::unique_ptr<ExchangeDesk> desk;
+};
+}  // namespace
+
+TEST_F(ExchangeDeskTest, ActionsWithoutAnOrderAreRefusedAndSendNothing) {
+  const size_t before = host.GetTrace().Size();
+  const std::function<ExchangeDesk::Outcome()> actions[] = {
+      [&] { return desk->OfferIncomingCall(); },
+      [&] { return desk->Answer(); },
+      [&] { return desk->Connect('A'); },
+      [&] { return desk->Connect('B'); },
+      [&] { return desk->Release(); },
+      [&] { return desk->Archive(); },
+      [&] { return desk->Annul(); },
+      [&] { return desk->Open(0x5999); },
+  };
+  for (const auto& action : actions) {
+    const ExchangeDesk::Outcome outcome = action();
+    EXPECT_FALSE(outcome.done);
+    EXPECT_FALSE(outcome.message.empty());
+  }
+  EXPECT_EQ(host.GetTrace().Size(), before);
+}
+
+TEST_F(ExchangeDeskTest, ActionsOutOfTurnAreRefusedWithTheOrderUnchanged) {
+  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "", ""}).done);
+  EXPECT_FALSE(desk->Answer().done);      // nothing rings
+  EXPECT_FALSE(desk->Connect('B').done);  // no number to call
+  EXPECT_FALSE(desk->Release().done);     // no call
+  ASSERT_TRUE(desk->OfferIncomingCall().done);
+  EXPECT_FALSE(desk->OfferIncomingCall().done);  // A has a call already
+  EXPECT_FALSE(desk->Connect('A').done);
+  EXPECT_EQ(desk->PartyOf('A').phone, kSubscriberPhone);
+  EXPECT_TRUE(desk->PartyOf('A').incoming);
+  EXPECT_EQ(desk->PartyOf('B').call, 0u);
+}
+
+// While the module calls the host, the host may be asked to act again (a module dialog runs
+// an event loop; the clock fires): a second action is refused, a tick waits for the next.
+TEST_F(ExchangeDeskTest, ActionsAndTicksDuringACallOutWaitForTheRunningAction) {
+  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "84951112233", ""}).done);
+  std::optional<ExchangeDesk::Outcome> nested;
+  host.Script(HCM_SESSION_TAKE_CALL, [&](tPTHandle, BlockView&) {
+    desk->Tick();
+    nested = desk->Answer();
+    return true;
+  });
+  const size_t timers = Timers();
+  ASSERT_TRUE(desk->OfferIncomingCall().done);
+  host.Unscript(HCM_SESSION_TAKE_CALL);
+  ASSERT_TRUE(nested.has_value());
+  EXPECT_FALSE(nested->done);
+  EXPECT_FALSE(desk->PartyOf('A').connected);
+  EXPECT_EQ(Timers(), timers);
+  desk->Tick();  // the postponed second and this one
+  EXPECT_EQ(Timers(), timers + 2);
+}
+
+// The module answers a party's answer with whether the talk may go on: when tariffication
+// refuses the party's service, the exchange does not link the parties.
+TEST_F(ExchangeDeskTest, TheTalkStartsOnlyWhenTheModuleAllowsIt) {
+  for (bool refused : {true, false}) {
+    SCOPED_TRACE(refused);
+    ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "84951112233", ""}).done);
+    ASSERT_TRUE(desk->OfferIncomingCall().done);
+    ASSERT_TRUE(desk->Answer().done);
+    if (refused) host.Model().tariff.Script(30, {{}, 1, 1, true});
+    const ExchangeDesk::Outcome connected = desk->Connect('B');
+    host.Model().tariff.Unscript(30);
+    ASSERT_TRUE(connected.done);
+    EXPECT_EQ(connected.message.find(u"не разрешает") != std::u16string::npos, refused);
+    EXPECT_EQ(book->Order(desk->Current())->status,
+              refused ? OrderStatus::Calling : OrderStatus::Talking);
+  }
+}
+
+// The program's command line: what ends before any window opens.
+TEST(RunWorkstation, CommandLinesThatOpenNoWindow) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0},
+      {{"--bogus"}, 2},
+      {{"--db"}, 2},  // the file name is missing
+      {{"/nonexistent/pt_None.so", "--db", "orders.db"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    std::vector<std::string> words{"pt-workstation"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(RunWorkstation(int(words.size()), argv.data()), c.exitCode);
+  }
+}
+
+// Archiving during the talk: the exchange hangs up both parties before the blank ends, so the
+// services are finished once and the lines and trunks are free for the next order.
+TEST_F(ExchangeDeskTest, AnOrderArchivedDuringItsTalkHangsUpItsCalls) {
+  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "84951112233", ""}).done);
+  const tPTHandle first = desk->Current();
+  ASSERT_TRUE(desk->OfferIncomingCall().done);
+  ASSERT_TRUE(desk->Answer().done);
+  ASSERT_TRUE(desk->Connect('B').done);
+  desk->Tick();
+  ASSERT_EQ(book->Order(first)->status, OrderStatus::Talking);
+  ASSERT_TRUE(desk->Archive().done);
+  EXPECT_EQ(book->Order(first)->status, OrderStatus::Archived);
+  EXPECT_TRUE(host.Model().FindBlank(first)->calls.empty());
+  EXPECT_TRUE(host.Model().tariff.Model().NotFinishedOnce().empty());
+
+  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "84951112233", ""}).done);
+  ASSERT_TRUE(desk->OfferIncomingCall().done);
+  ASSERT_TRUE(desk->Connect('B').done);
+  EXPECT_EQ(desk->PartyOf('A').channel, ExchangeDesk::kFirstLine);
+  EXPECT_EQ(desk->PartyOf('B').channel, ExchangeDesk::kFirstTrunk);
+}
+
+// A stored text longer than the host's first offer of room is kept whole when the blank ends.
+TEST_F(ExchangeDeskTest, ALongStoredTextIsKeptWhole) {
+  const OrderRow row = book->CreateOrder(0, kSubscriberPhone);
+  std::string phones = kSubscriberPhone;
+  for (int i = 0; i < 2000; ++i) phones += "," + std::to_string(495000000 + i);
+  book->StoreData(row.record, "localPhones=" + phones + "\r\n");
+  ASSERT_TRUE(desk->Open(row.record).done);
+  ASSERT_TRUE(desk->Annul().done);
+  const std::string kept = book->StoredData(row.record);
+  EXPECT_GT(kept.size(), 20000u);
+  const NameValueText stored(kept);
+  EXPECT_TRUE(stored.Value("localPhones") == phones) << stored.Value("localPhones").size();
+  EXPECT_FALSE(stored.Value("H.Count").empty());  // the module's text, not the one given
+}

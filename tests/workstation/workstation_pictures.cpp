@@ -1,0 +1,108 @@
+// Renders a scripted session on the workstation into PNG files for the README: the queue,
+// an order being typed, a talk running and the order archived with its charge. Every
+// window on the screen is painted in its place, the module's blank window included.
+// Usage: workstation_pictures <folder> [--module FILE] [--talk-only NAME]
+//   --module     the module to load (the product built in this tree by default)
+//   --talk-only  writes only the picture of the talk running, as NAME
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <cstdio>
+#include <string_view>
+
+#include "intake_panel.h"
+#include "pt_host.h"
+#include "workstation_exchange.h"
+#include "workstation_window.h"
+
+namespace {
+using Command = WorkstationWindow::Command;
+
+void Settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+bool Save(WorkstationWindow& window, const QString& path) {
+  Settle();
+  QImage image(window.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  window.render(&painter);
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top == &window || !top->isVisible()) continue;
+    painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)),
+                       top->grab());
+  }
+  painter.end();
+  const bool saved = image.save(path);
+  std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+  return saved;
+}
+
+void TypeOrder(WorkstationWindow& window, const char* caller, const char* dest,
+               const char* services) {
+  window.Action(Command::NewOrder)->trigger();
+  Settle();  // the workstation takes the keyboard back from the module's window
+  window.Intake()->CallerEdit()->setText(QString::fromLatin1(caller));
+  window.Intake()->DestEdit()->setText(QString::fromLatin1(dest));
+  window.Intake()->ServicesEdit()->setText(QString::fromLatin1(services));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const char* module = PT_SERVICE_MODULE;
+  QString talkOnly;
+  bool usage = argc < 2;
+  for (int i = 2; i < argc && !usage; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--module" && i + 1 < argc)
+      module = argv[++i];
+    else if (arg == "--talk-only" && i + 1 < argc)
+      talkOnly = QString::fromLocal8Bit(argv[++i]);
+    else
+      usage = true;
+  }
+  if (usage) {
+    std::fputs("usage: workstation_pictures <folder> [--module FILE] [--talk-only NAME]\n", stderr);
+    return 2;
+  }
+  const QDir folder(QString::fromLocal8Bit(argv[1]));
+  PtHost host(module);
+  SetUpWorkstationExchange(host.Model());
+  WorkstationWindow::Options options;
+  options.clockRunning = false;
+  WorkstationWindow window(host, options);
+  window.move(0, 0);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+
+  // Orders waiting in the queue; the first one's subscriber is already ringing.
+  TypeOrder(window, kOtherSubscribers[0], "83832223344", "");
+  window.Intake()->onAccept();
+  window.Action(Command::IncomingCall)->trigger();
+  TypeOrder(window, kOtherSubscribers[1], "88122345678", "");
+  window.Intake()->onAccept();
+  window.AdvanceClock(40);
+  bool ok = !talkOnly.isEmpty() || Save(window, folder.filePath("workstation_queue.png"));
+
+  TypeOrder(window, kSubscriberPhone, "84951112233", kServiceMark);
+  window.Intake()->DestEdit()->setFocus();
+  ok = (!talkOnly.isEmpty() || Save(window, folder.filePath("workstation_typing.png"))) && ok;
+
+  window.Intake()->onAccept();
+  window.Action(Command::IncomingCall)->trigger();
+  window.Action(Command::Answer)->trigger();
+  window.Action(Command::ConnectB)->trigger();
+  window.AdvanceClock(125);
+  ok = Save(window, folder.filePath(talkOnly.isEmpty() ? "workstation_talk.png" : talkOnly)) && ok;
+  if (!talkOnly.isEmpty()) return ok ? 0 : 1;
+
+  window.Action(Command::Release)->trigger();
+  window.Action(Command::Archive)->trigger();
+  ok = Save(window, folder.filePath("workstation_archived.png")) && ok;
+  return ok ? 0 : 1;
+}

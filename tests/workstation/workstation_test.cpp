@@ -1,0 +1,284 @@
+// The workstation driven by the keyboard through whole orders, offscreen: the operator types
+// the order, the exchange rings, connects and releases the parties while the clock runs by
+// hand, and the order is archived or annulled. Afterwards the host's records and the tariff
+// ledger must show what happened.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+#include "boundary/message_codes.h"
+#include "intake_panel.h"
+#include "pt_host.h"
+#include "support/name_value_text.h"
+#include "trace_pane.h"
+#include "workstation_exchange.h"
+#include "workstation_window.h"
+
+namespace {
+struct ModuleCase {
+  const char* path;
+  bool showsWindow;  // false: whatever the module answers (the product may show none yet)
+};
+
+class WorkstationOrderTest : public ::testing::TestWithParam<ModuleCase> {
+ protected:
+  void SetUp() override {
+    host = std::make_unique<PtHost>(GetParam().path);
+    SetUpWorkstationExchange(host->Model());
+    WorkstationWindow::Options options;
+    options.clockRunning = false;
+    window = std::make_unique<WorkstationWindow>(*host, options);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(window->ModuleReady());
+  }
+  void TearDown() override {
+    window.reset();
+    host.reset();
+  }
+
+  // A key as the operator presses it: to whatever has the keyboard, the module's window
+  // included; then the actions the module handed back to the host run.
+  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    if (!target) target = window.get();
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    QCoreApplication::processEvents();
+  }
+  void Type(const QString& text) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClicks(target, text);
+  }
+
+  // Takes an order by the keyboard: F2, the three fields, Enter.
+  tPTHandle TakeOrder() {
+    Press(Qt::Key_F2);
+    // The workstation takes the keyboard back from the module's window for the typing.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(window->Intake()->isVisible());
+    Type(QString::fromLatin1(kSubscriberPhone));
+    Press(Qt::Key_Tab);
+    Type(QStringLiteral("84951112233"));
+    Press(Qt::Key_Tab);
+    Type(QString::fromLatin1(kServiceMark));
+    Press(Qt::Key_Return);
+    return window->Desk()->Current();
+  }
+
+  // The module's window is shown where the module says its working area begins: the work
+  // area's corner.
+  void ExpectModuleWindowInWorkArea() {
+    QWidget* module = window->ModuleWindow();
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(module->isVisible());
+    BlockBuilder origin = BlockBuilder::ToModule(PTM_FORM_GET_ORIGIN);
+    ASSERT_TRUE(host->Send(0, PTM_FORM_GET_ORIGIN, origin).result);
+    EXPECT_EQ(QPoint(int(origin.Int("x")), int(origin.Int("y"))),
+              window->WorkArea()->mapToGlobal(QPoint(4, 4)));
+  }
+
+  ExchangeModel::BlankRecord& Record(tPTHandle record) { return *host->Model().FindBlank(record); }
+  TariffModel& Tariff() { return host->Model().tariff.Model(); }
+  std::vector<OrderRow> Queue() { return window->Book()->OpenOrders(); }
+
+  std::unique_ptr<PtHost> host;
+  std::unique_ptr<WorkstationWindow> window;
+};
+}  // namespace
+
+TEST_P(WorkstationOrderTest, AWholeOrderByKeysEndsArchivedAndCharged) {
+  const tPTHandle record = TakeOrder();
+  ASSERT_NE(record, 0u);
+  EXPECT_FALSE(window->Intake()->isVisible());
+  ASSERT_EQ(Queue().size(), 1u);
+  EXPECT_EQ(Queue()[0].status, OrderStatus::Taken);
+
+  // The module's window, when it shows one, stands over the work area.
+  if (GetParam().showsWindow) {
+    ASSERT_NE(window->Desk()->ShownWindow(), 0u);
+  }
+  if (window->Desk()->ShownWindow() == 0) {
+    EXPECT_TRUE(window->ModuleWindowLabel()->text().contains(QStringLiteral(u"нет")));
+  } else {
+    ExpectModuleWindowInWorkArea();
+  }
+
+  Press(Qt::Key_F4);  // the subscriber rings in
+  EXPECT_EQ(Queue()[0].status, OrderStatus::Calling);
+  Press(Qt::Key_F5);  // the operator answers
+  Press(Qt::Key_F7);  // the exchange calls B, who answers: the talk starts
+  EXPECT_EQ(Queue()[0].status, OrderStatus::Talking) << window->LastMessage().toStdString();
+  window->AdvanceClock(125);
+  EXPECT_EQ(Record(record).talkSeconds, 125);
+  Press(Qt::Key_F8);  // both hang up
+  EXPECT_EQ(Queue()[0].status, OrderStatus::Taken);
+  Press(Qt::Key_F9);  // archive
+  EXPECT_TRUE(Queue().empty()) << window->LastMessage().toStdString();
+
+  // The host's record: the module archived the order, and its stored text was kept before
+  // its blank ended.
+  const ExchangeModel::BlankRecord& kept = Record(record);
+  EXPECT_EQ(std::count(kept.operations.begin(), kept.operations.end(), "archive"), 1);
+  const NameValueText stored(kept.data);
+  EXPECT_EQ(stored.Value("ServNotes"), kServiceMark);
+  EXPECT_EQ(stored.Value("localPhones"), kSubscriberPhone);
+  EXPECT_EQ(stored.Value("destPhones"), "84951112233");
+  EXPECT_EQ(kept.moduleHandle, 0u);
+  EXPECT_EQ(window->Desk()->CurrentBlank(), 0u);
+
+  // The ledger: both sides' services, each finished once; the ordered service paid once.
+  EXPECT_TRUE(Tariff().NotFinishedOnce().empty());
+  int calling = 0, called = 0;
+  int64_t charged = 0;
+  for (const auto& [id, service] : Tariff().services) {
+    if (service.blankId != kept.blankId) continue;
+    (service.side == 2 ? calling : called) += 1;
+    charged += service.charged;
+  }
+  EXPECT_GE(calling, 1);
+  EXPECT_GE(called, 1);
+  EXPECT_EQ(charged, kServicePrice);
+  EXPECT_EQ(Tariff().accounts.at(1).balance, kSubscriberBalance - kServicePrice);
+  EXPECT_EQ(Tariff().strayServiceRequests, 0);
+
+  // What the window shows of it: the charges and the balance after them.
+  const std::vector<ChargeRow> charges = window->Book()->Charges(record);
+  ASSERT_EQ(window->Charges()->rowCount(), int(charges.size()));
+  EXPECT_TRUE(window->BalanceLabel()->text().contains(QStringLiteral("470.00")))
+      << window->BalanceLabel()->text().toStdString();
+
+  // The trace pane follows the trace to its last message, the blank's end.
+  EXPECT_EQ(size_t(window->TraceView()->blockCount()), host->GetTrace().Size());
+  EXPECT_TRUE(window->TraceView()->toPlainText().contains(QStringLiteral("PTM_OBJECT_DESTROY")));
+  if (GetParam().showsWindow) {
+    EXPECT_FALSE(host->Model().offeredKeys.empty());
+  }
+
+  // Shift+F3 shows the archived order's stored text read-only, in the work area, when the
+  // module has a window; otherwise the status line says what the module answered.
+  // The keyboard is back with the workstation, whose blank window has gone with the blank.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Press(Qt::Key_F3, Qt::ShiftModifier);
+  const TraceEntry* show = host->GetTrace().Last("PTM_FORM_SHOW");
+  ASSERT_NE(show, nullptr);
+  if (!show->result) {
+    EXPECT_FALSE(GetParam().showsWindow);
+    EXPECT_TRUE(window->LastMessage().contains(QString::number(show->errOut)));
+  } else {
+    ExpectModuleWindowInWorkArea();
+  }
+}
+
+TEST_P(WorkstationOrderTest, AnAnnulledOrderLeavesTheQueueAndTheOthersStay) {
+  const tPTHandle first = TakeOrder();
+  const tPTHandle second = TakeOrder();
+  ASSERT_EQ(Queue().size(), 2u);
+  ASSERT_EQ(window->Desk()->Current(), second);
+  Press(Qt::Key_F11);
+  ASSERT_EQ(Queue().size(), 1u) << window->LastMessage().toStdString();
+  EXPECT_EQ(Queue()[0].record, first);
+  EXPECT_EQ(std::count(Record(second).operations.begin(), Record(second).operations.end(), "annul"),
+            1);
+  EXPECT_FALSE(Record(second).data.empty());
+  // The first order is opened again from the queue with Enter, and the clock still reaches it.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->Queue()->setFocus();
+  window->Queue()->setCurrentCell(0, 0);
+  Press(Qt::Key_Return);
+  EXPECT_EQ(window->Desk()->Current(), first);
+  const size_t timers = host->GetTrace().Named("PTM_BLANK_TIMER").size();
+  window->AdvanceClock(3);
+  EXPECT_EQ(host->GetTrace().Named("PTM_BLANK_TIMER").size(), timers + 3);
+  // Ctrl+F3 hides the module's window; a module without one answers its failure code.
+  Press(Qt::Key_F3, Qt::ControlModifier);
+  const TraceEntry* hide = host->GetTrace().Last("PTM_FORM_HIDE");
+  ASSERT_NE(hide, nullptr);
+  EXPECT_EQ(hide->result, window->Desk()->ShownWindow() != 0);
+  if (GetParam().showsWindow) {
+    EXPECT_TRUE(hide->result);
+  }
+  if (QWidget* module = window->ModuleWindow()) {
+    EXPECT_FALSE(module->isVisible());
+  }
+  if (!hide->result) {
+    EXPECT_TRUE(window->LastMessage().contains(QString::number(hide->errOut)));
+  }
+  // F12 hides the trace pane and brings it back.
+  for (bool shown : {false, true}) {
+    Press(Qt::Key_F12);
+    EXPECT_EQ(window->TraceDock()->isVisible(), shown);
+  }
+}
+
+// The operator annuls the order in the module's own window (Del, confirmed with Enter in the
+// module's dialog) while the clock goes on: the workstation ends the blank at its next tick.
+class ModuleWindowOrderTest : public WorkstationOrderTest {};
+
+TEST_P(ModuleWindowOrderTest, AnOrderTheModuleClosesItselfIsEndedAtTheNextTick) {
+  const tPTHandle record = TakeOrder();
+  QWidget* module = window->ModuleWindow();
+  ASSERT_NE(module, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(module));
+  const size_t timers = host->GetTrace().Named("PTM_BLANK_TIMER").size();
+  bool confirmed = false;
+  QTimer confirm;
+  confirm.setInterval(10);
+  QObject::connect(&confirm, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || confirmed) return;
+    confirmed = true;
+    window->AdvanceClock(1);  // the clock runs on while the module asks
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  confirm.start();
+  Press(Qt::Key_Delete);
+  confirm.stop();
+  ASSERT_TRUE(confirmed);
+  EXPECT_EQ(host->GetTrace().Named("PTM_BLANK_TIMER").size(), timers + 1);
+  EXPECT_EQ(std::count(Record(record).operations.begin(), Record(record).operations.end(), "annul"),
+            1);
+  EXPECT_NE(window->Desk()->CurrentBlank(), 0u);  // not ended inside the module's handler
+
+  window->AdvanceClock(1);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(window->Desk()->CurrentBlank(), 0u);
+  EXPECT_FALSE(Record(record).data.empty());
+  EXPECT_EQ(host->GetTrace().Named("PTM_OBJECT_DESTROY").size(), 1u);
+}
+
+// What the module tells the operator from its window reaches the status line by the next tick,
+// once: attaching a call as party A with no call selected in the session.
+TEST_P(ModuleWindowOrderTest, TheModulesMessagesReachTheStatusLine) {
+  const tPTHandle record = TakeOrder();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window->ModuleWindow()));
+  Press(Qt::Key_PageUp, Qt::ControlModifier);
+  ASSERT_EQ(window->Book()->ModuleMessages(record).size(), 1u);
+  window->AdvanceClock(1);
+  EXPECT_EQ(window->LastMessage(), QStringLiteral(u"Модуль: Не указан вызов для привязки!"));
+  window->Action(WorkstationWindow::Command::Answer)->trigger();
+  window->AdvanceClock(1);
+  EXPECT_FALSE(window->LastMessage().startsWith(QStringLiteral(u"Модуль: ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowedModule, ModuleWindowOrderTest,
+                         ::testing::Values(ModuleCase{PT_WINDOWED_MODULE, true}));
+
+INSTANTIATE_TEST_SUITE_P(Modules, WorkstationOrderTest,
+                         ::testing::Values(ModuleCase{PT_SERVICE_MODULE, false},
+                                           ModuleCase{PT_WINDOWED_MODULE, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.showsWindow ? "WithBlankWindow"
+                                                                     : "Product");
+                         });
