@@ -24,6 +24,12 @@ void TariffEngine::Seed(std::string_view name) {
   transaction.Commit();
 }
 
+bool TariffEngine::SeedWhenFresh(std::initializer_list<std::string_view> names) {
+  if (Db().QueryInt("SELECT count(*) FROM accounts WHERE role = 'customer'") != 0) return false;
+  for (std::string_view name : names) Seed(name);
+  return true;
+}
+
 // ---- Directories ----
 
 void TariffEngine::AddAccount(int32_t id, const Account& account) {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -140,6 +141,9 @@ class TariffEngine {
   }
   // Statements of a seed file (host/store/seed), in one transaction.
   void Seed(std::string_view name);
+  // The seed files in turn, when the database has no customer account yet: a database that
+  // has some keeps its own. Whether it seeded.
+  bool SeedWhenFresh(std::initializer_list<std::string_view> names);
 
   // The engine's clock, in seconds since 1970 (the system's at first): it times reservations.
   void SetClock(std::function<int64_t()> clock) { FClock = std::move(clock); }

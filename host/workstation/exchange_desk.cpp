@@ -88,9 +88,10 @@ std::optional<std::string> ExchangeDesk::SaveData(tPTHandle blank) {
   return std::nullopt;
 }
 
-void ExchangeDesk::KeepData(tPTHandle record, tPTHandle blank) {
-  // What the book has stays when the module cannot give its text.
-  if (const std::optional<std::string> text = SaveData(blank)) FBook.StoreData(record, *text);
+void ExchangeDesk::KeepData(tPTHandle blank) {
+  // The store takes the text the module gives back (the host's hook on its answer); what it
+  // has stays when the module gives none.
+  SaveData(blank);
 }
 
 std::string ExchangeDesk::BlankPhone(tPTHandle record, const char* listName) {
@@ -118,18 +119,18 @@ ExchangeDesk::Outcome ExchangeDesk::NewOrder(const Intake& intake) {
   stored.SetValue("localPhones", caller);
   stored.SetValue("destPhones", Trim(Utf8ToCp1251(intake.destPhone)));
   stored.SetValue("ServNotes", Trim(Utf8ToCp1251(intake.services)));
-  const OrderRow row = FBook.CreateOrder(Now(), caller);
   // The order is kept as typed, so that a blank the module refuses now can be opened later.
-  FBook.StoreData(row.record, stored.Text());
+  const std::optional<OrderRow> row = FBook.CreateOrder(Now(), caller, stored.Text());
+  if (!row) return Refused(u"База заказов не приняла заказ");
   const tPTHandle blank =
-      OrderScenario::OpenBlank(FHost, row.record, FSession, row.blankId, stored.Text());
+      OrderScenario::OpenBlank(FHost, row->record, FSession, row->blankId, stored.Text());
   if (blank == 0) return Refused(u"Модуль не создал бланк заказа");
-  Order& order = FOrders[row.record];
+  Order& order = FOrders[row->record];
   order.blank = blank;
-  order.scenario = std::make_unique<OrderScenario>(FHost, blank, row.record);
-  FCurrent = row.record;
+  order.scenario = std::make_unique<OrderScenario>(FHost, blank, row->record);
+  FCurrent = row->record;
   Outcome shown = Show(order);
-  shown.message = u"Заказ " + Number(row.orderNo) + u" принят. " + shown.message;
+  shown.message = u"Заказ " + Number(row->orderNo) + u" принят. " + shown.message;
   return shown;
 }
 
@@ -314,7 +315,7 @@ void ExchangeDesk::Tick() {
 void ExchangeDesk::Shutdown() {
   Busy busy(*this);
   for (auto& [record, order] : FOrders) {
-    KeepData(record, order.blank);
+    KeepData(order.blank);
     order.scenario->Destroy();
   }
   FOrders.clear();
@@ -322,15 +323,16 @@ void ExchangeDesk::Shutdown() {
 
 void ExchangeDesk::Settle() {
   for (auto it = FOrders.begin(); it != FOrders.end();) {
+    // Only an order the book knows closed ends: one it cannot read now stays open.
     const std::optional<OrderRow> row = FBook.Order(it->first);
-    if (row && !IsClosed(row->status)) {
+    if (!row || !IsClosed(row->status)) {
       ++it;
       continue;
     }
     // The exchange ends the calls of a closed order; the order stays current, so that its
     // charges can still be read.
     HangUp(it->first, it->second);
-    KeepData(it->first, it->second.blank);
+    KeepData(it->second.blank);
     it->second.scenario->Destroy();
     it = FOrders.erase(it);
   }

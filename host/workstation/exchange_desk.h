@@ -101,8 +101,8 @@ class ExchangeDesk {
   Outcome Show(Order& order);
   // The blank's stored text as the module saves it now; nothing when it gives none.
   std::optional<std::string> SaveData(tPTHandle blank);
-  // Keeps the blank's stored text in the book for the record.
-  void KeepData(tPTHandle record, tPTHandle blank);
+  // Has the module save the blank, so that the store keeps its stored text.
+  void KeepData(tPTHandle blank);
   // Both parties hang up: a running talk stops, the calls end and leave the order. False
   // when the order has no call.
   bool HangUp(tPTHandle record, Order& order);

@@ -1,7 +1,7 @@
 // OrderBook: what the workstation reads and keeps about orders and money, behind one small
-// interface so that the window does not care whether the host keeps its records in memory
-// or in a store on disk. Texts are UTF-8 (for the window); money is in ten-thousandths of
-// the currency unit, as tariffication counts it.
+// interface so that the window and the desk never write SQL. Texts are UTF-8 (for the
+// window), stored texts the module's Windows-1251; money is in ten-thousandths of the
+// currency unit, as tariffication counts it.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +48,8 @@ struct ChargeRow {
 };
 
 struct Money {
-  int64_t amount = 0;
+  int64_t amount = 0;  // the account's balance: what has been posted
+  int64_t held = 0;    // what reservations of unfinished services hold of it
   std::string currency;
 };
 
@@ -56,11 +57,12 @@ class OrderBook {
  public:
   virtual ~OrderBook() = default;
 
-  // A new record for an order taken now, with the next order number and a blank id; the
-  // account holding payingPhone (Windows-1251), when one does, pays for it.
-  virtual OrderRow CreateOrder(double now, const std::string& payingPhone) = 0;
-  // The stored text (Windows-1251, as the module saved it) kept for the order.
-  virtual void StoreData(tPTHandle record, const std::string& storedText) = 0;
+  // A new record for an order taken now, with the next order number and a blank id, kept
+  // with the stored text it was typed as (Windows-1251); the account holding payingPhone,
+  // when one does, pays for it. Nothing when the record cannot be kept.
+  virtual std::optional<OrderRow> CreateOrder(double now, const std::string& payingPhone,
+                                              const std::string& storedText) = 0;
+  // The order's stored text as it was typed or as the module last saved it.
   virtual std::string StoredData(tPTHandle record) const = 0;
 
   // Orders not archived or annulled, oldest first.

@@ -19,7 +19,9 @@ constexpr char kUsage[] =
     "The operator's workstation: loads the payment-type module (by default the one built in\n"
     "this tree) and opens a window with the queue of orders, the exchange's actions,\n"
     "the module's blank window, the account's balance, the order's charges and the trace.\n"
-    "--db names the store of orders; this build keeps them in memory for the session.\n";
+    "--db FILE keeps the orders, the tariff engine and its ledger in that SQLite database\n"
+    "(created and seeded with the demo's exchange when new); without it they are kept in\n"
+    "memory for the session.\n";
 }  // namespace
 
 int RunWorkstation(int argc, char** argv) {
@@ -41,13 +43,11 @@ int RunWorkstation(int argc, char** argv) {
       return 2;
     }
   }
-  if (!db.empty())
-    std::fprintf(stderr, "pt-workstation: %s is not read: this build keeps orders in memory\n",
-                 db.c_str());
   std::unique_ptr<QApplication> app;
   if (!QApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
   try {
     PtHost host(module);
+    if (!db.empty()) host.Model().UseDatabase(Database::Open(db));
     SetUpWorkstationExchange(host.Model());
     WorkstationWindow window(host, {});
     window.show();

@@ -11,22 +11,8 @@ void SetUpWorkstationExchange(ExchangeModel& model) {
     model.AddChannel(line, std::to_string(200 + line), "ПА", "входящ");
   for (int32_t trunk = ExchangeDesk::kFirstTrunk; trunk <= ExchangeDesk::kLastTrunk; ++trunk)
     model.AddChannel(trunk, std::to_string(7000 + trunk), "МГЛ", "исход");
-  TariffModel& tariff = model.tariff.Model();
-  TariffModel::Account account;
-  account.phones = {kSubscriberPhone};
-  account.balance = kSubscriberBalance;
-  account.currencyId = 810;
-  account.fullAccess = true;
-  tariff.accounts[1] = account;
-  int32_t id = 1;
-  for (const char* phone : kOtherSubscribers) {
-    account.phones = {phone};
-    account.balance = 1000 * 10000;
-    tariff.accounts[++id] = account;
-  }
-  tariff.currencies = {{810, "РУБ"}};
-  tariff.analysis.push_back({-1, "8495", "495", "8495", "7495"});
-  tariff.orderable.push_back({kServiceMark, 1500, ""});
-  tariff.prices[kServiceMark] = kServicePrice;
-  model.tariff.UseModel();
+  TariffEngine& engine = model.tariff.Engine();
+  engine.SeedWhenFresh({"error_texts", "demo"});
+  engine.ExpireReservations();
+  model.tariff.UseEngine();
 }

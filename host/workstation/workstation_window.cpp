@@ -20,7 +20,7 @@
 #include "boundary/message_codes.h"
 #include "host_keys.h"
 #include "intake_panel.h"
-#include "model_order_book.h"
+#include "store_order_book.h"
 #include "support/text.h"
 #include "trace_pane.h"
 
@@ -111,7 +111,7 @@ WorkstationWindow::WorkstationWindow(PtHost& host, Options options)
   if (FReady) {
     FBook = FOptions.makeBook
                 ? FOptions.makeBook(FInit)
-                : std::make_unique<ModelOrderBook>(FHost.Model(), FInit.typeId, FInit.typeName);
+                : std::make_unique<StoreOrderBook>(FHost.Model(), FInit.typeId, FInit.typeName);
     FDesk = std::make_unique<ExchangeDesk>(FHost, *FBook, kOperatorSession);
     FHost.Script(HCM_GLOBAL_KEY,
                  [this](tPTHandle, BlockView& block) { return TakeHostKey(block); });
@@ -468,10 +468,16 @@ void WorkstationWindow::RefreshOrder() {
   lines << QStringLiteral(u"Разговор: %1").arg(TimeText(order->talkSeconds));
   FOrderState->setText(lines.join(QLatin1Char('\n')));
   const std::optional<Money> balance = FBook->Balance(order->record);
-  FBalance->setText(balance ? QStringLiteral(u"Счёт абонента: %1 %2")
-                                  .arg(MoneyText(balance->amount))
-                                  .arg(QString::fromStdString(balance->currency))
-                            : QStringLiteral(u"Счёт абонента: не найден"));
+  QString balanceText = QStringLiteral(u"Счёт абонента: не найден");
+  if (balance) {
+    const QString currency = QString::fromStdString(balance->currency);
+    balanceText = QStringLiteral(u"Счёт абонента: %1 %2")
+                      .arg(MoneyText(balance->amount))
+                      .arg(currency);
+    if (balance->held != 0)
+      balanceText += QStringLiteral(u", в резерве %1 %2").arg(MoneyText(balance->held)).arg(currency);
+  }
+  FBalance->setText(balanceText);
   const std::vector<ChargeRow> charges = FBook->Charges(order->record);
   FCharges->setRowCount(int(charges.size()));
   for (int i = 0; i < int(charges.size()); ++i) {

@@ -49,7 +49,7 @@ class WorkstationWindow : public QMainWindow {
 
   struct Options {
     bool clockRunning = true;  // off: the clock moves only by AdvanceClock (tests)
-    BookFactory makeBook;      // empty: the book over the host's exchange model
+    BookFactory makeBook;      // empty: the book over the host's database
   };
 
   // Initializes the host's module with this window.

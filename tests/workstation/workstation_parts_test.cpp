@@ -1,18 +1,19 @@
 // The workstation's parts on their own: the offered keys as shortcuts, the trace pane's
-// following, and the desk's actions when there is nothing to act on or when the module
-// calls the host back in the middle of one.
+// following, the desk's actions when there is nothing to act on or when the module calls
+// the host back in the middle of one, and the order book over a database file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "boundary/message_codes.h"
 #include "exchange_desk.h"
 #include "host_keys.h"
-#include "model_order_book.h"
 #include "pt_host.h"
 #include "run_workstation.h"
+#include "store_order_book.h"
 #include "support/name_value_text.h"
 #include "trace_pane.h"
 #include "workstation_exchange.h"
@@ -88,7 +89,7 @@ class ExchangeDeskTest : public ::testing::Test {
     const PtModule::InitResult init = host.Initialize();
     ASSERT_EQ(init.result, 1);
     SetUpWorkstationExchange(host.Model());
-    book = std::make_unique<ModelOrderBook>(host.Model(), init.typeId, init.typeName);
+    book = std::make_unique<StoreOrderBook>(host.Model(), init.typeId, init.typeName);
     desk = std::make_unique<ExchangeDesk>(host, *book, 0x6001);
   }
   void TearDown() override {
@@ -98,7 +99,7 @@ class ExchangeDeskTest : public ::testing::Test {
   size_t Timers() { return host.GetTrace().Named("PTM_BLANK_TIMER").size(); }
 
   PtHost host{PT_SERVICE_MODULE};
-  std::unique_ptr<ModelOrderBook> book;
+  std::unique_ptr<StoreOrderBook> book;
   std::unique_ptr<ExchangeDesk> desk;
 };
 }  // namespace
@@ -139,7 +140,7 @@ TEST_F(ExchangeDeskTest, ActionsOutOfTurnAreRefusedWithTheOrderUnchanged) {
 // While the module calls the host, the host may be asked to act again (a module dialog runs
 // an event loop; the clock fires): a second action is refused, a tick waits for the next.
 TEST_F(ExchangeDeskTest, ActionsAndTicksDuringACallOutWaitForTheRunningAction) {
-  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "84951112233", ""}).done);
+  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, kChargedNumber, ""}).done);
   std::optional<ExchangeDesk::Outcome> nested;
   host.Script(HCM_SESSION_TAKE_CALL, [&](tPTHandle, BlockView&) {
     desk->Tick();
@@ -162,7 +163,7 @@ TEST_F(ExchangeDeskTest, ActionsAndTicksDuringACallOutWaitForTheRunningAction) {
 TEST_F(ExchangeDeskTest, TheTalkStartsOnlyWhenTheModuleAllowsIt) {
   for (bool refused : {true, false}) {
     SCOPED_TRACE(refused);
-    ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "84951112233", ""}).done);
+    ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, kChargedNumber, ""}).done);
     ASSERT_TRUE(desk->OfferIncomingCall().done);
     ASSERT_TRUE(desk->Answer().done);
     if (refused) host.Model().tariff.Script(30, {{}, 1, 1, true});
@@ -186,6 +187,7 @@ TEST(RunWorkstation, CommandLinesThatOpenNoWindow) {
       {{"--bogus"}, 2},
       {{"--db"}, 2},  // the file name is missing
       {{"/nonexistent/pt_None.so", "--db", "orders.db"}, 1},
+      {{PT_SERVICE_MODULE, "--db", "/nonexistent/folder/orders.db"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
@@ -201,7 +203,7 @@ TEST(RunWorkstation, CommandLinesThatOpenNoWindow) {
 // Archiving during the talk: the exchange hangs up both parties before the blank ends, so the
 // services are finished once and the lines and trunks are free for the next order.
 TEST_F(ExchangeDeskTest, AnOrderArchivedDuringItsTalkHangsUpItsCalls) {
-  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "84951112233", ""}).done);
+  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, kChargedNumber, ""}).done);
   const tPTHandle first = desk->Current();
   ASSERT_TRUE(desk->OfferIncomingCall().done);
   ASSERT_TRUE(desk->Answer().done);
@@ -211,9 +213,9 @@ TEST_F(ExchangeDeskTest, AnOrderArchivedDuringItsTalkHangsUpItsCalls) {
   ASSERT_TRUE(desk->Archive().done);
   EXPECT_EQ(book->Order(first)->status, OrderStatus::Archived);
   EXPECT_TRUE(host.Model().FindBlank(first)->calls.empty());
-  EXPECT_TRUE(host.Model().tariff.Model().NotFinishedOnce().empty());
+  EXPECT_TRUE(host.Model().tariff.Engine().NotFinishedOnce().empty());
 
-  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "84951112233", ""}).done);
+  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, kChargedNumber, ""}).done);
   ASSERT_TRUE(desk->OfferIncomingCall().done);
   ASSERT_TRUE(desk->Connect('B').done);
   EXPECT_EQ(desk->PartyOf('A').channel, ExchangeDesk::kFirstLine);
@@ -222,15 +224,66 @@ TEST_F(ExchangeDeskTest, AnOrderArchivedDuringItsTalkHangsUpItsCalls) {
 
 // A stored text longer than the host's first offer of room is kept whole when the blank ends.
 TEST_F(ExchangeDeskTest, ALongStoredTextIsKeptWhole) {
-  const OrderRow row = book->CreateOrder(0, kSubscriberPhone);
   std::string phones = kSubscriberPhone;
   for (int i = 0; i < 2000; ++i) phones += "," + std::to_string(495000000 + i);
-  book->StoreData(row.record, "localPhones=" + phones + "\r\n");
-  ASSERT_TRUE(desk->Open(row.record).done);
+  const std::optional<OrderRow> row =
+      book->CreateOrder(0, kSubscriberPhone, "localPhones=" + phones + "\r\n");
+  ASSERT_TRUE(row.has_value());
+  ASSERT_TRUE(desk->Open(row->record).done);
   ASSERT_TRUE(desk->Annul().done);
-  const std::string kept = book->StoredData(row.record);
+  const std::string kept = book->StoredData(row->record);
   EXPECT_GT(kept.size(), 20000u);
   const NameValueText stored(kept);
   EXPECT_TRUE(stored.Value("localPhones") == phones) << stored.Value("localPhones").size();
   EXPECT_FALSE(stored.Value("H.Count").empty());  // the module's text, not the one given
+}
+
+// A database file keeps the orders between sessions: an order left open when the workstation
+// closes is in the next session's queue with its record, number and blank id; the module
+// opened on it again hears its number from the host; its account is still the one that pays;
+// and the next order takes the next number.
+TEST(StoreOrderBook, AnOpenOrderOutlivesTheSessionInADatabaseFile) {
+  const std::string path = ::testing::TempDir() + "workstation_orders.db";
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+  struct Session {
+    explicit Session(const std::string& path) {
+      host.Model().UseDatabase(Database::Open(path));
+      const PtModule::InitResult init = host.Initialize();
+      SetUpWorkstationExchange(host.Model());
+      book = std::make_unique<StoreOrderBook>(host.Model(), init.typeId, init.typeName);
+      desk = std::make_unique<ExchangeDesk>(host, *book, 0x6001);
+    }
+    ~Session() { desk->Shutdown(); }
+    PtHost host{PT_SERVICE_MODULE};
+    std::unique_ptr<StoreOrderBook> book;
+    std::unique_ptr<ExchangeDesk> desk;
+  };
+
+  OrderRow first;
+  {
+    Session session(path);
+    ASSERT_TRUE(session.desk->NewOrder({kSubscriberPhone, kChargedNumber, kServiceMark}).done);
+    ASSERT_EQ(session.book->OpenOrders().size(), 1u);
+    first = session.book->OpenOrders()[0];
+  }
+  Session session(path);
+  const std::vector<OrderRow> queue = session.book->OpenOrders();
+  ASSERT_EQ(queue.size(), 1u);
+  EXPECT_EQ(queue[0].record, first.record);
+  EXPECT_EQ(queue[0].orderNo, first.orderNo);
+  EXPECT_EQ(queue[0].blankId, first.blankId);
+  EXPECT_EQ(queue[0].status, OrderStatus::Taken);
+  EXPECT_NEAR(queue[0].orderTime, first.orderTime, 1.0 / 86400);  // kept to the second
+
+  ASSERT_TRUE(session.desk->Open(first.record).done);
+  EXPECT_EQ(session.desk->BlankPhone(first.record, "destPhones"), kChargedNumber);
+  const NameValueText saved(session.book->StoredData(first.record));
+  EXPECT_EQ(saved.Value("1"), std::to_string(first.orderNo));
+  const std::optional<Money> balance = session.book->Balance(first.record);
+  ASSERT_TRUE(balance.has_value());
+  EXPECT_EQ(balance->amount, kSubscriberBalance);
+
+  ASSERT_TRUE(session.desk->NewOrder({kSubscriberPhone, kChargedNumber, ""}).done);
+  EXPECT_EQ(session.book->Order(session.desk->Current())->orderNo, first.orderNo + 1);
+  EXPECT_EQ(session.book->OpenOrders().size(), 2u);
 }

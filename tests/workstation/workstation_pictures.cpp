@@ -80,16 +80,16 @@ int main(int argc, char** argv) {
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
 
-  // Orders waiting in the queue; the first one's subscriber is already ringing.
-  TypeOrder(window, kOtherSubscribers[0], "83832223344", "");
+  // Orders of the subscriber waiting in the queue; the first one's call is already ringing.
+  TypeOrder(window, kSubscriberPhone, "83832223344", "");
   window.Intake()->onAccept();
   window.Action(Command::IncomingCall)->trigger();
-  TypeOrder(window, kOtherSubscribers[1], "88122345678", "");
+  TypeOrder(window, kSubscriberPhone, "88122345678", "");
   window.Intake()->onAccept();
   window.AdvanceClock(40);
   bool ok = !talkOnly.isEmpty() || Save(window, folder.filePath("workstation_queue.png"));
 
-  TypeOrder(window, kSubscriberPhone, "84951112233", kServiceMark);
+  TypeOrder(window, kSubscriberPhone, kChargedNumber, kServiceMark);
   window.Intake()->DestEdit()->setFocus();
   ok = (!talkOnly.isEmpty() || Save(window, folder.filePath("workstation_typing.png"))) && ok;
 

@@ -1,7 +1,7 @@
 // The workstation driven by the keyboard through whole orders, offscreen: the operator types
 // the order, the exchange rings, connects and releases the parties while the clock runs by
-// hand, and the order is archived or annulled. Afterwards the host's records and the tariff
-// ledger must show what happened.
+// hand, and the order is archived or annulled. Afterwards the host's store and the tariff
+// engine's ledger must show what happened.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -69,7 +69,7 @@ class WorkstationOrderTest : public ::testing::TestWithParam<ModuleCase> {
     EXPECT_TRUE(window->Intake()->isVisible());
     Type(QString::fromLatin1(kSubscriberPhone));
     Press(Qt::Key_Tab);
-    Type(QStringLiteral("84951112233"));
+    Type(QString::fromLatin1(kChargedNumber));
     Press(Qt::Key_Tab);
     Type(QString::fromLatin1(kServiceMark));
     Press(Qt::Key_Return);
@@ -89,7 +89,13 @@ class WorkstationOrderTest : public ::testing::TestWithParam<ModuleCase> {
   }
 
   ExchangeModel::BlankRecord& Record(tPTHandle record) { return *host->Model().FindBlank(record); }
-  TariffModel& Tariff() { return host->Model().tariff.Model(); }
+  // The order as the host's store keeps it.
+  BlankStore::Blank Stored(tPTHandle record) {
+    const std::optional<BlankStore::Blank> blank = host->Model().store.Find(record);
+    EXPECT_TRUE(blank.has_value());
+    return blank.value_or(BlankStore::Blank{});
+  }
+  TariffEngine& Engine() { return host->Model().tariff.Engine(); }
   std::vector<OrderRow> Queue() { return window->Book()->OpenOrders(); }
 
   std::unique_ptr<PtHost> host;
@@ -103,6 +109,8 @@ TEST_P(WorkstationOrderTest, AWholeOrderByKeysEndsArchivedAndCharged) {
   EXPECT_FALSE(window->Intake()->isVisible());
   ASSERT_EQ(Queue().size(), 1u);
   EXPECT_EQ(Queue()[0].status, OrderStatus::Taken);
+  const int32_t orderNo = Queue()[0].orderNo;
+  EXPECT_EQ(window->Queue()->item(0, 0)->text(), QString::number(orderNo));
 
   // The module's window, when it shows one, stands over the work area.
   if (GetParam().showsWindow) {
@@ -126,37 +134,49 @@ TEST_P(WorkstationOrderTest, AWholeOrderByKeysEndsArchivedAndCharged) {
   Press(Qt::Key_F9);  // archive
   EXPECT_TRUE(Queue().empty()) << window->LastMessage().toStdString();
 
-  // The host's record: the module archived the order, and its stored text was kept before
-  // its blank ended.
-  const ExchangeModel::BlankRecord& kept = Record(record);
-  EXPECT_EQ(std::count(kept.operations.begin(), kept.operations.end(), "archive"), 1);
-  const NameValueText stored(kept.data);
+  // The store: the module archived the order, and the text it saved before its blank ended
+  // is the order's record, with the number the queue showed and the archived status.
+  EXPECT_EQ(std::count(Record(record).operations.begin(), Record(record).operations.end(),
+                       "archive"),
+            1);
+  EXPECT_EQ(Record(record).moduleHandle, 0u);
+  EXPECT_EQ(window->Desk()->CurrentBlank(), 0u);
+  const BlankStore::Blank kept = Stored(record);
+  EXPECT_EQ(kept.orderNo, orderNo);
+  EXPECT_EQ(kept.paymentType, host->Model().paymentType);
+  EXPECT_EQ(kept.status, 5);  // archived
+  EXPECT_GE(kept.saves, 1);
+  const NameValueText stored(kept.storedText);
+  EXPECT_EQ(stored.Value("1"), std::to_string(orderNo));
   EXPECT_EQ(stored.Value("ServNotes"), kServiceMark);
   EXPECT_EQ(stored.Value("localPhones"), kSubscriberPhone);
-  EXPECT_EQ(stored.Value("destPhones"), "84951112233");
-  EXPECT_EQ(kept.moduleHandle, 0u);
-  EXPECT_EQ(window->Desk()->CurrentBlank(), 0u);
+  EXPECT_EQ(stored.Value("destPhones"), kChargedNumber);
 
-  // The ledger: both sides' services, each finished once; the ordered service paid once.
-  EXPECT_TRUE(Tariff().NotFinishedOnce().empty());
+  // The ledger: both sides' services, each finished once, nothing left held; the ordered
+  // service and the three begun minutes of the talk paid once, by the subscriber's account.
+  TariffEngine& engine = Engine();
+  EXPECT_TRUE(engine.NotFinishedOnce().empty());
+  EXPECT_TRUE(engine.OpenServices().empty());
+  EXPECT_EQ(engine.StrayServiceRequests(), 0);
   int calling = 0, called = 0;
   int64_t charged = 0;
-  for (const auto& [id, service] : Tariff().services) {
+  for (const auto& [id, service] : engine.Services()) {
     if (service.blankId != kept.blankId) continue;
     (service.side == 2 ? calling : called) += 1;
     charged += service.charged;
   }
   EXPECT_GE(calling, 1);
   EXPECT_GE(called, 1);
-  EXPECT_EQ(charged, kServicePrice);
-  EXPECT_EQ(Tariff().accounts.at(1).balance, kSubscriberBalance - kServicePrice);
-  EXPECT_EQ(Tariff().strayServiceRequests, 0);
+  const int64_t price = kServicePrice + 3 * kMinutePrice;
+  EXPECT_EQ(charged, price);
+  EXPECT_EQ(engine.Balance(kSubscriberAccount), kSubscriberBalance - price);
+  EXPECT_EQ(engine.Held(kSubscriberAccount), 0);
+  EXPECT_EQ(engine.PostingsSum(), 0);
 
   // What the window shows of it: the charges and the balance after them.
   const std::vector<ChargeRow> charges = window->Book()->Charges(record);
   ASSERT_EQ(window->Charges()->rowCount(), int(charges.size()));
-  EXPECT_TRUE(window->BalanceLabel()->text().contains(QStringLiteral("470.00")))
-      << window->BalanceLabel()->text().toStdString();
+  EXPECT_EQ(window->BalanceLabel()->text(), QStringLiteral(u"Счёт абонента: 455.00 РУБ"));
 
   // The trace pane follows the trace to its last message, the blank's end.
   EXPECT_EQ(size_t(window->TraceView()->blockCount()), host->GetTrace().Size());
@@ -190,7 +210,8 @@ TEST_P(WorkstationOrderTest, AnAnnulledOrderLeavesTheQueueAndTheOthersStay) {
   EXPECT_EQ(Queue()[0].record, first);
   EXPECT_EQ(std::count(Record(second).operations.begin(), Record(second).operations.end(), "annul"),
             1);
-  EXPECT_FALSE(Record(second).data.empty());
+  EXPECT_EQ(Stored(second).status, 6);  // annulled
+  EXPECT_EQ(Stored(first).status, 2);   // in service
   // The first order is opened again from the queue with Enter, and the clock still reaches it.
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -254,7 +275,7 @@ TEST_P(ModuleWindowOrderTest, AnOrderTheModuleClosesItselfIsEndedAtTheNextTick) 
   window->AdvanceClock(1);
   EXPECT_TRUE(Queue().empty());
   EXPECT_EQ(window->Desk()->CurrentBlank(), 0u);
-  EXPECT_FALSE(Record(record).data.empty());
+  EXPECT_EQ(Stored(record).status, 6);  // annulled, as the module saved it before its end
   EXPECT_EQ(host->GetTrace().Named("PTM_OBJECT_DESTROY").size(), 1u);
 }
 
