@@ -1,0 +1,39 @@
+#include "forms/module_application.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+// QApplication keeps argc and argv for its whole life.
+int applicationArgc = 0;
+std::vector<char*> applicationArgv;
+std::unique_ptr<QApplication> ownApplication;
+
+bool hasDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void EnsureModuleApplication() {
+  if (QApplication::instance()) return;
+  static char program[] = "pt_ServiceEx";
+  static char platformOption[] = "-platform";
+  static char offscreen[] = "offscreen";
+  applicationArgv = {program};
+#ifdef Q_OS_UNIX
+  if (!hasDisplay()) applicationArgv.insert(applicationArgv.end(), {platformOption, offscreen});
+#endif
+  applicationArgc = int(applicationArgv.size());
+  applicationArgv.push_back(nullptr);
+  ownApplication = std::make_unique<QApplication>(applicationArgc, applicationArgv.data());
+}
+
+void ReleaseModuleApplication() { ownApplication.reset(); }
+
+bool ModuleMadeApplication() { return ownApplication != nullptr; }
