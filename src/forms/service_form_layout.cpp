@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTextBrowser>
-#include <QValidator>
 #include <QVBoxLayout>
 
 #include "forms/qt_text.h"
@@ -27,15 +26,17 @@ constexpr int kAccountPanelHeight = 100;
 const QColor kSectionGrey(128, 128, 128);
 const QColor kAccountPanelColour(255, 255, 192);
 
-// Turns what is typed into upper case, as the phone and channel fields want it.
-class UpperCaseInput : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-};
+// What the operator types into the field turns upper case; the field stays modified.
+void typeUpperCase(QLineEdit* field) {
+  QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString& text) {
+    const QString upper = text.toUpper();
+    if (upper == text) return;
+    const int cursor = field->cursorPosition();
+    field->setText(upper);
+    field->setCursorPosition(cursor);
+    field->setModified(true);
+  });
+}
 
 QFont pixelFont(int pixels, bool bold) {
   QFont font(QStringLiteral("MS Sans Serif"));
@@ -181,7 +182,7 @@ void TfmServiceExMTF::BuildPartySection(QWidget* section, const char* headingTex
       QRect(px(kFieldLeft), px(44), px(kFieldWidth - kDropDownWidth - 4), px(kFieldHeight)), px(16),
       true);
   channelLabel->setBuddy(channel);
-  for (QLineEdit* field : {phones, channel}) field->setValidator(new UpperCaseInput(field));
+  for (QLineEdit* field : {phones, channel}) typeUpperCase(field);
   // The drop-down sign: a down arrow the window draws from a common font.
   dropDown = named(new QLabel(QString(QChar(0x25BC)), section), names[5]);
   dropDown->setAlignment(Qt::AlignCenter);
