@@ -20,9 +20,10 @@ namespace {
 constexpr int kPageWidth = 427;
 constexpr int kPartyHeight = 70, kServicesHeight = 117, kPaymentHeight = 54;
 constexpr int kFieldLeft = 100, kFieldHeight = 20, kFieldWidth = 318, kDropDownWidth = 18;
-constexpr int kDateColumn = 154, kDateLabelWidth = 62;
+constexpr int kDateColumn = 176, kDateLabelWidth = 58;
 constexpr int kMemoTop = 52;
-constexpr int kAccountPanelHeight = 100;
+constexpr int kAccountPanelHeight = 60;
+constexpr int kClientHeight = 404;  // without the account panel
 const QColor kSectionGrey(128, 128, 128);
 const QColor kAccountPanelColour(255, 255, 192);
 
@@ -107,6 +108,7 @@ void TfmServiceExMTF::BuildFields() {
   panelPalette.setColor(QPalette::Base, kAccountPanelColour);
   FAccountPanel->setPalette(panelPalette);
   InsertAbovePages(FAccountPanel);
+  SetClientHeight(kClientHeight + kAccountPanelHeight);
 
   const char* tabs[] = {" Осн.поля ", " Доп.поля ", " История "};
   for (int i = 0; i < TabStrip()->count() && i < 3; ++i) TabStrip()->setTabText(i, ToQString(tabs[i]));

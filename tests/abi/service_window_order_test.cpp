@@ -44,15 +44,18 @@ class ServiceWindowOrderTest : public ::testing::Test {
     model.AddChannel(5, "7005", "МГЛ", "исход");
     model.routes["111"] = {{4}, "111"};
     model.routes["84951234567"] = {{5}, "84951234567"};
+    model.AddBlank(kRecord).blankId = kBlankId;
   }
 
-  static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+  // Keys go to the control in focus in the module's window, as the operator types them.
+  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window->focusWidget(), Qt::Key(key), modifiers);
   }
-  static void Type(const char* text) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text)); }
-  static std::string Focused() { return QApplication::focusWidget()->objectName().toStdString(); }
+  void Type(const char* text) { QTest::keyClicks(window->focusWidget(), QString::fromLatin1(text)); }
+  std::string Focused() { return window->focusWidget()->objectName().toStdString(); }
 
   PtHost host{PT_SERVICE_MODULE};
+  QWidget* window = nullptr;
 };
 }  // namespace
 
@@ -66,7 +69,7 @@ TEST_F(ServiceWindowOrderTest, AnOrderTypedFromAnEmptyWindowIsExecuted) {
   BlockBuilder show = BlockBuilder::ToModule(PTM_BLANK_SHOW);
   show.SetInt("mode", 1);
   ASSERT_TRUE(host.Send(blank, PTM_BLANK_SHOW, show).result);
-  QWidget* window = ModuleWindow();
+  window = ModuleWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(uint32_t(show.Int("window")), uint32_t(window->winId()));
   window->activateWindow();
