@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -21,7 +22,13 @@ bool hasDisplay() {
 }  // namespace
 
 void EnsureModuleApplication() {
-  if (QApplication::instance()) return;
+  if (QCoreApplication* existing = QCoreApplication::instance()) {
+    // Windows need a widget application; a host with a plain one cannot show them, and
+    // PT_Initialize then fails instead of the process ending in Qt.
+    if (!qobject_cast<QApplication*>(existing))
+      throw std::runtime_error("the host's Qt application cannot show windows");
+    return;
+  }
   static char program[] = "pt_ServiceEx";
   static char platformOption[] = "-platform";
   static char offscreen[] = "offscreen";
@@ -34,6 +41,11 @@ void EnsureModuleApplication() {
   ownApplication = std::make_unique<QApplication>(applicationArgc, applicationArgv.data());
 }
 
-void ReleaseModuleApplication() { ownApplication.reset(); }
+void ReleaseModuleApplication() {
+  if (!ownApplication) return;
+  // Objects whose deletion is still posted would outlive the application otherwise.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ownApplication.reset();
+}
 
 bool ModuleMadeApplication() { return ownApplication != nullptr; }

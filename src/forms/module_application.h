@@ -6,7 +6,7 @@
 
 // Makes the module's own QApplication when there is none. Without a display to connect to
 // (no QT_QPA_PLATFORM, DISPLAY or WAYLAND_DISPLAY) it runs offscreen rather than end the
-// host's process.
+// host's process. Throws when the host's application is not a widget application.
 void EnsureModuleApplication();
 // Frees the application the module made, if it made one.
 void ReleaseModuleApplication();

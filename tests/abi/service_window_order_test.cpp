@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -90,7 +91,9 @@ TEST_F(ServiceWindowOrderTest, AnOrderTypedFromAnEmptyWindowIsExecuted) {
   Press(Qt::Key_Tab);
   ASSERT_EQ(Focused(), "lbxSLNotes");
   WhenModal([](QWidget* list) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // tick X
+    // The keys go to the check list itself, whether or not it has taken the focus yet.
+    for (QListWidget* items : list->findChildren<QListWidget*>())
+      if (!items->isHidden()) QTest::keyClick(items, Qt::Key_Space);  // tick X
     QTest::keyClick(list, Qt::Key_Return);
   });
   Press(Qt::Key_Space);
@@ -103,8 +106,7 @@ TEST_F(ServiceWindowOrderTest, AnOrderTypedFromAnEmptyWindowIsExecuted) {
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->toPlainText().contains(QStringLiteral("1234"))) << panel->toPlainText().toStdString();
 
-  // Execute from the blank menu's key, confirmed in the question with Enter.
-  WhenModal([](QWidget* question) { QTest::keyClick(question, Qt::Key_Return); });
+  // Execute from the blank menu's key (execution asks no question).
   Press(Qt::Key_PageUp);
   EXPECT_NE(host.GetTrace().Last(MessageName(MessageDirection::ToHost, HCM_BLANK_EXECUTE)), nullptr);
 
