@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 
-#include "blank/blank_id.h"
 #include "forms/duration_text.h"
 #include "forms/qt_text.h"
 #include "forms/show_list_form.h"
@@ -201,6 +199,15 @@ TEST_F(ServiceWindowTest, PartyAsListNeverOffersPartyBsChannelNorOneWithoutText)
   // Only channel 4 is left: taken without a list.
   EXPECT_EQ(blank->NumLKA(), 4);
   EXPECT_EQ(blank->NumLKB(), 3);
+}
+
+TEST_F(ServiceWindowTest, AClickOnTheArrowChoosesAsAltDownInItsField) {
+  blank->SetDestPhones("84951234567");
+  Route("84951234567", {5});
+  Show();
+  QTest::mouseClick(form->ChannelBDropDown(), Qt::LeftButton);
+  EXPECT_EQ(blank->NumLKB(), 5);
+  EXPECT_EQ(form->focusWidget(), form->ChannelBEdit());
 }
 
 TEST_F(ServiceWindowTest, WithoutCandidatesEnterKeepsTheFocusInTheChannelField) {
