@@ -15,7 +15,7 @@
 #include "order_scenario.h"
 #include "pt_host.h"
 #include "support/text.h"
-#include "tariff_model.h"
+#include "store/tariff_engine.h"
 #include "when_modal.h"
 
 namespace {
@@ -33,14 +33,15 @@ class ServiceWindowOrderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ExchangeModel& model = host.Model();
-    TariffModel& tariff = model.tariff.Model();
-    TariffModel::Account account;
+    TariffEngine& tariff = model.tariff.Engine();
+    TariffEngine::Account account;
     account.phones = {"111"};
     account.balance = 1234 * 10000;
     account.fullAccess = true;
-    tariff.accounts[1] = account;
-    tariff.orderable = {{"X", 1500, ""}, {"Y", 1600, ""}};
-    model.tariff.UseModel();
+    tariff.AddAccount(1, account);
+    tariff.AddOrderable({"X", 1500, ""});
+    tariff.AddOrderable({"Y", 1600, ""});
+    model.tariff.UseEngine();
     model.AddChannel(4, "7004", "МГЛ", "исход");
     model.AddChannel(5, "7005", "МГЛ", "исход");
     model.routes["111"] = {{4}, "111"};

@@ -303,8 +303,9 @@ TEST_F(ServiceWindowTest, TheAccountPanelFollowsTheInformationTextAndNeverTakesT
 }
 
 TEST_F(ServiceWindowTest, SpaceInTheNotesTicksServicesFromTheBlanksSelectableOnes) {
-  TariffModel& tariff = world->host.Model().tariff.Model();
-  tariff.orderable = {{"X", 1500, ""}, {"Y", 1600, ""}};
+  TariffEngine& tariff = world->host.Model().tariff.Engine();
+  tariff.AddOrderable({"X", 1500, ""});
+  tariff.AddOrderable({"Y", 1600, ""});
   blank->SetLocalPhones("111");
   ASSERT_TRUE(blank->Authorize(false));  // the services of the account come with it
   blank->SetServNotes("y");

@@ -13,7 +13,7 @@
 #include "service/service_blank.h"
 #include "support/clock.h"
 #include "support/date_time.h"
-#include "tariff_model.h"
+#include "store/tariff_engine.h"
 
 class ServiceWindowWorld {
  public:
@@ -28,13 +28,13 @@ class ServiceWindowWorld {
     ExchangeModel& model = host.Model();
     model.AddSession(kSession);
     model.currentSession = kSession;
-    TariffModel& tariff = model.tariff.Model();
-    TariffModel::Account account;
+    TariffEngine& tariff = model.tariff.Engine();
+    TariffEngine::Account account;
     account.phones = {"111"};
     account.balance = 250 * 10000;
     account.fullAccess = true;
-    tariff.accounts[1] = account;
-    model.tariff.UseModel();
+    tariff.AddAccount(1, account);
+    model.tariff.UseEngine();
     form = std::make_unique<TfmServiceExMTF>();
     Registration.Form = form.get();
   }
