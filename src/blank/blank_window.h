@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class tRMTBlank;
 
@@ -41,4 +42,7 @@ class tBlankWindow {
   virtual void UpdateEnabledState() = 0;
   // Refreshes the information about the talk, for a window that shows one.
   virtual void RefreshTalkInfo() {}
+  // The blank's information text changed while the blank is shown, for a window that keeps
+  // or shows it.
+  virtual void KeepInfoText(const std::string&) {}
 };

@@ -47,11 +47,16 @@ void ShutDownObjectManager() {
 void ShutDown() {
   Registration.HostCallback = nullptr;
   ShutDownObjectManager();
+  const bool hadForm = Registration.Form != nullptr;
   try {
     delete Registration.Form;
   } catch (...) {
   }
   Registration.Form = nullptr;
+  try {
+    if (hadForm && Registration.FormClass) Registration.FormClass->FormFreed();
+  } catch (...) {
+  }
 }
 
 // Every object ends its life (a blank lets its window go and finishes its open tariff

@@ -36,6 +36,8 @@ class tFormClass {
  public:
   virtual ~tFormClass() = default;
   virtual tFormInstance* CreateForm() const = 0;
+  // The window made by CreateForm has been freed (what it needed may go too).
+  virtual void FormFreed() const {}
 };
 
 using tHookFunction = bool (*)(int32_t* errOut);

@@ -69,7 +69,7 @@ bool moduleModalActive() {
 }
 }  // namespace
 
-TfmCustomMTF::TfmCustomMTF(const char* componentName) {
+TfmCustomMTF::TfmCustomMTF(const char* componentName, bool finishCreation) {
   tReentrantScope scope;
   setObjectName(QString::fromLatin1(componentName));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -80,10 +80,7 @@ TfmCustomMTF::TfmCustomMTF(const char* componentName) {
   SelectFirstTab();
   FPaymType->setText(ToQString(paymentTypeName()));
   setWindowTitle(FPaymType->text());
-  TranslateForm(this);
-  AdaptFontsToDpi(this, true);
-  const ScreenArea area = screen.Available();
-  move(area.left + (area.width - width()) / 2, area.top + (area.height - height()) / 2);
+  if (finishCreation) FinishCreation();
   if (const uint32_t host = ApplicationWindow(); host != 0) {
     FHostWindow.reset(QWindow::fromWinId(static_cast<WId>(host)));
     if (FHostWindow) {
@@ -93,6 +90,13 @@ TfmCustomMTF::TfmCustomMTF(const char* componentName) {
   }
   qApp->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, &TfmCustomMTF::FocusChanged);
+}
+
+void TfmCustomMTF::FinishCreation() {
+  TranslateForm(this);
+  AdaptFontsToDpi(this, true);
+  const ScreenArea area = ScreenMetrics::Current().Available();
+  move(area.left + (area.width - width()) / 2, area.top + (area.height - height()) / 2);
 }
 
 TfmCustomMTF::~TfmCustomMTF() {

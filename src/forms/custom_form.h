@@ -17,6 +17,7 @@
 
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -44,8 +45,10 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
 
  public:
   // The window is built hidden, translated from the section named after objectName and
-  // adapted to the screen. A payment type's window passes its own component name.
-  explicit TfmCustomMTF(const char* componentName = "fmCustomMTF");
+  // adapted to the screen. A payment type's window passes its own component name and, when
+  // it adds controls of its own, finishCreation false: it then calls FinishCreation once its
+  // controls exist, so that translation and font adaptation run once over all of them.
+  explicit TfmCustomMTF(const char* componentName = "fmCustomMTF", bool finishCreation = true);
   ~TfmCustomMTF() override;
 
   // tBlankWindow and tFormInstance.
@@ -119,6 +122,16 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
   void PopupBlankMenu(const QPoint& globalPos);
 
  protected:
+  // Translates the window, adapts its fonts to the screen and centres it.
+  void FinishCreation();
+  // The designed client height (the width stays); the pages take what the rest leaves.
+  void SetClientHeight(int designedHeight);
+  // Puts a strip between the header and the pages.
+  void InsertAbovePages(QWidget* strip);
+  // A payment type's keys of its own controls, seen after the blank menu's shortcuts and
+  // before Tab, Enter, Alt and the keys offered to the host; true consumes the key.
+  virtual bool FieldKey(QWidget* receiver, QKeyEvent* key);
+
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // The host's page-turning window message, where the platform delivers window messages.

@@ -122,8 +122,11 @@ bool TfmCustomMTF::eventFilter(QObject* watched, QEvent* event) {
   return PreviewKey(receiver, key);
 }
 
-bool TfmCustomMTF::PreviewKey(QWidget*, QKeyEvent* key) {
+bool TfmCustomMTF::FieldKey(QWidget*, QKeyEvent*) { return false; }
+
+bool TfmCustomMTF::PreviewKey(QWidget* receiver, QKeyEvent* key) {
   if (MenuShortcut(key)) return true;
+  if (FieldKey(receiver, key)) return true;
   const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
   if ((isTab(key) || isEnter(key)) && !(mods & (Qt::AltModifier | Qt::ControlModifier)))
     return NavigateKey(key);

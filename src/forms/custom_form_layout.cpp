@@ -69,7 +69,7 @@ void TfmCustomMTF::BuildLayout() {
   paint(FMainPanel, QPalette::Window, kPanelColour);
   FMainPanel->setFont(pixelFont("MS Sans Serif", Scaled(13)));
 
-  auto* column = new QVBoxLayout(FMainPanel);
+  auto* column = named(new QVBoxLayout(FMainPanel), "MainColumn");
   column->setContentsMargins(2, 2, 2, 2);
   column->setSpacing(0);
 
@@ -119,6 +119,7 @@ void TfmCustomMTF::BuildLayout() {
   FHistoryView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FHistoryView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FHistoryView->setLineWrapMode(QPlainTextEdit::NoWrap);
+  FHistoryView->setAccessibleName(ToQString("История"));
   paint(FHistoryView->viewport(), QPalette::Base, kHistoryColour);
   paint(FHistoryView, QPalette::Base, kHistoryColour);
   auto* historyFill = new QVBoxLayout(FHistoryPage);
@@ -179,6 +180,16 @@ void TfmCustomMTF::BuildBlankMenu() {
     connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
     FActions[command] = action;
   }
+}
+
+void TfmCustomMTF::SetClientHeight(int designedHeight) {
+  setFixedSize(width(), Scaled(designedHeight));
+  PlaceFrame();
+}
+
+void TfmCustomMTF::InsertAbovePages(QWidget* strip) {
+  auto* column = FMainPanel->findChild<QVBoxLayout*>(QStringLiteral("MainColumn"));
+  column->insertWidget(column->indexOf(FPages), strip);
 }
 
 QAction* TfmCustomMTF::MenuAction(tBlankCommand command) const {

@@ -54,6 +54,8 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   bool SaveToData(uint8_t* buffer, int32_t& size, int32_t* code) override;
   bool LoadFromData(const uint8_t* data, int32_t size, int32_t* code) override;
   void GetInfoText(std::string& text) override;
+  // The base stores the text; a window that shows the blank keeps it too.
+  void SetInfoText(const std::string& text) override;
   int32_t GetTalkSeconds() override { return FActualDur; }
   void SetTalkSeconds(int32_t value) override { FActualDur = value; }
   int32_t GetTalkLimit() override { return NoLimit; }
@@ -166,6 +168,11 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   void SetTalkStart(TDateTime time) { FTalkStart = time; }
   const std::string& NewDestPhones() const { return FNewDestPhones; }
   const std::string& NewLocalPhones() const { return FNewLocalPhones; }
+  // The window's fields as the operator typed them, stored without normalisation or refresh
+  // (what the window commits before an operation); the setters above normalise and follow.
+  void StoreTypedLocalPhones(const std::string& text) { FLocalPhones = text; }
+  void StoreTypedDestPhones(const std::string& text) { FDestPhones = text; }
+  void StoreTypedServNotes(const std::string& text) { FServNotes = text; }
   const std::string& Notes() const { return FNotes; }
   void SetNotes(const std::string& notes) { FNotes = notes; }
   int32_t NumLKA() const { return FNumLKA; }

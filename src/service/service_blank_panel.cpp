@@ -1,6 +1,7 @@
 // The service blank's account information panel: its template, the rendering from the
 // tariff session's account, and the text a blank without host handle rebuilds from the
 // values stored with it.
+#include "blank/blank_window.h"
 #include "service/account_panel.h"
 #include "service/info_template.h"
 #include "service/service_blank.h"
@@ -44,6 +45,11 @@ std::string tServiceExMTF::GetAccountField(const std::string& name, const std::s
   } catch (const FormatError&) {
     return {};
   }
+}
+
+void tServiceExMTF::SetInfoText(const std::string& text) {
+  tRMTBlank::SetInfoText(text);
+  if (IsShownInForm()) FForm->KeepInfoText(text);
 }
 
 void tServiceExMTF::GetInfoText(std::string& text) {

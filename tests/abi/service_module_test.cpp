@@ -1,5 +1,5 @@
 // The product module through its entry points: payment type 13 describes stored orders,
-// creates a blank from one and saves it back as it came.
+// creates a blank from one and saves it back as it came, and shows one in its window.
 #include <gtest/gtest.h>
 
 #include "boundary/message_codes.h"
@@ -69,14 +69,16 @@ TEST_F(ServiceModuleTest, AStoredOrderIsCreatedAndSavedBackAsItCame) {
   EXPECT_EQ(savedAgain.Text("data"), text);
 }
 
-TEST_F(ServiceModuleTest, WindowMessagesWithoutAWindowAnswerTheirFailureCodes) {
-  BlockBuilder show = BlockBuilder::ToModule(PTM_FORM_SHOW);
-  const PtHost::Reply shown = host.Send(0, PTM_FORM_SHOW, show);
-  EXPECT_FALSE(shown.result);
-  EXPECT_EQ(shown.errOut, PTE_FORM_SHOW_FAILED);
-  EXPECT_EQ(host.Send(0, PTM_FORM_HIDE, nullptr).errOut, PTE_FORM_HIDE_FAILED);
+TEST_F(ServiceModuleTest, WindowMessagesReachTheOrderWindow) {
+  // A stored order shown read-only: the window answers its handle and its working area.
+  BlockBuilder show = BlockBuilder::ToModule(PTM_FORM_SHOW, 64);
+  show.PutArea("data", "localPhones=111\r\ndestPhones=333\r\n");
+  ASSERT_TRUE(host.Send(0, PTM_FORM_SHOW, show).result);
+  EXPECT_NE(show.Int("window"), 0);
   BlockBuilder origin = BlockBuilder::ToModule(PTM_FORM_GET_ORIGIN);
-  EXPECT_EQ(host.Send(0, PTM_FORM_GET_ORIGIN, origin).errOut, PTE_EXCEPTION);
+  ASSERT_TRUE(host.Send(0, PTM_FORM_GET_ORIGIN, origin).result);
+  EXPECT_GT(origin.Int("x"), 0);
+  EXPECT_TRUE(host.Send(0, PTM_FORM_HIDE, nullptr).result);
   BlockBuilder shortOrigin = BlockBuilder::Raw(MessageDirection::ToModule, PTM_FORM_GET_ORIGIN, 16);
   EXPECT_EQ(host.Send(0, PTM_FORM_GET_ORIGIN, shortOrigin).errOut, PTE_BLOCK_TOO_SMALL);
 }

@@ -32,25 +32,11 @@
 #include "support/text.h"
 #include "test_blank_form.h"
 #include "translation_file_fixture.h"
+#include "when_modal.h"
 
 namespace {
 constexpr tPTHandle kRecordA = 500, kRecordB = 510;
 const TDateTime kOrderTime = EncodeDateTime(2005, 8, 10, 14, 5, 0, 0);
-
-// Runs action on the module's modal window once it is open (polled: the window opens
-// inside the code under test).
-void WhenModal(std::function<void(QWidget*)> action) {
-  auto* timer = new QTimer();
-  timer->setInterval(2);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      action(modal);
-    }
-  });
-  timer->start();
-}
 
 void ClickButton(QWidget* dialog, const char* name) {
   dialog->findChild<QPushButton*>(QString::fromLatin1(name))->click();

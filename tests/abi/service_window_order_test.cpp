@@ -1,0 +1,125 @@
+// A whole service order typed with the keyboard only, through the product module's entry
+// points as a workstation loads it: the module makes its own Qt application (this host has
+// none), the operator fills the order window from empty to execution, and the host is told to
+// execute. The window is reached as the host's user would: by its top-level widget and keys.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "boundary/message_codes.h"
+#include "message_catalogue.h"
+#include "order_scenario.h"
+#include "pt_host.h"
+#include "support/text.h"
+#include "store/tariff_engine.h"
+#include "when_modal.h"
+
+namespace {
+constexpr tPTHandle kRecord = 0x5001, kSession = 0x6001;
+constexpr int64_t kBlankId = 0x200000457;
+
+QWidget* ModuleWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("fmServiceExMTF")) return w;
+  return nullptr;
+}
+
+
+class ServiceWindowOrderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ExchangeModel& model = host.Model();
+    TariffEngine& tariff = model.tariff.Engine();
+    TariffEngine::Account account;
+    account.phones = {"111"};
+    account.balance = 1234 * 10000;
+    account.fullAccess = true;
+    tariff.AddAccount(1, account);
+    tariff.AddOrderable({"X", 1500, ""});
+    tariff.AddOrderable({"Y", 1600, ""});
+    model.tariff.UseEngine();
+    model.AddChannel(4, "7004", "МГЛ", "исход");
+    model.AddChannel(5, "7005", "МГЛ", "исход");
+    model.routes["111"] = {{4}, "111"};
+    model.routes["84951234567"] = {{5}, "84951234567"};
+    model.AddBlank(kRecord).blankId = kBlankId;
+  }
+
+  // Keys go to the control in focus in the module's window, as the operator types them.
+  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window->focusWidget(), Qt::Key(key), modifiers);
+  }
+  void Type(const char* text) { QTest::keyClicks(window->focusWidget(), QString::fromLatin1(text)); }
+  std::string Focused() { return window->focusWidget()->objectName().toStdString(); }
+
+  PtHost host{PT_SERVICE_MODULE};
+  QWidget* window = nullptr;
+};
+}  // namespace
+
+TEST_F(ServiceWindowOrderTest, AnOrderTypedFromAnEmptyWindowIsExecuted) {
+  ASSERT_EQ(QApplication::instance(), nullptr);
+  ASSERT_EQ(host.Initialize().result, 1);
+  ASSERT_NE(QApplication::instance(), nullptr);  // the module's own
+  const tPTHandle blank = OrderScenario::OpenBlank(host, kRecord, kSession, kBlankId);
+  ASSERT_NE(blank, 0u);
+
+  BlockBuilder show = BlockBuilder::ToModule(PTM_BLANK_SHOW);
+  show.SetInt("mode", 1);
+  ASSERT_TRUE(host.Send(blank, PTM_BLANK_SHOW, show).result);
+  window = ModuleWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(uint32_t(show.Int("window")), uint32_t(window->winId()));
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_EQ(Focused(), "edLocPhones");
+
+  Type("111");
+  Press(Qt::Key_Tab);
+  ASSERT_EQ(Focused(), "edChA");
+  Press(Qt::Key_Space);  // the one channel that serves 111
+  Press(Qt::Key_Tab);
+  Type("84951234567");
+  Press(Qt::Key_Tab);
+  Press(Qt::Key_Space);
+  Press(Qt::Key_Tab);
+  ASSERT_EQ(Focused(), "meOrderDate");
+  Press(Qt::Key_Tab);
+  Press(Qt::Key_Tab);
+  ASSERT_EQ(Focused(), "lbxSLNotes");
+  WhenModal([](QWidget* list) {
+    // The keys go to the check list itself, whether or not it has taken the focus yet.
+    for (QListWidget* items : list->findChildren<QListWidget*>())
+      if (!items->isHidden()) QTest::keyClick(items, Qt::Key_Space);  // tick X
+    QTest::keyClick(list, Qt::Key_Return);
+  });
+  Press(Qt::Key_Space);
+
+  auto* channelA = window->findChild<QLineEdit*>(QStringLiteral("edChA"));
+  auto* channelB = window->findChild<QLineEdit*>(QStringLiteral("edChB"));
+  EXPECT_EQ(channelA->text(), QStringLiteral("   4 {7004}"));
+  EXPECT_EQ(channelB->text(), QStringLiteral("   5 {7005}"));
+  auto* panel = window->findChild<QTextBrowser*>(QStringLiteral("wbAccountInfo"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->toPlainText().contains(QStringLiteral("1234"))) << panel->toPlainText().toStdString();
+
+  // Execute from the blank menu's key (execution asks no question).
+  Press(Qt::Key_PageUp);
+  EXPECT_NE(host.GetTrace().Last(MessageName(MessageDirection::ToHost, HCM_BLANK_EXECUTE)), nullptr);
+
+  // What the operator typed is the order.
+  BlockBuilder save = BlockBuilder::ToModule(PTM_BLANK_SAVE_DATA, 4000);
+  save.SetInt("dataSize", 4000);
+  ASSERT_TRUE(host.Send(blank, PTM_BLANK_SAVE_DATA, save).result);
+  const std::string stored = save.Text("data");
+  for (const char* line : {"localPhones=111\r\n", "destPhones=84951234567\r\n", "numLKA=4\r\n",
+                           "numLKB=5\r\n", "ServNotes=X\r\n"})
+    EXPECT_NE(stored.find(line), std::string::npos) << line << " in " << stored;
+
+  EXPECT_EQ(host.Finalize().result, true);
+  EXPECT_EQ(QApplication::instance(), nullptr);  // the module's application went with it
+}

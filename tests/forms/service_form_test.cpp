@@ -1,0 +1,380 @@
+// Tests of the service order window with real keys on the offscreen platform: phones and
+// their trailing comma, the ordered date against the creation time, choosing a channel from
+// one or several candidates, a channel with its phone in braces, the fields locked during a
+// talk, the service notes list, the talk line, the account panel, the host destroying the
+// blank while a list is open, and the names a screen reader reads.
+#include "forms/service_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QPlainTextEdit>
+#include <QTextBrowser>
+
+#include "forms/duration_text.h"
+#include "forms/qt_text.h"
+#include "forms/show_list_form.h"
+#include "scoped_screen.h"
+#include "service_window_world.h"
+#include "support/text.h"
+#include "when_modal.h"
+
+namespace {
+constexpr tPTHandle kRecord = 500, kConnection = 0x8001;
+
+class ServiceWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world = std::make_unique<ServiceWindowWorld>();
+    form = world->form.get();
+    blank = world->AddBlank(kRecord, 7, &handle);
+    for (int32_t channel : {3, 4, 5, 9})
+      world->host.Model().AddChannel(channel, "700" + std::to_string(channel), "МГЛ", "исход");
+  }
+  void TearDown() override { world.reset(); }
+
+  void Show() {
+    blank->Show(0);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  }
+  void Type(QWidget* field, const char* text) {
+    field->setFocus();
+    QTest::keyClicks(field, ToQString(text));
+  }
+  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(form->focusWidget(), Qt::Key(key), modifiers);
+  }
+  void Route(const std::string& phone, std::vector<int32_t> channels) {
+    world->host.Model().routes[phone] = {std::move(channels), phone};
+  }
+  static std::string Text(const QLineEdit* field) { return FromQString(field->text()); }
+
+  ScopedScreen screen{1024, 768, 96};
+  std::unique_ptr<ServiceWindowWorld> world;
+  TfmServiceExMTF* form = nullptr;
+  tServiceExMTF* blank = nullptr;
+  tPTHandle handle = 0;
+};
+}  // namespace
+
+TEST(DurationTextTest, ReadsMinutesAndSecondsOrGivesMinusOne) {
+  const struct {
+    const char* text;
+    int32_t seconds;
+  } cases[] = {
+      {"   2м. 5с.", 125},   {"    м.  с.", 0},      {"12м.00с.", 720},     {" 0м.59с.", 59},
+      {"2м.", -1},          {"2 5с.", -1},          {"xм.5с.", -1},        {"2м.yс.", -1},
+      {"-1м.5с.", -1},      {"", -1},               {"99999999999м.0с.", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseDurationText(c.text), c.seconds) << Cp1251ToUtf8(c.text);
+}
+
+TEST_F(ServiceWindowTest, LoadingShowsTheOrderAndBindingAnotherLeavesNothingOfIt) {
+  blank->SetLocalPhones("111");
+  blank->SetDestPhones("84951234567");
+  blank->SetNumLKB(9);
+  blank->SetServNotes("X,Y");
+  blank->SetNotes("first\r\nsecond");
+  blank->SetProcTime(EncodeDateTime(2024, 3, 16, 9, 5, 0, 0));
+  Show();
+  EXPECT_EQ(Text(form->LocalPhonesEdit()), "111");
+  EXPECT_EQ(Text(form->DestPhonesEdit()), "84951234567");
+  EXPECT_EQ(Text(form->ChannelAEdit()), "");
+  EXPECT_EQ(Text(form->ChannelBEdit()), "   9 {7009}");
+  EXPECT_EQ(FromQString(form->OrderDateEdit()->text()), "16.03.2024");
+  EXPECT_EQ(FromQString(form->OrderTimeEdit()->displayText()), "09:05");
+  EXPECT_EQ(form->NotesList()->count(), 2);
+  EXPECT_EQ(form->NotesMemo()->toPlainText(), QStringLiteral("first\nsecond"));
+  // The account panel shows the blank's information text.
+  EXPECT_FALSE(form->GetKeptInfoText().empty());
+  EXPECT_TRUE(form->AccountPanel()->toPlainText().contains(QStringLiteral("250")));
+
+  tServiceExMTF* other = world->AddBlank(kRecord + 1, 8);
+  other->Show(0);
+  EXPECT_EQ(Text(form->LocalPhonesEdit()), "");
+  EXPECT_EQ(Text(form->ChannelBEdit()), "");
+  EXPECT_EQ(form->NotesList()->count(), 0);
+  EXPECT_TRUE(form->NotesMemo()->toPlainText().isEmpty());
+}
+
+TEST_F(ServiceWindowTest, TwoPhonesAndATrailingCommaAreStoredWithoutItAndForgetTheChannel) {
+  blank->SetNumLKB(9);
+  Show();
+  Type(form->DestPhonesEdit(), "84951234567,84957654321,");
+  Press(Qt::Key_Return);
+  EXPECT_EQ(blank->GetDestPhones(), "84951234567,84957654321");
+  EXPECT_EQ(blank->NumLKB(), -1);
+  EXPECT_EQ(Text(form->DestPhonesEdit()), "84951234567,84957654321");
+}
+
+TEST_F(ServiceWindowTest, ADateBeforeCreationStoresTheCreationTimeButACommitStoresItAsTyped) {
+  Show();
+  QLineEdit* date = form->OrderDateEdit();
+  date->setFocus();
+  date->setCursorPosition(0);
+  QTest::keyClicks(date, QStringLiteral("01012020"));
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(blank->GetProcTime(), ServiceWindowWorld::kCreated);
+  EXPECT_EQ(form->focusWidget(), form->OrderTimeEdit());
+  // Tab leaves the caret at the start of the field it leaves.
+  form->OrderTimeEdit()->end(false);
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(form->OrderTimeEdit()->cursorPosition(), 0);
+
+  date->setFocus();
+  date->setCursorPosition(0);
+  QTest::keyClicks(date, QStringLiteral("01012020"));
+  blank->FlushInput();
+  EXPECT_EQ(FormatDateTime("DD.MM.YYYY HH:NN", blank->GetProcTime()), "01.01.2020 10:00");
+}
+
+TEST_F(ServiceWindowTest, OneCandidateChannelIsTakenOnEnterWithoutAList) {
+  blank->SetLocalPhones("111");
+  Route("111", {4});
+  Show();
+  Type(form->ChannelAEdit(), "x");
+  bool listShown = false;
+  QTimer* watch = WhenModal([&](QWidget* modal) {
+    listShown = true;
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  Press(Qt::Key_Return);
+  EXPECT_FALSE(listShown);
+  if (!listShown) delete watch;
+  EXPECT_EQ(blank->NumLKA(), 4);
+  EXPECT_EQ(Text(form->ChannelAEdit()), "   4 {7004}");
+  EXPECT_EQ(form->focusWidget(), form->DestPhonesEdit());
+}
+
+TEST_F(ServiceWindowTest, ThreeCandidatesOpenAListBelowTheFieldWithTheCurrentChannelChosen) {
+  blank->SetLocalPhones("111");
+  blank->SetNumLKA(5);
+  Route("111", {3, 4, 5});
+  Show();
+  Type(form->ChannelAEdit(), "x");
+  QStringList offered;
+  int selected = -1;
+  QPoint listTop;
+  WhenModal([&](QWidget* modal) {
+    auto* list = qobject_cast<TShowListForm*>(modal);
+    for (int i = 0; i < list->Items()->count(); ++i) offered << list->Items()->item(i)->text();
+    selected = list->Items()->currentRow();
+    listTop = list->geometry().topLeft();
+    QTest::keyClick(list->Items(), Qt::Key_Escape);
+  });
+  Press(Qt::Key_Return);
+  EXPECT_EQ(offered, QStringList({QStringLiteral("   3 {7003}"), QStringLiteral("   4 {7004}"),
+                                  QStringLiteral("   5 {7005}")}));
+  EXPECT_EQ(selected, 2);
+  QLineEdit* field = form->ChannelAEdit();
+  EXPECT_EQ(listTop, field->mapToGlobal(QPoint(0, field->height())));
+  // Escape chose nothing: the focus stays in the field and the channel is the one before.
+  EXPECT_EQ(form->focusWidget(), field);
+  EXPECT_EQ(blank->NumLKA(), 5);
+
+  // Alt+Down opens it as well; Enter in the list takes the item under the selection.
+  WhenModal([](QWidget* modal) {
+    auto* list = qobject_cast<TShowListForm*>(modal);
+    list->Items()->setCurrentRow(1);
+    QTest::keyClick(list->Items(), Qt::Key_Return);
+  });
+  Press(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(blank->NumLKA(), 4);
+  EXPECT_EQ(Text(field), "   4 {7004}");
+  EXPECT_EQ(field->cursorPosition(), field->text().size());
+}
+
+TEST_F(ServiceWindowTest, PartyAsListNeverOffersPartyBsChannelNorOneWithoutText) {
+  blank->SetLocalPhones("111");
+  blank->SetNumLKB(3);
+  Route("111", {3, 4, 6});  // 6: the host has no text for it
+  Show();
+  form->ChannelAEdit()->setFocus();
+  Press(Qt::Key_Space);
+  // Only channel 4 is left: taken without a list.
+  EXPECT_EQ(blank->NumLKA(), 4);
+  EXPECT_EQ(blank->NumLKB(), 3);
+}
+
+TEST_F(ServiceWindowTest, AClickOnTheArrowChoosesAsAltDownInItsField) {
+  blank->SetDestPhones("84951234567");
+  Route("84951234567", {5});
+  Show();
+  QTest::mouseClick(form->ChannelBDropDown(), Qt::LeftButton);
+  EXPECT_EQ(blank->NumLKB(), 5);
+  EXPECT_EQ(form->focusWidget(), form->ChannelBEdit());
+}
+
+TEST_F(ServiceWindowTest, WithoutCandidatesEnterKeepsTheFocusInTheChannelField) {
+  Show();
+  Type(form->ChannelBEdit(), "x");
+  Press(Qt::Key_Return);
+  EXPECT_EQ(form->focusWidget(), form->ChannelBEdit());
+  EXPECT_EQ(blank->NumLKB(), -1);
+}
+
+TEST_F(ServiceWindowTest, AChannelWithItsPhoneInBracesBringsThePhoneWhenThePartyHasNone) {
+  Show();
+  form->ChannelAEdit()->setText(QStringLiteral("  17 {4951112233}"));
+  blank->FlushInput();
+  EXPECT_EQ(blank->GetLocalPhones(), "4951112233");
+  EXPECT_EQ(blank->NumLKA(), 17);
+
+  // With phones of its own the party keeps them.
+  form->LocalPhonesEdit()->setText(QStringLiteral("111"));
+  form->ChannelAEdit()->setText(QStringLiteral("  17 {4951112233}"));
+  blank->FlushInput();
+  EXPECT_EQ(blank->GetLocalPhones(), "111");
+  EXPECT_EQ(blank->NumLKA(), 17);
+}
+
+TEST_F(ServiceWindowTest, TheFieldsOfBothPartiesAreLockedWhileATalkIsCounted) {
+  Show();
+  QWidget* partyFields[] = {form->LocalPhonesEdit(), form->ChannelAEdit(), form->DestPhonesEdit(),
+                            form->ChannelBEdit()};
+  const struct {
+    bool connected;
+    int32_t seconds;
+    bool enabled;
+  } cases[] = {{true, 5, false}, {true, 0, true}, {false, 5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.connected << " " << c.seconds);
+    world->host.Model().AddConnection(kConnection);
+    world->host.Model().blanks[kRecord].connection = c.connected ? kConnection : 0;
+    blank->SetTalkSeconds(c.seconds);
+    blank->UpdateView();
+    for (QWidget* field : partyFields) EXPECT_EQ(field->isEnabled(), c.enabled);
+    EXPECT_TRUE(form->OrderDateEdit()->isEnabled());
+  }
+}
+
+TEST_F(ServiceWindowTest, BackspaceDeletesTheSelectedNoteAndSelectsTheNewLast) {
+  blank->SetServNotes("X,Y,Z");
+  Show();
+  QListWidget* notes = form->NotesList();
+  notes->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(notes->currentRow(), 0);  // entering selects the first
+  notes->setCurrentRow(2);
+  Press(Qt::Key_Backspace);
+  EXPECT_EQ(blank->GetServNotes(), "X,Y");
+  ASSERT_EQ(notes->count(), 2);
+  EXPECT_EQ(notes->currentRow(), 1);
+  Press(Qt::Key_Backspace);
+  Press(Qt::Key_Backspace);
+  EXPECT_EQ(blank->GetServNotes(), "");
+  Press(Qt::Key_Backspace);  // an empty list: nothing happens
+  EXPECT_EQ(notes->count(), 0);
+  form->LocalPhonesEdit()->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(notes->currentRow(), -1);
+}
+
+TEST_F(ServiceWindowTest, TheTalkLineShowsMinutesInFourPlacesAndTwoDigitSeconds) {
+  blank->SetTalkStart(EncodeDateTime(2024, 3, 15, 10, 3, 0, 0));
+  Show();
+  const struct {
+    int32_t seconds;
+    const char* line;
+    const char* date;
+  } cases[] = {{125, "Разговор    2м.05с.", "15.03.2024 10:03"}, {0, "", ""}};
+  for (const auto& c : cases) {
+    blank->SetTalkSeconds(c.seconds);
+    blank->RefreshTalkInfo();
+    EXPECT_EQ(FromQString(form->TalkInfoLabel()->text()), c.line);
+    EXPECT_EQ(FromQString(form->TalkDateLabel()->text()), c.date);
+  }
+}
+
+TEST_F(ServiceWindowTest, TheAccountPanelFollowsTheInformationTextAndNeverTakesTheFocus) {
+  Show();
+  form->LocalPhonesEdit()->setFocus();
+  blank->SetInfoText("  <html><body><b>Счет 42</b></body></html>  ");
+  EXPECT_EQ(form->GetKeptInfoText(), "<html><body><b>Счет 42</b></body></html>");
+  EXPECT_EQ(FromQString(form->AccountPanel()->toPlainText()), "Счет 42");
+  blank->SetInfoText("Бланк не авторизован!");
+  EXPECT_EQ(FromQString(form->AccountPanel()->toPlainText()), "Бланк не авторизован!");
+  QTest::mouseClick(form->AccountPanel()->viewport(), Qt::LeftButton);
+  EXPECT_EQ(form->focusWidget(), form->LocalPhonesEdit());
+  EXPECT_TRUE(form->AccountPanel()->isReadOnly());
+}
+
+TEST_F(ServiceWindowTest, SpaceInTheNotesTicksServicesFromTheBlanksSelectableOnes) {
+  TariffEngine& tariff = world->host.Model().tariff.Engine();
+  tariff.AddOrderable({"X", 1500, ""});
+  tariff.AddOrderable({"Y", 1600, ""});
+  blank->SetLocalPhones("111");
+  ASSERT_TRUE(blank->Authorize(false));  // the services of the account come with it
+  blank->SetServNotes("y");
+  Show();
+  StringList offered;
+  WhenModal([&](QWidget* modal) {
+    auto* list = qobject_cast<TShowListForm*>(modal);
+    QListWidget* items = list->CheckItems();
+    for (int i = 0; i < items->count(); ++i)
+      offered.Add(FromQString(items->item(i)->text()), items->item(i)->checkState() == Qt::Checked);
+    if (items->count() < 2) return;  // the check below reports it
+    items->item(0)->setCheckState(Qt::Checked);
+    items->item(1)->setCheckState(Qt::Unchecked);
+    QTest::keyClick(items, Qt::Key_Return);
+  });
+  form->NotesList()->setFocus();
+  Press(Qt::Key_Space);
+  ASSERT_EQ(offered.Count(), 2u);
+  EXPECT_EQ(offered.Data(1), 1);  // "y" is held as "Y", whatever the case
+  EXPECT_EQ(blank->GetServNotes(), "X");
+}
+
+TEST_F(ServiceWindowTest, TheHostDestroyingTheBlankWhileTheChannelListIsOpenStoresNothing) {
+  blank->SetLocalPhones("111");
+  Route("111", {3, 4, 5});
+  Show();
+  form->ChannelAEdit()->setFocus();
+  WhenModal([&](QWidget* modal) {
+    ObjectManager->ReleaseHandle(handle);  // what the host's destroy message does
+    auto* list = qobject_cast<TShowListForm*>(modal);
+    list->Items()->setCurrentRow(1);
+    QTest::keyClick(list->Items(), Qt::Key_Return);
+  });
+  Press(Qt::Key_Space);
+  EXPECT_EQ(form->CurrentBlank(), nullptr);
+  EXPECT_EQ(Text(form->ChannelAEdit()), "");
+}
+
+TEST_F(ServiceWindowTest, EveryFocusableControlHasANameAndTabWalksTheOrder) {
+  Show();
+  std::vector<QWidget*> focusable;
+  for (QWidget* w : form->findChildren<QWidget*>())
+    if (w->focusPolicy() & Qt::TabFocus) focusable.push_back(w);
+  ASSERT_FALSE(focusable.empty());
+  for (QWidget* w : focusable)
+    EXPECT_FALSE(w->accessibleName().trimmed().isEmpty()) << w->objectName().toStdString();
+  EXPECT_EQ(form->LocalPhonesEdit()->accessibleName(), ToQString("1.Телефон"));
+  EXPECT_EQ(form->ChannelBEdit()->accessibleName(), ToQString("Канал"));
+  EXPECT_EQ(form->NotesList()->accessibleName(), ToQString("Отметки"));
+
+  std::vector<std::string> walked;
+  form->LocalPhonesEdit()->setFocus();
+  for (int i = 0; i < 6; ++i) {
+    walked.push_back(form->focusWidget()->objectName().toStdString());
+    Press(Qt::Key_Tab);
+  }
+  EXPECT_EQ(walked, (std::vector<std::string>{"edLocPhones", "edChA", "edDestPhones", "edChB",
+                                              "meOrderDate", "meOrderTime"}));
+  EXPECT_EQ(form->focusWidget(), form->NotesList());  // the hidden duration is skipped
+}
+
+TEST_F(ServiceWindowTest, FocusByModeGoesToThePartysPhones) {
+  const struct {
+    int mode;
+    const char* field;
+  } cases[] = {{1, "edLocPhones"}, {2, "edDestPhones"}, {3, "lbxSLNotes"}};
+  for (const auto& c : cases) {
+    blank->Show(c.mode);
+    ASSERT_NE(form->focusWidget(), nullptr);
+    EXPECT_EQ(form->focusWidget()->objectName().toStdString(), c.field) << c.mode;
+  }
+}

@@ -1,0 +1,73 @@
+// The module's state around the service order window, for its tests and pictures: the
+// handle table, payment type 13 registered, a host with one operator session, channels and
+// a tariff model with one account, a fixed clock, and the window as the module's one window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "boundary/object_manager.h"
+#include "boundary/registration.h"
+#include "forms/service_form.h"
+#include "pt_host.h"
+#include "service/service_blank.h"
+#include "support/clock.h"
+#include "support/date_time.h"
+#include "store/tariff_engine.h"
+
+class ServiceWindowWorld {
+ public:
+  static constexpr tPTHandle kSession = 600;
+  static constexpr int64_t kBlankId = 0x200000457;
+  static inline const TDateTime kCreated = EncodeDateTime(2024, 3, 15, 10, 0, 0, 0);
+
+  ServiceWindowWorld() {
+    ObjectManager = new tObjectManager();
+    Registration.HostCallback = PtHost::Callback();
+    Registration.BlankClass = &ServiceExClass();
+    ExchangeModel& model = host.Model();
+    model.AddSession(kSession);
+    model.currentSession = kSession;
+    TariffEngine& tariff = model.tariff.Engine();
+    TariffEngine::Account account;
+    account.phones = {"111"};
+    account.balance = 250 * 10000;
+    account.fullAccess = true;
+    tariff.AddAccount(1, account);
+    model.tariff.UseEngine();
+    form = std::make_unique<TfmServiceExMTF>();
+    Registration.Form = form.get();
+  }
+  ~ServiceWindowWorld() {
+    {
+      tReentrantScope scope;
+      ObjectManager->EndAll();
+    }
+    form->SetBlank(nullptr);
+    delete ObjectManager;
+    ObjectManager = nullptr;
+    Registration.Form = nullptr;
+    form.reset();
+    Registration.BlankClass = nullptr;
+    Registration.HostCallback = nullptr;
+  }
+
+  // A service blank of the host's record, created at kCreated, in the handle table.
+  tServiceExMTF* AddBlank(tPTHandle record, int32_t orderNo = 7, tPTHandle* handle = nullptr) {
+    ExchangeModel::BlankRecord& r = host.Model().AddBlank(record);
+    r.orderNo = orderNo;
+    r.orderTime = kCreated;
+    r.blankId = kBlankId;
+    auto* blank = new tServiceExMTF(ServiceExClass(), record, kSession, kBlankId);
+    const tPTHandle token = ObjectManager->IssueBlankHandle();
+    ObjectManager->AddEntry(okBlank, token, blank);
+    blank->SetModuleHandle(token);
+    r.moduleHandle = token;
+    if (handle) *handle = token;
+    return blank;
+  }
+
+  ScopedClock clock{EncodeDateTime(2024, 3, 15, 10, 20, 30, 0)};
+  PtHost host;
+  std::unique_ptr<TfmServiceExMTF> form;
+};
