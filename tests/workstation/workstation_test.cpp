@@ -23,9 +23,11 @@
 #include "workstation_window.h"
 
 namespace {
+// The product with its own order window, and the product's payment type given the base
+// blank window: both show their blanks and offer keys.
 struct ModuleCase {
+  const char* name;
   const char* path;
-  bool showsWindow;  // false: whatever the module answers (the product may show none yet)
 };
 
 class WorkstationOrderTest : public ::testing::TestWithParam<ModuleCase> {
@@ -112,15 +114,9 @@ TEST_P(WorkstationOrderTest, AWholeOrderByKeysEndsArchivedAndCharged) {
   const int32_t orderNo = Queue()[0].orderNo;
   EXPECT_EQ(window->Queue()->item(0, 0)->text(), QString::number(orderNo));
 
-  // The module's window, when it shows one, stands over the work area.
-  if (GetParam().showsWindow) {
-    ASSERT_NE(window->Desk()->ShownWindow(), 0u);
-  }
-  if (window->Desk()->ShownWindow() == 0) {
-    EXPECT_TRUE(window->ModuleWindowLabel()->text().contains(QStringLiteral(u"нет")));
-  } else {
-    ExpectModuleWindowInWorkArea();
-  }
+  // The module's window stands over the work area.
+  ASSERT_NE(window->Desk()->ShownWindow(), 0u);
+  ExpectModuleWindowInWorkArea();
 
   Press(Qt::Key_F4);  // the subscriber rings in
   EXPECT_EQ(Queue()[0].status, OrderStatus::Calling);
@@ -181,23 +177,16 @@ TEST_P(WorkstationOrderTest, AWholeOrderByKeysEndsArchivedAndCharged) {
   // The trace pane follows the trace to its last message, the blank's end.
   EXPECT_EQ(size_t(window->TraceView()->blockCount()), host->GetTrace().Size());
   EXPECT_TRUE(window->TraceView()->toPlainText().contains(QStringLiteral("PTM_OBJECT_DESTROY")));
-  if (GetParam().showsWindow) {
-    EXPECT_FALSE(host->Model().offeredKeys.empty());
-  }
+  EXPECT_FALSE(host->Model().offeredKeys.empty());
 
-  // Shift+F3 shows the archived order's stored text read-only, in the work area, when the
-  // module has a window; otherwise the status line says what the module answered.
+  // Shift+F3 shows the archived order's stored text read-only, in the work area.
   // The keyboard is back with the workstation, whose blank window has gone with the blank.
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   Press(Qt::Key_F3, Qt::ShiftModifier);
   const TraceEntry* show = host->GetTrace().Last("PTM_FORM_SHOW");
   ASSERT_NE(show, nullptr);
-  if (!show->result) {
-    EXPECT_FALSE(GetParam().showsWindow);
-    EXPECT_TRUE(window->LastMessage().contains(QString::number(show->errOut)));
-  } else {
-    ExpectModuleWindowInWorkArea();
-  }
+  EXPECT_TRUE(show->result) << window->LastMessage().toStdString();
+  ExpectModuleWindowInWorkArea();
 }
 
 TEST_P(WorkstationOrderTest, AnAnnulledOrderLeavesTheQueueAndTheOthersStay) {
@@ -222,20 +211,14 @@ TEST_P(WorkstationOrderTest, AnAnnulledOrderLeavesTheQueueAndTheOthersStay) {
   const size_t timers = host->GetTrace().Named("PTM_BLANK_TIMER").size();
   window->AdvanceClock(3);
   EXPECT_EQ(host->GetTrace().Named("PTM_BLANK_TIMER").size(), timers + 3);
-  // Ctrl+F3 hides the module's window; a module without one answers its failure code.
+  // Ctrl+F3 hides the module's window.
   Press(Qt::Key_F3, Qt::ControlModifier);
   const TraceEntry* hide = host->GetTrace().Last("PTM_FORM_HIDE");
   ASSERT_NE(hide, nullptr);
-  EXPECT_EQ(hide->result, window->Desk()->ShownWindow() != 0);
-  if (GetParam().showsWindow) {
-    EXPECT_TRUE(hide->result);
-  }
-  if (QWidget* module = window->ModuleWindow()) {
-    EXPECT_FALSE(module->isVisible());
-  }
-  if (!hide->result) {
-    EXPECT_TRUE(window->LastMessage().contains(QString::number(hide->errOut)));
-  }
+  EXPECT_TRUE(hide->result) << window->LastMessage().toStdString();
+  QWidget* module = window->ModuleWindow();
+  ASSERT_NE(module, nullptr);
+  EXPECT_FALSE(module->isVisible());
   // F12 hides the trace pane and brings it back.
   for (bool shown : {false, true}) {
     Press(Qt::Key_F12);
@@ -294,12 +277,9 @@ TEST_P(ModuleWindowOrderTest, TheModulesMessagesReachTheStatusLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowedModule, ModuleWindowOrderTest,
-                         ::testing::Values(ModuleCase{PT_WINDOWED_MODULE, true}));
+                         ::testing::Values(ModuleCase{"WithBlankWindow", PT_WINDOWED_MODULE}));
 
 INSTANTIATE_TEST_SUITE_P(Modules, WorkstationOrderTest,
-                         ::testing::Values(ModuleCase{PT_SERVICE_MODULE, false},
-                                           ModuleCase{PT_WINDOWED_MODULE, true}),
-                         [](const auto& info) {
-                           return std::string(info.param.showsWindow ? "WithBlankWindow"
-                                                                     : "Product");
-                         });
+                         ::testing::Values(ModuleCase{"Product", PT_SERVICE_MODULE},
+                                           ModuleCase{"WithBlankWindow", PT_WINDOWED_MODULE}),
+                         [](const auto& info) { return std::string(info.param.name); });
