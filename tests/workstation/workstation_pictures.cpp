@@ -1,9 +1,8 @@
 // Renders a scripted session on the workstation into PNG files for the README: the queue,
 // an order being typed, a talk running and the order archived with its charge. Every
 // window on the screen is painted in its place, the module's blank window included.
-// Usage: workstation_pictures <folder> [--module FILE] [--talk-only NAME]
-//   --module     the module to load (the product built in this tree by default)
-//   --talk-only  writes only the picture of the talk running, as NAME
+// Usage: workstation_pictures <folder> [--module FILE]
+//   --module  the module to load (the product built in this tree by default)
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -55,19 +54,16 @@ void TypeOrder(WorkstationWindow& window, const char* caller, const char* dest,
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const char* module = PT_SERVICE_MODULE;
-  QString talkOnly;
   bool usage = argc < 2;
   for (int i = 2; i < argc && !usage; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--module" && i + 1 < argc)
       module = argv[++i];
-    else if (arg == "--talk-only" && i + 1 < argc)
-      talkOnly = QString::fromLocal8Bit(argv[++i]);
     else
       usage = true;
   }
   if (usage) {
-    std::fputs("usage: workstation_pictures <folder> [--module FILE] [--talk-only NAME]\n", stderr);
+    std::fputs("usage: workstation_pictures <folder> [--module FILE]\n", stderr);
     return 2;
   }
   const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -87,19 +83,18 @@ int main(int argc, char** argv) {
   TypeOrder(window, kSubscriberPhone, "88122345678", "");
   window.Intake()->onAccept();
   window.AdvanceClock(40);
-  bool ok = !talkOnly.isEmpty() || Save(window, folder.filePath("workstation_queue.png"));
+  bool ok = Save(window, folder.filePath("workstation_queue.png"));
 
   TypeOrder(window, kSubscriberPhone, kChargedNumber, kServiceMark);
   window.Intake()->DestEdit()->setFocus();
-  ok = (!talkOnly.isEmpty() || Save(window, folder.filePath("workstation_typing.png"))) && ok;
+  ok = Save(window, folder.filePath("workstation_typing.png")) && ok;
 
   window.Intake()->onAccept();
   window.Action(Command::IncomingCall)->trigger();
   window.Action(Command::Answer)->trigger();
   window.Action(Command::ConnectB)->trigger();
   window.AdvanceClock(125);
-  ok = Save(window, folder.filePath(talkOnly.isEmpty() ? "workstation_talk.png" : talkOnly)) && ok;
-  if (!talkOnly.isEmpty()) return ok ? 0 : 1;
+  ok = Save(window, folder.filePath("workstation_talk.png")) && ok;
 
   window.Action(Command::Release)->trigger();
   window.Action(Command::Archive)->trigger();
