@@ -1,7 +1,8 @@
 // ExchangeDesk: what the operator's actions do on the exchange and in the module. It keeps
 // the orders whose blanks the module has open, leads each one's calls with an OrderScenario,
-// and keeps the host's records through the order book. The window only asks it and shows
-// what it answers; the clock's ticks come in through Tick.
+// and takes and reads orders through the order book (the host's store keeps every text the
+// module saves). The window only asks it and shows what it answers; the clock's ticks come in
+// through Tick.
 #pragma once
 
 #include <cstdint>

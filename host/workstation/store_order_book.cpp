@@ -51,8 +51,8 @@ StoreOrderBook::StoreOrderBook(ExchangeModel& model, int32_t paymentType,
 
 OrderRow StoreOrderBook::RowOf(const BlankStore::Blank& blank) const {
   const tPTHandle handle = tPTHandle(blank.recordHandle);
-  const ExchangeModel::BlankRecord* live =
-      FModel.blanks.count(handle) ? &FModel.blanks.at(handle) : nullptr;
+  auto kept = FModel.blanks.find(handle);
+  const ExchangeModel::BlankRecord* live = kept == FModel.blanks.end() ? nullptr : &kept->second;
   OrderRow row;
   row.record = handle;
   row.orderNo = blank.orderNo;
