@@ -471,11 +471,11 @@ void WorkstationWindow::RefreshOrder() {
   QString balanceText = QStringLiteral(u"Счёт абонента: не найден");
   if (balance) {
     const QString currency = QString::fromStdString(balance->currency);
-    balanceText = QStringLiteral(u"Счёт абонента: %1 %2")
-                      .arg(MoneyText(balance->amount))
-                      .arg(currency);
+    balanceText =
+        QStringLiteral(u"Счёт абонента: %1 %2").arg(MoneyText(balance->amount)).arg(currency);
     if (balance->held != 0)
-      balanceText += QStringLiteral(u", в резерве %1 %2").arg(MoneyText(balance->held)).arg(currency);
+      balanceText +=
+          QStringLiteral(u", в резерве %1 %2").arg(MoneyText(balance->held)).arg(currency);
   }
   FBalance->setText(balanceText);
   const std::vector<ChargeRow> charges = FBook->Charges(order->record);

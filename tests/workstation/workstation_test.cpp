@@ -132,9 +132,8 @@ TEST_P(WorkstationOrderTest, AWholeOrderByKeysEndsArchivedAndCharged) {
 
   // The store: the module archived the order, and the text it saved before its blank ended
   // is the order's record, with the number the queue showed and the archived status.
-  EXPECT_EQ(std::count(Record(record).operations.begin(), Record(record).operations.end(),
-                       "archive"),
-            1);
+  EXPECT_EQ(
+      std::count(Record(record).operations.begin(), Record(record).operations.end(), "archive"), 1);
   EXPECT_EQ(Record(record).moduleHandle, 0u);
   EXPECT_EQ(window->Desk()->CurrentBlank(), 0u);
   const BlankStore::Blank kept = Stored(record);
