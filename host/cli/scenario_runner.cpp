@@ -1,6 +1,9 @@
 // Running a scenario's steps and reporting what the module answered each.
 #include "cli/scenario_runner.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "boundary/message_codes.h"
 #include "cli/host_clock.h"
 #include "cli/report.h"
@@ -31,9 +34,26 @@ void ScenarioRunner::Run(const ScenarioStep& step) {
     answered = std::string(outcome.reply.result ? "true" : "false") + ", err " +
                std::to_string(outcome.reply.errOut);
     if (outcome.answer) answered += ", answer " + std::to_string(*outcome.answer);
-    // What the step brought back besides the reply: the blank's handle, texts.
-    for (size_t i = 2; i < details; ++i)
-      answered += ", " + entry.Members()[i].first + " " + entry.Members()[i].second.Plain();
+    // What the step brought back besides the reply: the blank's handle, texts; a text of
+    // several lines follows the step's line, indented.
+    std::string block;
+    for (size_t i = 2; i < details; ++i) {
+      const std::string& name = entry.Members()[i].first;
+      const std::string value = entry.Members()[i].second.Plain();
+      if (value.find('\n') == std::string::npos) {
+        answered += ", " + name + " " + value;
+        continue;
+      }
+      answered += ", " + name + " below";
+      for (size_t at = 0; at < value.size();) {
+        const size_t end = std::min(value.find('\n', at), value.size());
+        std::string line = value.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        block += "\n        " + line;
+        at = end + 1;
+      }
+    }
+    answered += block;
   }
   char number[16];
   std::snprintf(number, sizeof number, "%4d  ", step.line);
@@ -72,7 +92,9 @@ OrderScenario::Outcome ScenarioRunner::RunOrderStep(const ScenarioStep& step, Js
         FHost, record, tPTHandle(step.Int("session")), blankId, step.Text("data"));
     FOrder = std::make_unique<OrderScenario>(FHost, blank, record);
     const TraceEntry* created = FHost.GetTrace().Last("PTM_OBJECT_CREATE");
-    entry.Add("blank", blank);
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "0x%X", blank);
+    entry.Add("blank", std::string(handle));
     return {{created && created->result, created ? created->errOut : -1}, std::nullopt};
   }
   OrderScenario& order = Order();

@@ -114,3 +114,14 @@ TEST_F(LogServerTest, TheProgramLogWritesThroughIt) {
   }
   EXPECT_FALSE(fs::exists(FFolder / "Logs"));
 }
+
+// pt-host points the module's Debug setting at this library, so the demo's log line (the
+// objects the host never destroyed, at the module's end) reaches the system log.
+TEST_F(LogServerTest, TheDemosLogLinesReachTheSystemLog) {
+  const std::string command = std::string(PT_HOST_PROGRAM) + " demo " PT_SERVICE_MODULE " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string line = Receive();
+  EXPECT_EQ(line.substr(0, line.find("): ") + 3),
+            "<14>pt_ServiceEx: pt_ServiceEx.so (pt-host): ");
+  EXPECT_NE(line.find(Cp1251ToUtf8("Зависших объектов")), std::string::npos) << line;
+}
