@@ -28,9 +28,11 @@ std::string UsageText() {
          "\n"
          "Scenario steps, one a line ('#' begins a comment, \"...\" quotes a value):\n" +
          ScenarioVocabulary() +
+         "Numbers are decimal or hex (0x...); <party> is A or B; <money> has up to four\n"
+         "decimals (30.50); <code> is a message to the module by name (PTM_...) or number.\n"
          "\n"
-         "Exit status: 0 done, 1 the run failed or the replay differs, 2 a wrong command line\n"
-         "or scenario file.\n";
+         "Exit status: 0 done, 1 the run failed or the replay differs, 2 a wrong command line,\n"
+         "scenario or recording file.\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {

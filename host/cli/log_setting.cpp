@@ -6,6 +6,7 @@
 
 #include "support/ini_file.h"
 #include "support/program_log.h"
+#include "support/text.h"
 
 namespace fs = std::filesystem;
 
@@ -15,8 +16,9 @@ void PointProgramLogToSystemLog(const std::string& modulePath) {
   const std::string iniPath = fs::path(hostPath).replace_extension(".ini").string();
   const fs::path module(modulePath);
   const std::string moduleName = module.filename().string();
-  if (auto ini = IniFile::Load(iniPath); ini && !ini->ReadString("Debug", moduleName, "").empty())
-    return;
+  if (auto ini = IniFile::Load(iniPath))
+    for (const auto& [name, value] : ini->SectionValues("Debug"))
+      if (SameText(name, moduleName)) return;  // also an empty value: the log kept in files
   // A second [Debug] section counts as the first's continuation.
   std::ofstream out(iniPath, std::ios::binary | std::ios::app);
   out << "[Debug]\r\n" << moduleName << "=ident=" << module.stem().string() << "\r\n";

@@ -6,6 +6,6 @@
 #include <string>
 
 // Adds "[Debug] <module file name>=ident=<module name>" to <pt-host>.ini unless the file
-// has a Debug setting for that module already (a person's own choice stays). Quietly does
-// nothing when the file cannot be written.
+// has a Debug line for that module already: a person's own choice stays, an empty value
+// (the log in files) included. Quietly does nothing when the file cannot be written.
 void PointProgramLogToSystemLog(const std::string& modulePath);

@@ -25,6 +25,7 @@ void ScenarioRunner::Run(const ScenarioStep& step) {
   entry.Add("line", step.line).Add("step", step.text);
   std::string answered;
   if (SetUpExchange(step)) {
+    entry.Add("setUp", true);
     answered = "set up";
   } else {
     const OrderScenario::Outcome outcome = RunOrderStep(step, entry);
