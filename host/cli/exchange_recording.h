@@ -55,6 +55,9 @@ struct ReplayDifference {
 
 // Loads the module afresh (PtModuleError when it cannot), sends it the recorded messages to
 // the module in their order, answers its call-outs from the recording, and lists every
-// difference in what the module answered or asked.
+// difference in what the module answered or asked. The call-outs of a message are matched
+// in their order: one of another code stands for the recorded one and is declined, one
+// more than recorded is declined, and recorded ones that did not come are listed when the
+// host's next message is due.
 std::vector<ReplayDifference> Replay(const std::string& modulePath,
                                      const std::vector<RecordedMessage>& recording);

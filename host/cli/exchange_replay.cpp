@@ -103,10 +103,8 @@ class Replayer {
     BlockView view = BlockView::Received(MessageDirection::ToHost, code, block);
     const std::string bytes =
         block ? std::string(reinterpret_cast<const char*>(view.Data()), view.Extent()) : "";
-    if (FNext >= FRecording.size() || FRecording[FNext].kind != Kind::ToHost ||
-        FRecording[FNext].code != code) {
-      // A call-out the recording does not have here: declined, and the recording's next
-      // message waits for its turn.
+    if (FNext >= FRecording.size() || FRecording[FNext].kind != Kind::ToHost) {
+      // A call-out more than the message had: declined.
       ReplayDifference difference;
       difference.index = FNext < FRecording.size() ? FRecording[FNext].index : FRecording.size();
       difference.message = MessageName(MessageDirection::ToHost, code);
@@ -114,6 +112,15 @@ class Replayer {
       difference.recorded = "not made";
       difference.replayed = "made";
       FDifferences.push_back(difference);
+      SetResultCode(errOut, PTE_NOT_HANDLED);
+      return 0;
+    }
+    if (FRecording[FNext].code != code) {
+      // Another call-out in its place: it stands for the recorded one, declined, as the
+      // recorded answer belongs to another message.
+      const RecordedMessage& m = FRecording[FNext++];
+      Differ(m, "code", MessageName(MessageDirection::ToHost, m.code),
+             MessageName(MessageDirection::ToHost, code));
       SetResultCode(errOut, PTE_NOT_HANDLED);
       return 0;
     }

@@ -117,6 +117,23 @@ TEST_F(PtHostCommandTest, FaultsSayWhatIsWrongAndEndWithTheirStatus) {
   }
 }
 
+// The recording with from changed to to on the first line of the kind that holds marker;
+// number: the message's number on that line.
+std::string ChangeLine(std::string recording, const std::string& kind, const std::string& marker,
+                       const std::string& from, const std::string& to, std::string& number) {
+  for (size_t line = 0; line < recording.size(); line = recording.find('\n', line) + 1) {
+    const size_t end = recording.find('\n', line);
+    if (recording.compare(line, kind.size() + 1, kind + " ") != 0 ||
+        recording.find(marker, line) > end || recording.find(from, line) > end)
+      continue;
+    const size_t numberAt = line + kind.size() + 1;
+    number = recording.substr(numberAt, recording.find(' ', numberAt) - numberAt);
+    return recording.replace(recording.find(from, line), from.size(), to);
+  }
+  ADD_FAILURE() << "no " << kind << " line with " << marker;
+  return recording;
+}
+
 TEST_F(PtHostCommandTest, AReplayOfTheRecordingDiffersNowhereAChangedOneWhereItWasChanged) {
   const std::string recording = (FFolder / "talk.ptr").string();
   ASSERT_EQ(PtHostRun("record " + recording + " " + Scenario("talk_125s.pts") +
@@ -124,24 +141,37 @@ TEST_F(PtHostCommandTest, AReplayOfTheRecordingDiffersNowhereAChangedOneWhereItW
             0);
   const Outcome same = PtHostRun("replay " + recording + " " PT_SERVICE_MODULE);
   EXPECT_EQ(same.status, 0) << same.out;
-  EXPECT_NE(same.out.find("differences 0"), std::string::npos) << same.out;
+  EXPECT_NE(same.out.find("differences 0\n"), std::string::npos) << same.out;
 
-  // The module's answer to the archive, as if it had refused: one difference, the result.
-  std::string changed = Read(recording);
+  const std::string text = Read(recording);
   char archive[64];
   std::snprintf(archive, sizeof archive, " code=0x%X handle=", PTM_BLANK_ARCHIVE);
-  size_t line = 0;
-  while (line < changed.size() && (changed.compare(line, 10, "to-module ") != 0 ||
-                                   changed.find(archive, line) > changed.find('\n', line)))
-    line = changed.find('\n', line) + 1;
-  ASSERT_LT(line, changed.size());
-  const std::string lineNumber = changed.substr(line + 10, changed.find(' ', line + 10) - line - 10);
-  changed.replace(changed.find(" result=1 ", line), 10, " result=0 ");
-  const Outcome differs = PtHostRun("replay " + File("changed.ptr", changed) + " " PT_SERVICE_MODULE);
-  EXPECT_EQ(differs.status, 1);
-  EXPECT_NE(differs.out.find("\nmessage " + lineNumber +
-                             " PTM_BLANK_ARCHIVE: result recorded 0, replayed 1\n"),
-            std::string::npos)
-      << differs.out;
-  EXPECT_NE(differs.out.find("differences 1\n"), std::string::npos) << differs.out;
+  char getValue[32];
+  std::snprintf(getValue, sizeof getValue, " code=0x%X ", HCM_GLOBAL_GET_VALUE);
+  std::string archiveNo, callOutNo;
+  const struct {
+    std::string changed;
+    std::string difference;
+    bool alone;  // the change makes no other difference
+  } cases[] = {
+      // The module's answer to the archive, as if it had refused.
+      {ChangeLine(text, "to-module", archive, " result=1 ", " result=0 ", archiveNo),
+       "\nmessage " + archiveNo + " PTM_BLANK_ARCHIVE: result recorded 0, replayed 1\n", true},
+      // The module's first question for a host value recorded as a message of no code: the
+      // module's own question stands in its place and is declined, which may change what the
+      // module does next.
+      {ChangeLine(text, "to-host", getValue, getValue, " code=0xABCDE ", callOutNo),
+       "\nmessage " + callOutNo + " 0xABCDE: code recorded 0xABCDE, replayed HCM_GLOBAL_GET_VALUE\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.difference);
+    const Outcome differs =
+        PtHostRun("replay " + File("changed.ptr", c.changed) + " " PT_SERVICE_MODULE);
+    EXPECT_EQ(differs.status, 1);
+    EXPECT_NE(differs.out.find(c.difference), std::string::npos) << differs.out;
+    if (c.alone) {
+      EXPECT_NE(differs.out.find("differences 1\n"), std::string::npos) << differs.out;
+    }
+  }
 }
