@@ -10,6 +10,32 @@
 #include "pt_host.h"
 #include "tariff_model.h"
 
+namespace {
+// What a step brought back besides the reply (the entry's members [from, to): the blank's
+// handle, texts) as a person reads it: ", name value" each, and a text of several lines
+// after the step's line, indented.
+std::string PlainDetails(const Json& entry, size_t from, size_t to) {
+  std::string sameLine, below;
+  for (size_t i = from; i < to; ++i) {
+    const std::string& name = entry.Members()[i].first;
+    const std::string value = entry.Members()[i].second.Plain();
+    if (value.find('\n') == std::string::npos) {
+      sameLine += ", " + name + " " + value;
+      continue;
+    }
+    sameLine += ", " + name + " below";
+    for (size_t at = 0; at < value.size();) {
+      const size_t end = std::min(value.find('\n', at), value.size());
+      std::string line = value.substr(at, end - at);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      below += "\n        " + line;
+      at = end + 1;
+    }
+  }
+  return sameLine + below;
+}
+}  // namespace
+
 void ScenarioRunner::Run(const std::vector<ScenarioStep>& steps) {
   for (const ScenarioStep& step : steps) Run(step);
 }
@@ -35,26 +61,7 @@ void ScenarioRunner::Run(const ScenarioStep& step) {
     answered = std::string(outcome.reply.result ? "true" : "false") + ", err " +
                std::to_string(outcome.reply.errOut);
     if (outcome.answer) answered += ", answer " + std::to_string(*outcome.answer);
-    // What the step brought back besides the reply: the blank's handle, texts; a text of
-    // several lines follows the step's line, indented.
-    std::string block;
-    for (size_t i = 2; i < details; ++i) {
-      const std::string& name = entry.Members()[i].first;
-      const std::string value = entry.Members()[i].second.Plain();
-      if (value.find('\n') == std::string::npos) {
-        answered += ", " + name + " " + value;
-        continue;
-      }
-      answered += ", " + name + " below";
-      for (size_t at = 0; at < value.size();) {
-        const size_t end = std::min(value.find('\n', at), value.size());
-        std::string line = value.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        block += "\n        " + line;
-        at = end + 1;
-      }
-    }
-    answered += block;
+    answered += PlainDetails(entry, 2, details);
   }
   char number[16];
   std::snprintf(number, sizeof number, "%4d  ", step.line);
