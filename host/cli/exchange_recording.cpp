@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 
+#include "block_view.h"
 #include "cli/host_clock.h"
 #include "support/text.h"
 #include "trace.h"
@@ -178,6 +179,15 @@ std::vector<RecordedMessage> ParseRecording(const std::string& text, const std::
         fail("sent= and answered= with a block's bytes in hex, or both \"-\", are expected");
     }
     if (values.count("note") && !FromHex(values["note"], m.note)) fail("note= in hex is expected");
+    // The module reads and writes a block as far as its size fields say: a block sent again
+    // must hold every byte they claim.
+    if (m.kind == RecordedMessage::Kind::ToModule && m.hasBlock) {
+      std::string copy = m.sent;
+      if (copy.size() < 4 || m.answered.size() != copy.size() ||
+          BlockView::Received(MessageDirection::ToModule, m.code, copy.data()).Extent() > copy.size())
+        fail("the block's size fields claim more than its " + std::to_string(copy.size()) +
+             " bytes");
+    }
     messages.push_back(std::move(m));
   }
   return messages;

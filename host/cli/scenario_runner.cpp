@@ -82,11 +82,13 @@ OrderScenario::Outcome ScenarioRunner::RunOrderStep(const ScenarioStep& step, Js
     const uint32_t code = *MessageCodeOf(step.Text("code"));
     const tPTHandle handle = tPTHandle(step.Int("handle"));
     if (!step.Has("size")) return {FHost.Send(handle, code, nullptr), std::nullopt};
-    constexpr int64_t kLargestBlock = 1 << 16;
+    // Every block holds at least its size field, which the module reads first.
+    constexpr int64_t kSmallestBlock = 4, kLargestBlock = 1 << 16;
     const int64_t size = step.Int("size");
-    if (size < 0 || size > kLargestBlock)
+    if (size < kSmallestBlock || size > kLargestBlock)
       throw ScenarioError("line " + std::to_string(step.line) + ": send: size " +
-                          std::to_string(size) + " is outside 0.." + std::to_string(kLargestBlock));
+                          std::to_string(size) + " is outside " + std::to_string(kSmallestBlock) +
+                          ".." + std::to_string(kLargestBlock));
     BlockBuilder block = BlockBuilder::Raw(MessageDirection::ToModule, code, size_t(size));
     return {FHost.Send(handle, code, block), std::nullopt};
   }

@@ -95,6 +95,9 @@ TEST_F(PtHostCommandTest, TheDemoAsOneJsonDocument) {
 TEST_F(PtHostCommandTest, FaultsSayWhatIsWrongAndEndWithTheirStatus) {
   const std::string bad = File("bad.pts", "open record=0x5001\ntick 5 seconds\n");
   const std::string recording = File("bad.ptr", "init 1 result=1 err=0\nto-module 3 code=1\n");
+  // A block whose size field claims 255 bytes of its 4: the module would read past it.
+  const std::string overlong = File(
+      "overlong.ptr", "to-module 1 code=0x30001 handle=0x1 result=0 err=0 sent=FF000000 answered=FF000000\n");
   const struct {
     std::string args;
     int status;
@@ -103,6 +106,7 @@ TEST_F(PtHostCommandTest, FaultsSayWhatIsWrongAndEndWithTheirStatus) {
       {"run " + bad, 2, bad + ":2: tick: one value too many (\"seconds\")"},
       {"run " + (FFolder / "none.pts").string(), 2, "none.pts: cannot be read"},
       {"replay " + recording, 2, recording + ":2: the message's number 2 is expected"},
+      {"replay " + overlong, 2, overlong + ":1: the block's size fields claim more than its 4 bytes"},
       {"frobnicate", 2, "pt-host: unknown command frobnicate"},
       {"run", 2, "pt-host: run needs a file"},
       {"demo --db", 2, "pt-host: --db needs a file name"},
