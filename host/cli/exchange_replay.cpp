@@ -71,7 +71,7 @@ class Replayer {
         case Kind::ToModule: Send(m); break;
         case Kind::Clock: HostClock::Set(m.clockSeconds); break;
         case Kind::ToHost:
-          // Every call-out that the module makes is taken while its message runs.
+          // Call-outs are taken while their message runs: one left here never came.
           Differ(m, "call-out", "made", "not made");
           break;
       }
