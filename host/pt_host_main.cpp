@@ -12,7 +12,6 @@
 #include "cli/log_setting.h"
 #include "cli/report.h"
 #include "cli/scenario_runner.h"
-#include "cli/tariff_summary.h"
 #include "demo_order.h"
 #include "pt_module.h"
 #include "support/program_log.h"
@@ -44,12 +43,10 @@ int Refuse(bool json, const std::string& message, int status) {
 }
 
 int RunScenario(const CommandLine& line) {
-  const std::vector<ScenarioStep> steps = LoadScenario(line.scenarioPath);
-  return RunOnModule(line.options, [&](PtHost& host, Report& report) {
+  const std::string text = ScenarioText(line.scenarioPath);
+  CheckScenarioText(text, line.scenarioPath);
+  return RunScenarioText(line.options, text, line.scenarioPath, [&](PtHost&, Report& report) {
     report.Set("scenario", line.scenarioPath);
-    const TariffSummary summary(host);
-    ScenarioRunner(host, report).Run(steps);
-    summary.Write(steps, report);
   });
 }
 

@@ -32,6 +32,8 @@ std::string UsageText() {
          ScenarioVocabulary() +
          "Numbers are decimal or hex (0x...); <party> is A or B; <money> has up to four\n"
          "decimals (30.50); <code> is a message to the module by name (PTM_...) or number.\n"
+         "{order} in a scenario is the next order number the database has not used (1111\n"
+         "in a new one), {blank-id} the blank id that holds it.\n"
          "\n"
          "Exit status: 0 done, 1 the run failed or the replay differs, 2 a wrong command line,\n"
          "scenario or recording file.\n";

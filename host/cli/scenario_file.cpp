@@ -1,9 +1,11 @@
 // Reading scenario files: the vocabulary's forms, the tokens of a line and their checks.
 #include "scenario_file.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "message_catalogue.h"
 #include "support/text.h"
@@ -308,11 +310,26 @@ std::vector<ScenarioStep> ReadScenario(std::string_view text, const std::string&
   return steps;
 }
 
-std::vector<ScenarioStep> LoadScenario(const std::string& path) {
+std::string ScenarioText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScenarioError(path + ": cannot be read");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ReadScenario(text, path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string WithOrderNumber(std::string_view text, int32_t orderNo) {
+  constexpr int64_t kDatabaseIndex = 2;
+  const int64_t blankId = (kDatabaseIndex << 32) | uint32_t(orderNo);
+  char blankIdText[24];
+  std::snprintf(blankIdText, sizeof blankIdText, "0x%llX",
+                static_cast<unsigned long long>(blankId));
+  const std::pair<std::string, std::string> fills[] = {{"{order}", std::to_string(orderNo)},
+                                                       {"{blank-id}", blankIdText}};
+  std::string filled(text);
+  for (const auto& [placeholder, value] : fills)
+    for (size_t at = filled.find(placeholder); at != std::string::npos;
+         at = filled.find(placeholder, at + value.size()))
+      filled.replace(at, placeholder.size(), value);
+  return filled;
 }
 
 std::string ScenarioVocabulary() {

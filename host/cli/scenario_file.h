@@ -41,7 +41,10 @@ std::optional<uint32_t> MessageCodeOf(std::string_view text);
 
 // The steps of a scenario text; fileName only names it in faults.
 std::vector<ScenarioStep> ReadScenario(std::string_view text, const std::string& fileName);
-// The file's steps; ScenarioError also when it cannot be read.
-std::vector<ScenarioStep> LoadScenario(const std::string& path);
+// The file's text; ScenarioError when it cannot be read.
+std::string ScenarioText(const std::string& path);
+// The text with {order} as the order number and {blank-id} as the blank id that holds it in
+// the host's database 2, so that a scenario run again on a database file opens a new order.
+std::string WithOrderNumber(std::string_view text, int32_t orderNo);
 // Every step's form, one per line, for the help text.
 std::string ScenarioVocabulary();

@@ -7,6 +7,7 @@
 #include "boundary/message_codes.h"
 #include "cli/host_clock.h"
 #include "cli/report.h"
+#include "cli/tariff_summary.h"
 #include "pt_host.h"
 
 namespace {
@@ -34,6 +35,26 @@ std::string PlainDetails(const Json& entry, size_t from, size_t to) {
   return sameLine + below;
 }
 }  // namespace
+
+namespace {
+constexpr int32_t kFirstOrderNo = 1111;
+}  // namespace
+
+void CheckScenarioText(std::string_view text, const std::string& name) {
+  ReadScenario(WithOrderNumber(text, kFirstOrderNo), name);
+}
+
+int RunScenarioText(const HostOptions& options, std::string_view text, const std::string& name,
+                    const HostCommand& prepare) {
+  return RunOnModule(options, [&](PtHost& host, Report& report) {
+    if (prepare) prepare(host, report);
+    const std::vector<ScenarioStep> steps =
+        ReadScenario(WithOrderNumber(text, host.Model().store.NextOrderNo(kFirstOrderNo)), name);
+    const TariffSummary summary(host);
+    ScenarioRunner(host, report).Run(steps);
+    summary.Write(steps, report);
+  });
+}
 
 void ScenarioRunner::Run(const std::vector<ScenarioStep>& steps) {
   for (const ScenarioStep& step : steps) Run(step);

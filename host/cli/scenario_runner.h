@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "cli/host_session.h"
 #include "cli/scenario_file.h"
 #include "order_scenario.h"
 
@@ -30,3 +31,11 @@ class ScenarioRunner {
   Report& FReport;
   std::unique_ptr<OrderScenario> FOrder;
 };
+
+// A pt-host run of a scenario text: {order} and {blank-id} filled with the next order number
+// the host's store has not used (1111 in a new one), the steps, then the tariff summary.
+// prepare, when given, runs first, on the started module and the open database.
+int RunScenarioText(const HostOptions& options, std::string_view text, const std::string& name,
+                    const HostCommand& prepare = {});
+// Every fault of the text before anything runs (ScenarioError).
+void CheckScenarioText(std::string_view text, const std::string& name);

@@ -73,6 +73,23 @@ TEST_F(PtHostCommandTest, RunsAScenarioAndTellsWhatTheModuleAnsweredEachStep) {
                                                                    << run.out;
 }
 
+// A scenario run again on a database file: its account keeps the balance the first run left
+// (the set-up step does not start it anew), and its order is a new order that pays again.
+TEST_F(PtHostCommandTest, AScenarioRunAgainOnADatabaseFileGoesOnFromTheLedger) {
+  const std::string run = "run " + Scenario("talk_125s.pts") + " " PT_SERVICE_MODULE " --db " +
+                          (FFolder / "host.db").string();
+  const Outcome first = PtHostRun(run);
+  const Outcome second = PtHostRun(run);
+  ASSERT_EQ(second.status, 0) << second.out;
+  EXPECT_NE(first.out.find("account 1: 500.00 before, 470.00 after, 30.00 charged\n"),
+            std::string::npos)
+      << first.out;
+  for (const char* line : {"account 1: 470.00 before, 440.00 after, 30.00 charged\n",
+                           "payment type 13, order 1112, status 5, saved 1 time(s)",
+                           "ledger: openServices 0, held 0.00, postingsSum 0.00\n"})
+    EXPECT_NE(second.out.find(line), std::string::npos) << line << "\n" << second.out;
+}
+
 TEST_F(PtHostCommandTest, TheDemoAsOneJsonDocument) {
   const Outcome demo = PtHostRun("demo " PT_SERVICE_MODULE " --json --trace");
   ASSERT_EQ(demo.status, 0) << demo.out;
