@@ -162,12 +162,16 @@ std::string ChangeLine(std::string recording, const std::string& kind, const std
 
 TEST_F(PtHostCommandTest, AReplayOfTheRecordingDiffersNowhereAChangedOneWhereItWasChanged) {
   const std::string recording = (FFolder / "talk.ptr").string();
+  const std::string demoRecording = (FFolder / "demo.ptr").string();
+  ASSERT_EQ(PtHostRun("record " + demoRecording + " demo " PT_SERVICE_MODULE).status, 0);
   ASSERT_EQ(PtHostRun("record " + recording + " " + Scenario("talk_125s.pts") +
                       " " PT_SERVICE_MODULE).status,
             0);
-  const Outcome same = PtHostRun("replay " + recording + " " PT_SERVICE_MODULE);
-  EXPECT_EQ(same.status, 0) << same.out;
-  EXPECT_NE(same.out.find("differences 0\n"), std::string::npos) << same.out;
+  for (const std::string& recorded : {demoRecording, recording}) {
+    const Outcome same = PtHostRun("replay " + recorded + " " PT_SERVICE_MODULE);
+    EXPECT_EQ(same.status, 0) << same.out;
+    EXPECT_NE(same.out.find("differences 0\n"), std::string::npos) << same.out;
+  }
 
   const std::string text = Read(recording);
   char archive[64];
