@@ -1,5 +1,5 @@
 # make test    installs what is missing, builds, runs every test (SANITIZE=1: address + undefined)
-# make demo    builds and runs the module under the host
+# make demo    builds the module and pt-host only and runs pt-host's demo order
 # make window  builds and starts the operator's workstation window on the module
 # make fuzz    builds the fuzz targets with clang and runs each for FUZZ_SECONDS
 
@@ -29,8 +29,11 @@ build: deps
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-demo: build
-	$(BUILD)/host/pt-host $(BUILD)/src/pt_ServiceEx.so
+# Only what the demo runs: the module, pt-host and the log-server library beside it.
+demo: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target pt_ServiceEx pt-host Sarvik
+	$(BUILD)/host/pt-host demo $(BUILD)/src/pt_ServiceEx.so
 
 window: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)

@@ -1,16 +1,12 @@
-// The demo: the typical service order end to end on the module, with the host's blank store
-// and tariff engine in a database (a fresh one is seeded with the demo's exchange).
+// The demo order that `pt-host demo` runs: the service order of the scenario file
+// host/scenarios/demo_order.pts (built into the program) on the tariff engine's demo seed,
+// which a fresh database gets; each step with what the module answered, then the account's
+// balance before and after, the charges, what the ledger still holds and the stored blank.
 #pragma once
 
-#include <string>
+#include "cli/host_session.h"
 
-struct DemoOptions {
-  std::string modulePath;             // e.g. build/src/pt_ServiceEx.so
-  std::string database = ":memory:";  // the database file; in memory when not given
-  bool trace = false;                 // also print every message and call-out
-};
+using DemoOptions = HostOptions;
 
-// Runs the order and prints what happened: the order's steps, the charges and the account's
-// balance before and after, and the blank as the store keeps it. The exit code: 0 when the
-// order ran, 1 when the module or the database failed.
+// The exit status: 0, or 1 when the module could not be loaded or a step failed.
 int RunDemo(const DemoOptions& options);

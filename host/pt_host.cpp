@@ -37,6 +37,11 @@ PtModule& PtHost::RequireModule() {
 }
 
 namespace {
+std::string BlockBytes(const BlockView& view) {
+  return view.IsNull() ? std::string()
+                       : std::string(reinterpret_cast<const char*>(view.Data()), view.Extent());
+}
+
 // A message entry of the trace, with the fields the block carries as it is sent.
 TraceEntry MessageEntry(MessageDirection direction, uint32_t code, tPTHandle handle,
                         const BlockView* view) {
@@ -49,6 +54,7 @@ TraceEntry MessageEntry(MessageDirection direction, uint32_t code, tPTHandle han
   if (view) {
     entry.blockSize = view->BlockSize();
     entry.sent = view->Decode(false);
+    entry.sentBytes = BlockBytes(*view);
   }
   return entry;
 }
@@ -74,10 +80,13 @@ PtModule::InitResult PtHost::Initialize(uint32_t hostWindow) {
   const PtModule::InitResult init = module.Initialize(hostWindow, Callback());
   FInitialized = true;
   FModel.paymentType = init.typeId;
-  Finish(
-      FTrace, index, init.result != 0, init.errOut, nullptr,
-      "payment type " + std::to_string(init.typeId) + " \"" + Cp1251ToUtf8(init.typeName) + "\"");
+  Finish(FTrace, index, init.result != 0, init.errOut, nullptr,
+         PaymentTypeNote(init.typeId, init.typeName));
   return init;
+}
+
+std::string PtHost::PaymentTypeNote(int32_t typeId, const std::string& typeName) {
+  return "payment type " + std::to_string(typeId) + " \"" + Cp1251ToUtf8(typeName) + "\"";
 }
 
 PtHost::Reply PtHost::Finalize() {
@@ -101,7 +110,10 @@ PtHost::Reply PtHost::Send(tPTHandle handle, uint32_t code, BlockBuilder* block)
   reply.result =
       module.ProcessMessage(handle, code, block ? block->Data() : nullptr, &reply.errOut) != 0;
   Finish(FTrace, index, reply.result, reply.errOut, block);
-  if (block) FModel.OnAnswered(code, handle, *block, reply.result);
+  if (block) {
+    FTrace.At(index).answeredBytes = BlockBytes(*block);
+    FModel.OnAnswered(code, handle, *block, reply.result);
+  }
   return reply;
 }
 
@@ -159,5 +171,6 @@ bool PtHost::OnCallOut(tPTHandle handle, uint32_t code, void* block, int32_t* er
   SetResultCode(errOut, rc);
 
   Finish(FTrace, index, result, rc, result ? &view : nullptr, note);
+  FTrace.At(index).answeredBytes = BlockBytes(view);
   return result;
 }

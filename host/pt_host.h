@@ -41,6 +41,8 @@ class PtHost {
 
   // The host callback that routes every call-out to the current host.
   static tHostCallback Callback();
+  // How the trace notes the payment type that PT_Initialize answered (UTF-8).
+  static std::string PaymentTypeNote(int32_t typeId, const std::string& typeName);
 
   PtModule::InitResult Initialize(uint32_t hostWindow = 0);
   Reply Finalize();

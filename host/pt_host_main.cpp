@@ -1,49 +1,120 @@
-// pt-host: loads a payment-type module as the workstation does, leads an order through it
-// and prints what happened.
+// pt-host: loads a payment-type module as the workstation does and leads it through the demo
+// order or a scenario file, records the exchange or replays a recording, and prints what
+// the module answered, as plain lines or one JSON document.
 #include <cstdio>
-#include <string_view>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
+#include "cli/command_line.h"
+#include "cli/exchange_recording.h"
+#include "cli/log_setting.h"
+#include "cli/report.h"
+#include "cli/scenario_runner.h"
 #include "demo_order.h"
+#include "pt_module.h"
+#include "run_workstation.h"
+#include "support/program_log.h"
+
+namespace fs = std::filesystem;
 
 namespace {
+constexpr char kModuleFile[] = "pt_ServiceEx.so";
 
-constexpr char kUsage[] =
-    "usage: pt-host <module file> [--trace] [--db FILE]\n"
-    "       pt-host --help\n"
-    "\n"
-    "Loads the payment-type module file (e.g. build/src/pt_ServiceEx.so), initializes it and\n"
-    "leads a stored service order through its calls, its talk, its archiving and its saving,\n"
-    "with the host's tariff engine charging it, then prints the charges, the account's balance\n"
-    "before and after and the blank as the host's store keeps it; --trace also prints every\n"
-    "message and call-out. --db FILE keeps the store and the tariff engine in that SQLite\n"
-    "file (seeded with the demo's exchange when it is new); without it they are in memory.\n";
+// The module beside pt-host (installed together), else where the build tree puts it.
+std::string DefaultModulePath() {
+  const fs::path folder = fs::path(HostExePath()).parent_path();
+  const fs::path beside = folder / kModuleFile;
+  std::error_code error;
+  if (fs::exists(beside, error)) return beside.string();
+  return (folder.parent_path() / "src" / kModuleFile).string();
+}
+
+// A fault before anything ran: a message, as a JSON document when JSON was asked for.
+int Refuse(bool json, const std::string& message, int status) {
+  if (json) {
+    Report report(true, stdout);
+    report.Set("error", message);
+    report.Finish();
+  } else {
+    std::fprintf(stderr, "pt-host: %s\n", message.c_str());
+  }
+  return status;
+}
+
+int RunScenario(const CommandLine& line) {
+  const std::string text = ScenarioText(line.scenarioPath);
+  CheckScenarioText(text, line.scenarioPath);
+  return RunScenarioText(line.options, text, line.scenarioPath, [&](PtHost&, Report& report) {
+    report.Set("scenario", line.scenarioPath);
+  });
+}
+
+int ReplayRecording(const CommandLine& line) {
+  const std::vector<RecordedMessage> recording = ReadRecording(line.recordingPath);
+  Report report(line.options.json, stdout);
+  report.Set("module", line.options.modulePath);
+  report.Set("recording", line.recordingPath);
+  const std::vector<ReplayDifference> differences = Replay(line.options.modulePath, recording);
+  for (const ReplayDifference& d : differences)
+    report.Append("differences",
+                  Json::Object()
+                      .Add("index", int64_t(d.index))
+                      .Add("message", d.message)
+                      .Add("field", d.field)
+                      .Add("recorded", d.recorded)
+                      .Add("replayed", d.replayed),
+                  "message " + std::to_string(d.index) + " " + d.message + ": " + d.field +
+                      " recorded " + d.recorded + ", replayed " + d.replayed);
+  report.Set("replayed", Json::Object()
+                             .Add("messages", int64_t(recording.size()))
+                             .Add("differences", int64_t(differences.size())));
+  report.Finish();
+  return differences.empty() ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view first = argc < 2 ? std::string_view() : argv[1];
-  if (first == "--help" || first == "-h") {
-    std::fputs(kUsage, stdout);
-    return 0;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // The workstation window takes its own command line: pt-host window [MODULE] [--db FILE].
+  if (!args.empty() && args.front() == "window") {
+    std::vector<char*> windowArgs{argv[0]};
+    windowArgs.insert(windowArgs.end(), argv + 2, argv + argc);
+    return RunWorkstation(int(windowArgs.size()), windowArgs.data());
   }
-  // No module, or an option this program does not know (never taken for a file name).
-  if (first.empty() || first.front() == '-') {
-    if (!first.empty()) std::fprintf(stderr, "pt-host: unknown option %s\n", argv[1]);
-    std::fputs(kUsage, stdout);
+  CommandLine line;
+  try {
+    line = ParseCommandLine(args);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "pt-host: %s\n", e.what());
+    std::fputs(UsageText().c_str(), stdout);
     return 2;
   }
-  DemoOptions options;
-  options.modulePath = argv[1];
-  for (int i = 2; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--trace") {
-      options.trace = true;
-    } else if (arg == "--db" && i + 1 < argc) {
-      options.database = argv[++i];
-    } else {
-      std::fprintf(stderr, "pt-host: unknown option %s\n", argv[i]);
-      std::fputs(kUsage, stdout);
-      return 2;
-    }
+  if (line.command == CommandLine::Command::Help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
   }
-  return RunDemo(options);
+  if (line.options.modulePath.empty()) line.options.modulePath = DefaultModulePath();
+  // The module's windows need a display; without one they are drawn off screen.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  PointProgramLogToSystemLog(line.options.modulePath);
+  try {
+    switch (line.command) {
+      case CommandLine::Command::Demo: return RunDemo(line.options);
+      case CommandLine::Command::Run: return RunScenario(line);
+      case CommandLine::Command::Record:
+        return line.scenarioPath.empty() ? RunDemo(line.options) : RunScenario(line);
+      case CommandLine::Command::Replay: return ReplayRecording(line);
+      case CommandLine::Command::Help: break;
+    }
+  } catch (const ScenarioError& e) {
+    return Refuse(line.options.json, e.what(), 2);
+  } catch (const RecordingError& e) {
+    return Refuse(line.options.json, e.what(), 2);
+  } catch (const std::exception& e) {
+    return Refuse(line.options.json, e.what(), 1);
+  }
+  return 0;
 }

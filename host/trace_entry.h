@@ -25,6 +25,10 @@ struct TraceEntry {
   bool result = false;
   int32_t errOut = 0;
   std::string note;  // who answered, or what went wrong
+  // The block's bytes as sent and as they were when the answer came back, for recording
+  // an exchange and replaying it.
+  std::string sentBytes;
+  std::string answeredBytes;
 
   // The decoded value of a field as sent or answered; empty when it is not there.
   std::string Sent(std::string_view field) const;

@@ -67,6 +67,10 @@ void BlankStore::Created(int64_t recordHandle, int64_t blankId, int32_t paymentT
   transaction.Commit();
 }
 
+int32_t BlankStore::NextOrderNo(int32_t first) {
+  return int32_t(Db().QueryInt("SELECT max(order_no) + 1 FROM blanks", first));
+}
+
 bool BlankStore::Saved(int64_t recordHandle, const std::string& storedText) {
   const NameValueText text(storedText);
   Transaction transaction(Db());

@@ -37,6 +37,8 @@ class BlankStore {
   bool Saved(int64_t recordHandle, const std::string& storedText);
 
   std::optional<Blank> Find(int64_t recordHandle);
+  // The next order number no blank of the store has; first when it has none.
+  int32_t NextOrderNo(int32_t first);
   std::vector<Blank> All();
 
  private:

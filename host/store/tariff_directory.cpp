@@ -351,6 +351,10 @@ std::vector<int32_t> TariffEngine::NotFinishedOnce() {
   return Ids(Db().Prepare("SELECT id FROM services WHERE finishes <> 1 ORDER BY id"));
 }
 
+std::vector<int32_t> TariffEngine::AccountIds() {
+  return Ids(Db().Prepare("SELECT id FROM accounts WHERE role = 'customer' ORDER BY id"));
+}
+
 std::vector<int32_t> TariffEngine::OpenServices() {
   return Ids(
       Db().Prepare("SELECT id FROM services WHERE state IN ('created', 'started') ORDER BY id"));

@@ -171,6 +171,8 @@ class TariffEngine {
   // account the engine does not have).
   int64_t Balance(int32_t id);
   int64_t Held(int32_t id);
+  // The customers' accounts, by id (not the system's own).
+  std::vector<int32_t> AccountIds();
   // The first account (by id) holding the phone.
   std::optional<int32_t> AccountOfPhone(std::string_view phone);
   // The account of the blank's session phone.

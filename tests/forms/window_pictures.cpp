@@ -66,8 +66,10 @@ bool ServiceWindowPictures(const std::string& folder) {
   constexpr tPTHandle kRecord = 500, kConnection = 0x8001;
   ServiceWindowWorld world;
   ExchangeModel& model = world.host.Model();
-  model.tariff.Model().currencies = {{0, "Рубль"}};
-  model.tariff.Model().orderable = {{"ПОВТОР", 1500, ""}, {"СПРАВКА", 1600, ""}};
+  TariffEngine& tariff = model.tariff.Engine();
+  tariff.AddCurrency({0, "Рубль"});
+  tariff.AddOrderable({"ПОВТОР", 1500, ""});
+  tariff.AddOrderable({"СПРАВКА", 1600, ""});
   for (int32_t channel : {4, 17})
     model.AddChannel(channel, "7" + std::to_string(channel), "МГЛ", "исход");
   tServiceExMTF* blank = world.AddBlank(kRecord, 1275);

@@ -1,0 +1,104 @@
+// Parsing pt-host's command line.
+#include "cli/command_line.h"
+
+#include "cli/scenario_file.h"
+
+std::string UsageText() {
+  return "usage: pt-host demo [MODULE] [options]\n"
+         "       pt-host run SCENARIO [MODULE] [options]\n"
+         "       pt-host record RECORDING demo|SCENARIO [MODULE] [options]\n"
+         "       pt-host replay RECORDING [MODULE] [--json]\n"
+         "       pt-host window [MODULE] [--db FILE]\n"
+         "       pt-host --help\n"
+         "\n"
+         "Loads a payment-type module as the workstation does and leads it through orders:\n"
+         "  demo     a service order from its stored text to its archive, charged by the\n"
+         "           host's tariff engine: the charges, the account's balance before and\n"
+         "           after, what is still open or held, and the blank as the store keeps it\n"
+         "  run      the steps of a scenario file, each with what the module answered\n"
+         "  record   runs the demo or a scenario and writes every message that passed, both\n"
+         "           ways, with its block's bytes, to RECORDING\n"
+         "  replay   sends a recording's messages to the module loaded afresh, answers its\n"
+         "           call-outs as recorded, and lists every difference (status 1 if any)\n"
+         "  window   the operator's workstation: the queue of orders, the module's window,\n"
+         "           the exchange's calls, the clock and the trace\n"
+         "\n"
+         "MODULE: the module file; by default pt_ServiceEx.so beside pt-host, or in the build\n"
+         "tree's src/ folder. Options:\n"
+         "  --db FILE      the host's database file, kept between runs (default: one in\n"
+         "                 memory); demo seeds a new one with the demo's exchange\n"
+         "  --json         one JSON document instead of plain lines\n"
+         "  --trace        also every message and call-out, decoded\n"
+         "  --module FILE  the module file, as MODULE\n"
+         "\n"
+         "Scenario steps, one a line ('#' begins a comment, \"...\" quotes a value):\n" +
+         ScenarioVocabulary() +
+         "Numbers are decimal or hex (0x...); <party> is A or B; <money> has up to four\n"
+         "decimals (30.50); <code> is a message to the module by name (PTM_...) or number.\n"
+         "{order} in a scenario is the next order number the database has not used (1111\n"
+         "in a new one), {blank-id} the blank id that holds it.\n"
+         "\n"
+         "Exit status: 0 done, 1 the run failed or the replay differs, 2 a wrong command line,\n"
+         "scenario or recording file.\n";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= args.size()) throw UsageError(arg + " needs a file name");
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") return CommandLine{};
+    if (arg == "--json")
+      line.options.json = true;
+    else if (arg == "--trace")
+      line.options.trace = true;
+    else if (arg == "--db")
+      line.options.dbPath = value();
+    else if (arg == "--module")
+      line.options.modulePath = value();
+    else if (!arg.empty() && arg[0] == '-')
+      throw UsageError("unknown option " + arg);
+    else
+      positional.push_back(arg);
+  }
+  if (positional.empty()) throw UsageError("no command");
+  const std::string command = positional[0];
+  size_t needed = 0;  // files the command must have after its name
+  if (command == "demo") {
+    line.command = CommandLine::Command::Demo;
+  } else if (command == "run") {
+    line.command = CommandLine::Command::Run;
+    needed = 1;
+  } else if (command == "record") {
+    line.command = CommandLine::Command::Record;
+    needed = 2;
+  } else if (command == "replay") {
+    line.command = CommandLine::Command::Replay;
+    needed = 1;
+  } else {
+    throw UsageError("unknown command " + command);
+  }
+  if (positional.size() < 1 + needed)
+    throw UsageError(command + " needs " + (needed == 2 ? "a recording file and demo or a scenario"
+                                                        : "a file"));
+  if (positional.size() > 2 + needed) throw UsageError("too many files for " + command);
+  if (positional.size() == 2 + needed) {
+    if (!line.options.modulePath.empty()) throw UsageError("the module is given twice");
+    line.options.modulePath = positional.back();
+  }
+  switch (line.command) {
+    case CommandLine::Command::Run: line.scenarioPath = positional[1]; break;
+    case CommandLine::Command::Record:
+      line.recordingPath = positional[1];
+      if (positional[2] != "demo") line.scenarioPath = positional[2];
+      line.options.recordPath = line.recordingPath;
+      break;
+    case CommandLine::Command::Replay: line.recordingPath = positional[1]; break;
+    default: break;
+  }
+  return line;
+}

@@ -1,0 +1,189 @@
+// Replaying a recording: the module loaded afresh, the host's messages sent again, the
+// module's call-outs answered as recorded, and every difference listed.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "block_view.h"
+#include "boundary/param_block.h"
+#include "boundary/result_codes.h"
+#include "cli/host_clock.h"
+#include "exchange_recording.h"
+#include "pt_host.h"
+#include "pt_module.h"
+
+namespace {
+using Kind = RecordedMessage::Kind;
+
+std::string MessageNameOf(const RecordedMessage& m) {
+  switch (m.kind) {
+    case Kind::Init: return "PT_Initialize";
+    case Kind::Finalize: return "PT_Finalize";
+    case Kind::ToModule: return MessageName(MessageDirection::ToModule, m.code);
+    case Kind::ToHost: return MessageName(MessageDirection::ToHost, m.code);
+    case Kind::Clock: return HostClock::kTraceName;
+  }
+  return {};
+}
+
+// A field's value as the trace shows it, from either decoding.
+std::string Shown(const BlockView& view, std::string_view field) {
+  for (bool answered : {true, false})
+    for (const DecodedField& decoded : view.Decode(answered))
+      if (decoded.name == field) return decoded.value;
+  return "(outside the block)";
+}
+
+std::string FieldBytes(const BlockView& view, std::string_view field) {
+  try {
+    const std::span<uint8_t> bytes = view.Bytes(field);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  } catch (const BlockError&) {
+    return "\x01outside";  // no field's bytes look like this marker and its length
+  }
+}
+
+class Replayer {
+ public:
+  Replayer(const std::string& modulePath, const std::vector<RecordedMessage>& recording)
+      : FModule(modulePath), FRecording(recording) {}
+
+  std::vector<ReplayDifference> Run() {
+    Replayer* previous = current;
+    current = this;
+    while (FNext < FRecording.size()) {
+      const RecordedMessage& m = FRecording[FNext++];
+      switch (m.kind) {
+        case Kind::Init: {
+          const PtModule::InitResult init = FModule.Initialize(0, &Replayer::CallOut);
+          Compare(m, "result", m.result, init.result != 0);
+          Compare(m, "errOut", m.errOut, init.errOut);
+          Compare(m, "paymentType", m.note, PtHost::PaymentTypeNote(init.typeId, init.typeName));
+          break;
+        }
+        case Kind::Finalize: {
+          int32_t errOut = -1;
+          const bool result = FModule.Finalize(&errOut) != 0;
+          Compare(m, "result", m.result, result);
+          Compare(m, "errOut", m.errOut, errOut);
+          break;
+        }
+        case Kind::ToModule: Send(m); break;
+        case Kind::Clock: HostClock::Set(m.clockSeconds); break;
+        case Kind::ToHost:
+          // Call-outs are taken while their message runs: one left here never came.
+          Differ(m, "call-out", "made", "not made");
+          break;
+      }
+    }
+    current = previous;
+    HostClock::Release();
+    return std::move(FDifferences);
+  }
+
+ private:
+  void Send(const RecordedMessage& m) {
+    std::vector<uint8_t> block(m.sent.begin(), m.sent.end());
+    int32_t errOut = -1;
+    const bool result =
+        FModule.ProcessMessage(m.handle, m.code, m.hasBlock ? block.data() : nullptr, &errOut) != 0;
+    Compare(m, "result", m.result, result);
+    Compare(m, "errOut", m.errOut, errOut);
+    if (m.hasBlock)
+      CompareBlocks(m, MessageDirection::ToModule, m.answered,
+                    std::string(block.begin(), block.end()));
+  }
+
+  static int32_t PT_API CallOut(int32_t, tPTHandle handle, uint32_t code, void* block,
+                                int32_t* errOut) {
+    return current ? current->Answer(handle, code, block, errOut) : 0;
+  }
+
+  int32_t Answer(tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
+    BlockView view = BlockView::Received(MessageDirection::ToHost, code, block);
+    const std::string bytes =
+        block ? std::string(reinterpret_cast<const char*>(view.Data()), view.Extent()) : "";
+    if (FNext >= FRecording.size() || FRecording[FNext].kind != Kind::ToHost) {
+      // A call-out more than the message had: declined.
+      ReplayDifference difference;
+      difference.index = FNext < FRecording.size() ? FRecording[FNext].index : FRecording.size();
+      difference.message = MessageName(MessageDirection::ToHost, code);
+      difference.field = "call-out";
+      difference.recorded = "not made";
+      difference.replayed = "made";
+      FDifferences.push_back(difference);
+      SetResultCode(errOut, PTE_NOT_HANDLED);
+      return 0;
+    }
+    if (FRecording[FNext].code != code) {
+      // Another call-out in its place: it stands for the recorded one, declined, as the
+      // recorded answer belongs to another message.
+      const RecordedMessage& m = FRecording[FNext++];
+      Differ(m, "code", MessageName(MessageDirection::ToHost, m.code),
+             MessageName(MessageDirection::ToHost, code));
+      SetResultCode(errOut, PTE_NOT_HANDLED);
+      return 0;
+    }
+    const RecordedMessage& m = FRecording[FNext++];
+    Compare(m, "handle", m.handle, handle);
+    if (m.hasBlock != (block != nullptr))
+      Differ(m, "block", m.hasBlock ? "given" : "none", block ? "given" : "none");
+    if (m.hasBlock && block) {
+      CompareBlocks(m, MessageDirection::ToHost, m.sent, bytes);
+      // The recorded answer, as far as this block reaches.
+      std::memcpy(view.Data(), m.answered.data(), std::min(m.answered.size(), view.Extent()));
+    }
+    SetResultCode(errOut, m.errOut);
+    return m.result ? 1 : 0;
+  }
+
+  void CompareBlocks(const RecordedMessage& m, MessageDirection direction,
+                     const std::string& recorded, std::string replayed) {
+    if (recorded == replayed) return;
+    std::string recordedCopy = recorded;
+    const MessageLayout* layout = FindMessage(direction, m.code);
+    const BlockView was(layout, reinterpret_cast<uint8_t*>(recordedCopy.data()), recordedCopy.size());
+    const BlockView is(layout, reinterpret_cast<uint8_t*>(replayed.data()), replayed.size());
+    bool named = false;
+    if (layout)
+      for (const FieldLayout& field : layout->fields)
+        if (FieldBytes(was, field.name) != FieldBytes(is, field.name)) {
+          Differ(m, std::string(field.name), Shown(was, field.name), Shown(is, field.name));
+          named = true;
+        }
+    // Bytes that no field covers, or a block of another size.
+    if (!named)
+      Differ(m, "bytes", std::to_string(recorded.size()) + " bytes",
+             std::to_string(replayed.size()) + " bytes, other content");
+  }
+
+  template <typename T>
+  void Compare(const RecordedMessage& m, const std::string& field, const T& recorded,
+               const T& replayed) {
+    if (recorded == replayed) return;
+    if constexpr (std::is_same_v<T, std::string>)
+      Differ(m, field, recorded, replayed);
+    else
+      Differ(m, field, std::to_string(recorded), std::to_string(replayed));
+  }
+
+  void Differ(const RecordedMessage& m, std::string field, std::string recorded,
+              std::string replayed) {
+    FDifferences.push_back(
+        {m.index, MessageNameOf(m), std::move(field), std::move(recorded), std::move(replayed)});
+  }
+
+  static Replayer* current;
+  PtModule FModule;
+  const std::vector<RecordedMessage>& FRecording;
+  size_t FNext = 0;
+  std::vector<ReplayDifference> FDifferences;
+};
+
+Replayer* Replayer::current = nullptr;
+}  // namespace
+
+std::vector<ReplayDifference> Replay(const std::string& modulePath,
+                                     const std::vector<RecordedMessage>& recording) {
+  return Replayer(modulePath, recording).Run();
+}

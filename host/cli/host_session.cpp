@@ -1,0 +1,56 @@
+// The frame of a pt-host run around a command.
+#include "host_session.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "cli/exchange_recording.h"
+#include "cli/host_clock.h"
+#include "cli/report.h"
+#include "pt_host.h"
+
+int RunOnModule(const HostOptions& options, const HostCommand& command) {
+  Report report(options.json, stdout);
+  int status = 0;
+  try {
+    PtHost host(options.modulePath);
+    report.Set("module", host.Module()->Path());
+    report.Set("database", options.dbPath.empty() ? std::string("in memory") : options.dbPath);
+    // The blank store and the tariff engine keep their data in the database; the engine
+    // answers every tariff request.
+    host.Model().UseDatabase(Database::Open(options.dbPath.empty() ? ":memory:" : options.dbPath));
+    host.Model().tariff.UseEngine();
+    // The module's clock is the host's from its start: the recording keeps its every value.
+    HostClock::Set(HostClock::RealSeconds(), &host.GetTrace());
+    const PtModule::InitResult init = host.Initialize(0);
+    report.Set("paymentType", Json::Object()
+                                  .Add("result", init.result != 0)
+                                  .Add("id", init.typeId)
+                                  .Add("name", Json::FromCp1251(init.typeName)));
+    try {
+      if (!init.result) throw std::runtime_error("the module did not start (PT_Initialize false)");
+      command(host, report);
+    } catch (const std::exception& e) {
+      report.Set("error", std::string(e.what()));
+      if (!options.json) std::fprintf(stderr, "pt-host: %s\n", e.what());
+      status = 1;
+    }
+    const PtHost::Reply finalized = host.Finalize();
+    report.Set("finalized", Json::Object()
+                                .Add("result", finalized.result)
+                                .Add("errOut", finalized.errOut));
+    if (options.trace) report.AddTrace(host.GetTrace());
+    if (!options.recordPath.empty()) {
+      WriteRecording(host.GetTrace(), options.recordPath);
+      report.Set("recorded", options.recordPath);
+    }
+  } catch (const std::exception& e) {
+    // The module or the database could not be opened, or the recording could not be written.
+    report.Set("error", std::string(e.what()));
+    if (!options.json) std::fprintf(stderr, "pt-host: %s\n", e.what());
+    status = 1;
+  }
+  HostClock::Release();
+  report.Finish();
+  return status;
+}

@@ -1,0 +1,194 @@
+// Running a scenario's steps and reporting what the module answered each.
+#include "cli/scenario_runner.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "boundary/message_codes.h"
+#include "cli/host_clock.h"
+#include "cli/report.h"
+#include "cli/tariff_summary.h"
+#include "pt_host.h"
+
+namespace {
+// What a step brought back besides the reply (the entry's members [from, to): the blank's
+// handle, texts) as a person reads it: ", name value" each, and a text of several lines
+// after the step's line, indented.
+std::string PlainDetails(const Json& entry, size_t from, size_t to) {
+  std::string sameLine, below;
+  for (size_t i = from; i < to; ++i) {
+    const std::string& name = entry.Members()[i].first;
+    const std::string value = entry.Members()[i].second.Plain();
+    if (value.find('\n') == std::string::npos) {
+      sameLine += ", " + name + " " + value;
+      continue;
+    }
+    sameLine += ", " + name + " below";
+    for (size_t at = 0; at < value.size();) {
+      const size_t end = std::min(value.find('\n', at), value.size());
+      std::string line = value.substr(at, end - at);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      below += "\n        " + line;
+      at = end + 1;
+    }
+  }
+  return sameLine + below;
+}
+}  // namespace
+
+namespace {
+constexpr int32_t kFirstOrderNo = 1111;
+}  // namespace
+
+void CheckScenarioText(std::string_view text, const std::string& name) {
+  ReadScenario(WithOrderNumber(text, kFirstOrderNo), name);
+}
+
+int RunScenarioText(const HostOptions& options, std::string_view text, const std::string& name,
+                    const HostCommand& prepare) {
+  return RunOnModule(options, [&](PtHost& host, Report& report) {
+    if (prepare) prepare(host, report);
+    const std::vector<ScenarioStep> steps =
+        ReadScenario(WithOrderNumber(text, host.Model().store.NextOrderNo(kFirstOrderNo)), name);
+    const TariffSummary summary(host);
+    ScenarioRunner(host, report).Run(steps);
+    summary.Write(steps, report);
+  });
+}
+
+void ScenarioRunner::Run(const std::vector<ScenarioStep>& steps) {
+  for (const ScenarioStep& step : steps) Run(step);
+}
+
+OrderScenario& ScenarioRunner::Order() {
+  // The file reader lets no order step come before the first "open".
+  if (!FOrder) throw ScenarioError("no order is open");
+  return *FOrder;
+}
+
+void ScenarioRunner::Run(const ScenarioStep& step) {
+  Json entry = Json::Object();
+  entry.Add("line", step.line).Add("step", step.text);
+  std::string answered;
+  if (SetUpExchange(step)) {
+    entry.Add("setUp", true);
+    answered = "set up";
+  } else {
+    const OrderScenario::Outcome outcome = RunOrderStep(step, entry);
+    const size_t details = entry.Members().size();
+    entry.Add("result", outcome.reply.result).Add("errOut", outcome.reply.errOut);
+    if (outcome.answer) entry.Add("answer", *outcome.answer);
+    answered = std::string(outcome.reply.result ? "true" : "false") + ", err " +
+               std::to_string(outcome.reply.errOut);
+    if (outcome.answer) answered += ", answer " + std::to_string(*outcome.answer);
+    answered += PlainDetails(entry, 2, details);
+  }
+  char number[16];
+  std::snprintf(number, sizeof number, "%4d  ", step.line);
+  FReport.Append("steps", std::move(entry), number + step.text + " -> " + answered);
+}
+
+OrderScenario::Outcome ScenarioRunner::RunOrderStep(const ScenarioStep& step, Json& entry) {
+  const std::string& verb = step.verb;
+  if (verb == "describe") {
+    const std::string data = step.Text("data");
+    BlockBuilder describe = BlockBuilder::ToModule(PTM_CLASS_DESCRIBE_DATA, data.size());
+    describe.PutArea("data", data);
+    const PtHost::Reply reply = FHost.Send(0, PTM_CLASS_DESCRIBE_DATA, describe);
+    if (reply.result) entry.Add("text", Json::FromCp1251(describe.Text("text")));
+    return {reply, std::nullopt};
+  }
+  if (verb == "send") {
+    const uint32_t code = *MessageCodeOf(step.Text("code"));
+    const tPTHandle handle = tPTHandle(step.Int("handle"));
+    if (!step.Has("size")) return {FHost.Send(handle, code, nullptr), std::nullopt};
+    // Every block holds at least its size field, which the module reads first.
+    constexpr int64_t kSmallestBlock = 4, kLargestBlock = 1 << 16;
+    const int64_t size = step.Int("size");
+    if (size < kSmallestBlock || size > kLargestBlock)
+      throw ScenarioError("line " + std::to_string(step.line) + ": send: size " +
+                          std::to_string(size) + " is outside " + std::to_string(kSmallestBlock) +
+                          ".." + std::to_string(kLargestBlock));
+    BlockBuilder block = BlockBuilder::Raw(MessageDirection::ToModule, code, size_t(size));
+    return {FHost.Send(handle, code, block), std::nullopt};
+  }
+  if (verb == "open") {
+    const tPTHandle record = tPTHandle(step.Int("record"));
+    const int64_t blankId = step.Int("blank-id", 1);
+    ExchangeModel::BlankRecord& kept = FHost.Model().AddBlank(record);
+    kept.blankId = blankId;
+    // The order number the host answers for the blank.
+    if (step.Has("order")) kept.orderNo = int32_t(step.Int("order"));
+    if (step.Has("phone"))
+      FHost.Model().tariff.Engine().SetSessionPhone(blankId, step.Text("phone"));
+    const tPTHandle blank = OrderScenario::OpenBlank(
+        FHost, record, tPTHandle(step.Int("session")), blankId, step.Text("data"));
+    FOrder = std::make_unique<OrderScenario>(FHost, blank, record);
+    const TraceEntry* created = FHost.GetTrace().Last("PTM_OBJECT_CREATE");
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "0x%X", blank);
+    entry.Add("blank", std::string(handle));
+    return {{created && created->result, created ? created->errOut : -1}, std::nullopt};
+  }
+  OrderScenario& order = Order();
+  if (verb == "parse-number" || verb == "save") {
+    const bool parse = verb == "parse-number";
+    const uint32_t code = parse ? PTM_BLANK_PARSE_NUMBER : PTM_BLANK_SAVE_DATA;
+    constexpr size_t kRoom = 8192;  // room for the stored text
+    BlockBuilder block = BlockBuilder::ToModule(code, parse ? 0 : kRoom);
+    if (parse)
+      block.SetText("number", step.Text("number"));
+    else
+      block.SetInt("dataSize", kRoom);
+    const PtHost::Reply reply = FHost.Send(order.Blank(), code, block);
+    if (reply.result && parse)
+      entry.Add("first", Json::FromCp1251(block.Text("part1")))
+          .Add("second", Json::FromCp1251(block.Text("part2")));
+    if (reply.result && !parse) entry.Add("data", Json::FromCp1251(block.Text("data")));
+    return {reply, std::nullopt};
+  }
+  const char party = step.Has("party") ? step.Party() : ' ';
+  if (verb == "attach") {
+    OrderScenario::CallSetup setup = step.Has("caller")
+                                         ? OrderScenario::CallSetup::Incoming(
+                                               int32_t(step.Int("channel", -1)), step.Text("caller"))
+                                         : OrderScenario::CallSetup::Outgoing(
+                                               step.Text("dial"), int32_t(step.Int("channel", -1)));
+    if (step.Has("caller")) setup.dialText = step.Text("dial");
+    return order.AttachCall(party, tPTHandle(step.Int("call")), setup);
+  }
+  if (verb == "dial") return order.Dial(party, int32_t(step.Int("channel")));
+  if (verb == "answer") return order.Answer(party);
+  if (verb == "connect")
+    return order.Connect(party, tPTHandle(step.Int("call")), step.Text("phone"),
+                         int32_t(step.Int("channel")));
+  if (verb == "talk-start") return order.StartTalk();
+  if (verb == "talk-stop") return order.StopTalk();
+  if (verb == "check-limit") return order.CheckTalkLimit();
+  if (verb == "tick") {
+    // Second by second, the host's clock with the workstation's ticks.
+    OrderScenario::Outcome last;
+    for (int64_t second = 0; second < step.Int("seconds", 1); ++second) {
+      HostClock::Advance(1, &FHost.GetTrace());
+      last = order.Tick(1);
+    }
+    return last;
+  }
+  if (verb == "release")
+    return order.Release(party, int32_t(step.Int("state", OrderScenario::kCallReleased)));
+  if (verb == "detach") return order.Detach(party);
+  if (verb == "change") {
+    std::optional<std::string> dial;
+    if (step.Has("dial")) dial = step.Text("dial");
+    return order.Change(party, int32_t(step.Int("value")), dial);
+  }
+  if (verb == "event25") return order.Event25();
+  if (verb == "event26") return order.Event26(uint8_t(step.Int("value")));
+  if (verb == "event27") return order.Event27(int32_t(step.Int("kind")), uint8_t(step.Int("value")));
+  if (verb == "event2c") return order.Event2C();
+  if (verb == "archive") return order.Archive();
+  if (verb == "annul") return order.Annul();
+  if (verb == "destroy") return order.Destroy();
+  // The reader knows no step that comes here: a step added to it must be added here too.
+  throw ScenarioError("line " + std::to_string(step.line) + ": no way to run \"" + verb + "\"");
+}

@@ -1,0 +1,207 @@
+// The pt-host program as a person runs it: scenario files and their faults, the demo as one
+// JSON document, and a recording replayed as it was, or with the differences a changed
+// recording has.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "boundary/message_codes.h"
+#include "support/text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Outcome {
+  int status = -1;
+  std::string out;
+};
+
+// pt-host with the arguments (a shell's words), stdout and stderr together.
+Outcome PtHostRun(const std::string& args) {
+  const std::string command = std::string(PT_HOST_PROGRAM) + " " + args + " 2>&1";
+  Outcome outcome;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return outcome;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, n);
+  const int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+std::string Scenario(const char* name) { return std::string(PT_SCENARIO_DIR) + "/" + name; }
+
+class PtHostCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FFolder = fs::temp_directory_path() /
+              ("pt_host_cli_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(FFolder);
+  }
+  void TearDown() override { fs::remove_all(FFolder); }
+  std::string File(const std::string& name, const std::string& text) const {
+    const std::string path = (FFolder / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string Read(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path FFolder;
+};
+}  // namespace
+
+TEST_F(PtHostCommandTest, RunsAScenarioAndTellsWhatTheModuleAnsweredEachStep) {
+  const Outcome run = PtHostRun("run " + Scenario("talk_125s.pts") + " --module " PT_SERVICE_MODULE);
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const char* line : {"paymentType: result true, id 13, name Служебный2\n",
+                           "  14  attach A call=0x7001 channel=4 caller=111 -> true",
+                           "  27  archive -> true, err 0, answer 1\n",
+                           "account 1: 500.00 before, 470.00 after, 30.00 charged\n",
+                           "        H.1=I", "finalized: result true, errOut 0\n"})
+    EXPECT_NE(run.out.find(Cp1251ToUtf8(line)), std::string::npos) << Cp1251ToUtf8(line) << "\n"
+                                                                   << run.out;
+}
+
+// A scenario run again on a database file: its account keeps the balance the first run left
+// (the set-up step does not start it anew), and its order is a new order that pays again.
+TEST_F(PtHostCommandTest, AScenarioRunAgainOnADatabaseFileGoesOnFromTheLedger) {
+  const std::string run = "run " + Scenario("talk_125s.pts") + " " PT_SERVICE_MODULE " --db " +
+                          (FFolder / "host.db").string();
+  const Outcome first = PtHostRun(run);
+  const Outcome second = PtHostRun(run);
+  ASSERT_EQ(second.status, 0) << second.out;
+  EXPECT_NE(first.out.find("account 1: 500.00 before, 470.00 after, 30.00 charged\n"),
+            std::string::npos)
+      << first.out;
+  for (const char* line : {"account 1: 470.00 before, 440.00 after, 30.00 charged\n",
+                           "payment type 13, order 1112, status 5, saved 1 time(s)",
+                           "ledger: openServices 0, held 0.00, postingsSum 0.00\n"})
+    EXPECT_NE(second.out.find(line), std::string::npos) << line << "\n" << second.out;
+}
+
+TEST_F(PtHostCommandTest, TheDemoAsOneJsonDocument) {
+  const Outcome demo = PtHostRun("demo " PT_SERVICE_MODULE " --json --trace");
+  ASSERT_EQ(demo.status, 0) << demo.out;
+  QJsonParseError error{};
+  const QJsonObject document =
+      QJsonDocument::fromJson(QByteArray::fromStdString(demo.out), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+  EXPECT_EQ(document["paymentType"]["name"].toString(), QString::fromUtf8(u8"Служебный2"));
+  // The seeded account pays the ordered service X and three begun minutes of talk.
+  EXPECT_EQ(document["accounts"][0]["before"].toString(), "500.00");
+  EXPECT_EQ(document["accounts"][0]["after"].toString(), "455.00");
+  EXPECT_EQ(document["ledger"]["openServices"].toInt(-1), 0);
+  EXPECT_EQ(document["ledger"]["postingsSum"].toString(), "0.00");
+  EXPECT_EQ(document["stored"][0]["order"].toInt(), 1111);
+  EXPECT_TRUE(document["stored"][0]["text"].toString().contains(QString::fromUtf8(u8"Архивирован")));
+  // The archived order's stored text, converted from Windows-1251 and escaped.
+  const QJsonArray steps = document["steps"].toArray();
+  QString saved;
+  for (const QJsonValue step : steps)
+    if (step.toObject()["step"].toString() == "save") saved = step.toObject()["data"].toString();
+  EXPECT_TRUE(saved.contains(QString::fromUtf8(u8"Архивирован\r\n"))) << saved.toStdString();
+  EXPECT_GT(document["trace"].toArray().size(), steps.size());
+}
+
+TEST_F(PtHostCommandTest, FaultsSayWhatIsWrongAndEndWithTheirStatus) {
+  const std::string bad = File("bad.pts", "open record=0x5001\ntick 5 seconds\n");
+  const std::string recording = File("bad.ptr", "init 1 result=1 err=0\nto-module 3 code=1\n");
+  // A block whose size field claims 255 bytes of its 4: the module would read past it.
+  const std::string overlong = File(
+      "overlong.ptr", "to-module 1 code=0x30001 handle=0x1 result=0 err=0 sent=FF000000 answered=FF000000\n");
+  const struct {
+    std::string args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"run " + bad, 2, bad + ":2: tick: one value too many (\"seconds\")"},
+      {"run " + (FFolder / "none.pts").string(), 2, "none.pts: cannot be read"},
+      {"replay " + recording, 2, recording + ":2: the message's number 2 is expected"},
+      {"replay " + overlong, 2, overlong + ":1: the block's size fields claim more than its 4 bytes"},
+      {"frobnicate", 2, "pt-host: unknown command frobnicate"},
+      {"run", 2, "pt-host: run needs a file"},
+      {"demo --db", 2, "pt-host: --db needs a file name"},
+      {"demo a.so b.so", 2, "pt-host: too many files for demo"},
+      {"demo " + (FFolder / "none.so").string(), 1, "none.so"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome run = PtHostRun(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+  }
+}
+
+// The recording with from changed to to on the first line of the kind that holds marker;
+// number: the message's number on that line.
+std::string ChangeLine(std::string recording, const std::string& kind, const std::string& marker,
+                       const std::string& from, const std::string& to, std::string& number) {
+  for (size_t line = 0; line < recording.size(); line = recording.find('\n', line) + 1) {
+    const size_t end = recording.find('\n', line);
+    if (recording.compare(line, kind.size() + 1, kind + " ") != 0 ||
+        recording.find(marker, line) > end || recording.find(from, line) > end)
+      continue;
+    const size_t numberAt = line + kind.size() + 1;
+    number = recording.substr(numberAt, recording.find(' ', numberAt) - numberAt);
+    return recording.replace(recording.find(from, line), from.size(), to);
+  }
+  ADD_FAILURE() << "no " << kind << " line with " << marker;
+  return recording;
+}
+
+TEST_F(PtHostCommandTest, AReplayOfTheRecordingDiffersNowhereAChangedOneWhereItWasChanged) {
+  const std::string recording = (FFolder / "talk.ptr").string();
+  const std::string demoRecording = (FFolder / "demo.ptr").string();
+  ASSERT_EQ(PtHostRun("record " + demoRecording + " demo " PT_SERVICE_MODULE).status, 0);
+  ASSERT_EQ(PtHostRun("record " + recording + " " + Scenario("talk_125s.pts") +
+                      " " PT_SERVICE_MODULE).status,
+            0);
+  for (const std::string& recorded : {demoRecording, recording}) {
+    const Outcome same = PtHostRun("replay " + recorded + " " PT_SERVICE_MODULE);
+    EXPECT_EQ(same.status, 0) << same.out;
+    EXPECT_NE(same.out.find("differences 0\n"), std::string::npos) << same.out;
+  }
+
+  const std::string text = Read(recording);
+  char archive[64];
+  std::snprintf(archive, sizeof archive, " code=0x%X handle=", PTM_BLANK_ARCHIVE);
+  char getValue[32];
+  std::snprintf(getValue, sizeof getValue, " code=0x%X ", HCM_GLOBAL_GET_VALUE);
+  std::string archiveNo, callOutNo;
+  const struct {
+    std::string changed;
+    std::string difference;
+    bool alone;  // the change makes no other difference
+  } cases[] = {
+      // The module's answer to the archive, as if it had refused.
+      {ChangeLine(text, "to-module", archive, " result=1 ", " result=0 ", archiveNo),
+       "\nmessage " + archiveNo + " PTM_BLANK_ARCHIVE: result recorded 0, replayed 1\n", true},
+      // The module's first question for a host value recorded as a message of no code: the
+      // module's own question stands in its place and is declined, which may change what the
+      // module does next.
+      {ChangeLine(text, "to-host", getValue, getValue, " code=0xABCDE ", callOutNo),
+       "\nmessage " + callOutNo + " 0xABCDE: code recorded 0xABCDE, replayed HCM_GLOBAL_GET_VALUE\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.difference);
+    const Outcome differs =
+        PtHostRun("replay " + File("changed.ptr", c.changed) + " " PT_SERVICE_MODULE);
+    EXPECT_EQ(differs.status, 1);
+    EXPECT_NE(differs.out.find(c.difference), std::string::npos) << differs.out;
+    if (c.alone) {
+      EXPECT_NE(differs.out.find("differences 1\n"), std::string::npos) << differs.out;
+    }
+  }
+}

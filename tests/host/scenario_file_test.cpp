@@ -1,0 +1,70 @@
+// Scenario files: what a step line gives, and how a fault names its file, line and the form
+// the step expects.
+#include "cli/scenario_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/text.h"
+
+TEST(ScenarioFile, ReadsValuesQuotesEscapesAndComments) {
+  const auto steps = ReadScenario(
+      std::string("# an order\n"
+      "\n"
+      "open record=0x5002 blank-id=0x200000458 data=\"localPhones=111\\r\\nX=\\x41 #\\\"\" # comment\r\n"
+      "connect b call=0x7001 phone=111 channel=4\n"
+      "account 1 phones=111 balance=-0.0125\n") +
+          Cp1251ToUtf8("currency 810 name=РУБ\n") +
+      "tick\n",
+      "order.pts");
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_EQ(steps[0].line, 3);
+  EXPECT_EQ(steps[0].Int("record"), 0x5002);
+  EXPECT_EQ(steps[0].Int("blank-id"), 0x200000458);
+  // Inside quotes '#' is a character; after them it begins the comment.
+  EXPECT_EQ(steps[0].Text("data"), "localPhones=111\r\nX=A #\"");
+  EXPECT_EQ(steps[0].text, "open record=0x5002 blank-id=0x200000458 data=\"localPhones=111\\r\\nX=\\x41 #\\\"\"");
+  EXPECT_EQ(steps[1].Party(), 'B');
+  EXPECT_EQ(steps[2].Money("balance"), -125);
+  // The file is UTF-8; the module's texts are Windows-1251.
+  EXPECT_EQ(steps[3].Text("name"), "РУБ");
+  EXPECT_EQ(steps[4].Int("seconds", 1), 1);
+  EXPECT_FALSE(steps[4].Has("seconds"));
+}
+
+TEST(ScenarioFile, AFaultNamesTheFileTheLineAndWhatTheStepExpects) {
+  const std::string open = "open record=1\n";
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {open + "tlk\n", "t.pts:2: unknown step \"tlk\"; the steps are: session, account"},
+      {"tick 5\n", "t.pts:1: tick acts on an order: an \"open\" step comes first"},
+      {open + "tick five\n",
+       "t.pts:2: tick seconds: \"five\" is not a 32-bit whole number; expected: tick [<seconds:int>]"},
+      {open + "tick 5 6\n", "t.pts:2: tick: one value too many (\"6\")"},
+      {open + "connect A call=1 phone=1\n",
+       "t.pts:2: connect: channel= is missing; expected: connect <party> call=<handle> "
+       "phone=<text> channel=<int>"},
+      {open + "release C\n", "t.pts:2: release party: \"C\" is not a party (A or B)"},
+      {open + "dial A chanel=4\n", "t.pts:2: dial has no chanel="},
+      {open + "dial A channel=4 channel=5\n", "t.pts:2: dial: channel= is given twice"},
+      {"open record=-1\n", "t.pts:1: open record: \"-1\" is not a handle"},
+      {"account 1 phones=1 balance=1.23456\n", "t.pts:1: account balance: \"1.23456\" is not an amount"},
+      {"account 1 phones=1 balance=1 type=savings\n",
+       "t.pts:1: account type: \"savings\" is none of debit|credit|unlimited"},
+      {"send PTM_NO_SUCH\n", "t.pts:1: send code: \"PTM_NO_SUCH\" is neither a message"},
+      {"describe data=\"open\n", "t.pts:1: a quote is not closed"},
+      {"describe data=\"\\q\"\n", "t.pts:1: unknown escape in quotes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      ReadScenario(c.text, "t.pts");
+      ADD_FAILURE() << "no fault";
+    } catch (const ScenarioError& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << e.what();
+    }
+  }
+}
