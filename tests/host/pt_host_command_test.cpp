@@ -25,8 +25,10 @@ struct Outcome {
 };
 
 // pt-host with the arguments (a shell's words), stdout and stderr together.
-Outcome PtHostRun(const std::string& args) {
-  const std::string command = std::string(PT_HOST_PROGRAM) + " " + args + " 2>&1";
+// stdout, with stderr too unless only the document is wanted (Qt may warn on stderr).
+Outcome PtHostRun(const std::string& args, bool withErrors = true) {
+  const std::string command =
+      std::string(PT_HOST_PROGRAM) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return outcome;
@@ -91,7 +93,7 @@ TEST_F(PtHostCommandTest, AScenarioRunAgainOnADatabaseFileGoesOnFromTheLedger) {
 }
 
 TEST_F(PtHostCommandTest, TheDemoAsOneJsonDocument) {
-  const Outcome demo = PtHostRun("demo " PT_SERVICE_MODULE " --json --trace");
+  const Outcome demo = PtHostRun("demo " PT_SERVICE_MODULE " --json --trace", false);
   ASSERT_EQ(demo.status, 0) << demo.out;
   QJsonParseError error{};
   const QJsonObject document =
