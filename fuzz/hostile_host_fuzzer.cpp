@@ -159,11 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plan.operate = TypePhonesAndExecute;
     service_order::Run(host, hostile.blank, plan);
     saved = service_order::Save(host, hostile.blank);
-    hostile.hostile = false;
-    service_order::EndHostObjects(host, hostile.blank);
-    hostile.blankGone = true;
   }
   hostile.hostile = false;
+  service_order::EndHostObjects(host, hostile.blank);
+  hostile.blankGone = true;
   Check(ObjectManager->Count() == 0 && ObjectManager->DeferredCount() == 0);
   Check(host.Finalize().result);
   Check(hostile.ledger.Faults().empty());

@@ -83,9 +83,9 @@ Outcome RunOrder(const LoopCase& loop, int failAt) {
     plan.operate = TypePhonesAndExecute;
     service_order::Run(host, blank, plan);
     service_order::Save(host, blank);
-    service_order::EndHostObjects(host, blank);
-    blankGone = true;
   }
+  service_order::EndHostObjects(host, blank);
+  blankGone = true;
   EXPECT_EQ(ObjectManager->Count(), 0) << "objects left in the handle table";
   EXPECT_EQ(ObjectManager->DeferredCount(), 0) << "objects waiting to be freed";
   EXPECT_TRUE(host.Finalize().result);

@@ -93,7 +93,8 @@ std::string Save(PtHost& host, tPTHandle blank) {
 }
 
 void EndHostObjects(PtHost& host, tPTHandle blank) {
-  std::vector<tPTHandle> handles = {blank};
+  std::vector<tPTHandle> handles;
+  if (blank != 0) handles.push_back(blank);
   const ExchangeModel& model = host.Model();
   for (const auto& [handle, call] : model.calls) handles.push_back(handle);
   for (const auto& [handle, connection] : model.connections) handles.push_back(handle);

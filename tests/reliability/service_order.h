@@ -42,7 +42,8 @@ tPTHandle Open(PtHost& host, const std::string& storedText = kStoredText);
 void Run(PtHost& host, tPTHandle blank, const Plan& plan);
 // The blank's stored text (PTM_BLANK_SAVE_DATA); empty when the module answered false.
 std::string Save(PtHost& host, tPTHandle blank);
-// PTM_OBJECT_DESTROY for the blank and for every call, connection and session of the host.
+// PTM_OBJECT_DESTROY for the blank (unless 0) and for every call, connection and session of
+// the host.
 void EndHostObjects(PtHost& host, tPTHandle blank);
 // The whole order on a set-up host: Open, Run, Save, EndHostObjects. The saved text, or
 // empty when nothing was saved.
