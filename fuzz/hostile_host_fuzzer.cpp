@@ -8,7 +8,9 @@
 //     named again after it was finished;
 //   - once the host destroyed the blank, no call-out tells the host about it (it may still
 //     ask its record things while it finishes its services);
-//   - once the host destroyed its objects the handle table is empty and PT_Finalize succeeds;
+//   - once the host destroyed its objects the blank is out of the handle table, nothing waits
+//     to be freed, and PT_Finalize succeeds (and frees the proxies of the handles that the
+//     host made up, which the leak check at exit sees);
 //   - the stored text saved at the end loads back and saves to the same text.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -52,7 +54,14 @@ class HostileHost {
     // A destroyed blank tells the host nothing more about itself.
     Check(!(blankGone && handle == service_order::kRecord && !service_order::AsksAboutBlank(code)));
     const auto request = ServiceLedger::Sent(code, block);
-    const int32_t result = Decide(handle, code, block, errOut, request.has_value());
+    int32_t result = 0;
+    try {
+      result = Decide(handle, code, block, errOut, request.has_value());
+    } catch (...) {
+      // A request sent is a request counted, also when the host raised.
+      if (request) ledger.Answered(*request, block, false);
+      throw;
+    }
     if (request) ledger.Answered(*request, block, (result & 0xFF) != 0);
     return result;
   }
@@ -75,7 +84,7 @@ class HostileHost {
       case 3:  // the whole block past its size field from the fuzzer, and true
         if (blockSize > 4) {
           const std::vector<uint8_t> bytes = FBytes.ConsumeBytes<uint8_t>(blockSize - 4);
-          std::memcpy(static_cast<uint8_t*>(block) + 4, bytes.data(), bytes.size());
+          if (!bytes.empty()) std::memcpy(static_cast<uint8_t*>(block) + 4, bytes.data(), bytes.size());
         }
         return 1;
       case 4:  // a tariff answer with the status, error, length and answers chosen
@@ -100,7 +109,7 @@ class HostileHost {
       const std::vector<uint8_t> bytes =
           FBytes.ConsumeBytes<uint8_t>(FBytes.ConsumeIntegralInRange<uint32_t>(1, 8));
       const size_t n = std::min<size_t>(bytes.size(), blockSize - offset);
-      std::memcpy(static_cast<uint8_t*>(block) + offset, bytes.data(), n);
+      if (n > 0) std::memcpy(static_cast<uint8_t*>(block) + offset, bytes.data(), n);
     }
   }
 
@@ -163,7 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hostile.hostile = false;
   service_order::EndHostObjects(host, hostile.blank);
   hostile.blankGone = true;
-  Check(ObjectManager->Count() == 0 && ObjectManager->DeferredCount() == 0);
+  // The proxies of handles the host made up in its answers are its to destroy; the blank is
+  // gone and nothing waits to be freed.
+  Check(ObjectManager->FindItem(hostile.blank) == nullptr && ObjectManager->DeferredCount() == 0);
   Check(host.Finalize().result);
   Check(hostile.ledger.Faults().empty());
   if (!saved.empty()) CheckStoredText(saved);
