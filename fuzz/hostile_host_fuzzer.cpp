@@ -140,9 +140,11 @@ class HostileHost {
   FuzzedDataProvider FBytes;
 };
 
-// The saved text loads into a fresh service blank and saves to the same text.
+// The saved text loads into a fresh service blank and saves to the same text. The blank has
+// neither a host record nor an identifier, so that it asks the host nothing (an input zone,
+// say) and keeps what it loaded.
 void CheckStoredText(const std::string& saved) {
-  tServiceExMTF again(ServiceExClass(), 0, 0, 1);
+  tServiceExMTF again(ServiceExClass(), 0, 0, -1);
   again.LoadFromText(saved);
   std::string savedAgain;
   again.SaveToText(savedAgain);
