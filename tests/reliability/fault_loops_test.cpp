@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -27,13 +28,17 @@
 namespace {
 using service_order::Ending;
 
-enum class Fault { Refuse, Raise, DestroyBlank };
+// Refuse, Raise and DestroyBlank fail the N-th call-out only; RefuseFromThereOn every one
+// from the N-th on, as a host whose other side went away.
+enum class Fault { Refuse, Raise, DestroyBlank, RefuseFromThereOn };
 
 struct LoopCase {
   const char* name;
   Fault fault;
   Ending ending;
 };
+
+void PrintTo(const LoopCase& loop, std::ostream* out) { *out << loop.name; }
 
 struct Outcome {
   int callOuts = 0;
@@ -56,9 +61,12 @@ Outcome RunOrder(const LoopCase& loop, int failAt) {
         << "call-out " << code << " tells the host about a destroyed blank";
     const auto request = ServiceLedger::Sent(code, block);
     int32_t result = 0;
-    if (++callOuts != failAt) {
+    ++callOuts;
+    const bool failing = loop.fault == Fault::RefuseFromThereOn ? failAt > 0 && callOuts >= failAt
+                                                                 : callOuts == failAt;
+    if (!failing) {
       result = interposer.PassOn(handle, code, block, errOut);
-    } else if (loop.fault == Fault::Refuse) {
+    } else if (loop.fault == Fault::Refuse || loop.fault == Fault::RefuseFromThereOn) {
       SetResultCode(errOut, PTE_ERROR);
     } else if (loop.fault == Fault::Raise) {
       if (request) ledger.Answered(*request, block, false);
@@ -119,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoopCase{"RefuseArchive", Fault::Refuse, Ending::Archive},
                       LoopCase{"RefuseAnnul", Fault::Refuse, Ending::Annul},
                       LoopCase{"RefuseMidTalk", Fault::Refuse, Ending::DropMidTalk},
+                      LoopCase{"RefuseFromThereOnArchive", Fault::RefuseFromThereOn, Ending::Archive},
                       LoopCase{"RaiseArchive", Fault::Raise, Ending::Archive},
                       LoopCase{"DestroyArchive", Fault::DestroyBlank, Ending::Archive},
                       LoopCase{"DestroyMidTalk", Fault::DestroyBlank, Ending::DropMidTalk}),
