@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "service/account_panel.h"
 #include "service/info_template.h"
@@ -19,18 +20,28 @@
 #include "support/text.h"
 
 namespace {
+// The file is written for every input: memory-backed when the machine has such a folder.
+std::string ScratchFolder() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
+
+// Removed when the fuzzer exits.
+struct ScratchFile {
+  explicit ScratchFile(std::string name) : path(std::move(name)) {}
+  ~ScratchFile() { std::remove(path.c_str()); }
+  std::string path;
+};
+
 void Check(bool promise) {
   if (!promise) __builtin_trap();
 }
 
 std::string LoadFromFile(const uint8_t* data, size_t size) {
-  static const std::string folder = "/tmp/pt_fuzz_nfo_" + std::to_string(getpid());
-  static const std::string module = folder + ".so";
-  if (FILE* file = std::fopen((folder + ".nfo").c_str(), "wb")) {
+  static const std::string stem = ScratchFolder() + "/pt_fuzz_nfo_" + std::to_string(getpid());
+  static const ScratchFile scratch(stem + ".nfo");
+  if (FILE* file = std::fopen(scratch.path.c_str(), "wb")) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
   }
-  return LoadInfoTemplate(module);
+  return LoadInfoTemplate(stem + ".so");
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "support/format.h"
 #include "support/message_table.h"
@@ -15,6 +16,16 @@
 #include "support/translation.h"
 
 namespace {
+// The file is written for every input: memory-backed when the machine has such a folder.
+std::string ScratchFolder() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
+
+// Removed when the fuzzer exits.
+struct ScratchFile {
+  explicit ScratchFile(std::string name) : path(std::move(name)) {}
+  ~ScratchFile() { std::remove(path.c_str()); }
+  std::string path;
+};
+
 void Check(bool promise) {
   if (!promise) __builtin_trap();
 }
@@ -29,7 +40,9 @@ const std::string* FirstValue(const std::vector<std::pair<std::string, std::stri
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/pt_fuzz_translation_" + std::to_string(getpid()) + ".ini";
+  static const ScratchFile scratch(ScratchFolder() + "/pt_fuzz_translation_" +
+                                   std::to_string(getpid()) + ".ini");
+  const std::string& path = scratch.path;
   if (FILE* file = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
