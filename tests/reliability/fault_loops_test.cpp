@@ -1,7 +1,7 @@
 // Fault loops: a whole service order runs again and again on a host that fails its N-th
 // call-out, for N = 1, 2, ... until an order completes without reaching N. Failing means
-// answering 0 with an error code, raising from the callback, or destroying the blank from
-// inside the callback before answering. The module is linked into the test, so that the
+// answering 0 with an error code (that call-out, or every one from there on), raising from
+// the callback, or destroying the blank from inside the callback before answering. The module is linked into the test, so that the
 // sanitizers see all of it and the handle table can be looked at. Every N: the tariff
 // services the module created are finished exactly once, and once the host has destroyed
 // its objects the handle table is empty and nothing waits to be freed; a blank that the
@@ -17,8 +17,8 @@
 
 #include "boundary/message_codes.h"
 #include "boundary/object_manager.h"
-#include "boundary/result_codes.h"
 #include "boundary/param_block.h"
+#include "boundary/result_codes.h"
 #include "host_interposer.h"
 #include "operator_steps.h"
 #include "pt_host.h"
