@@ -7,7 +7,10 @@ function(pt_add_module target)
   target_link_libraries(${target} PRIVATE pt_module_layers)
   target_link_options(${target} PRIVATE
     "-Wl,--version-script=${PROJECT_SOURCE_DIR}/src/boundary/exports.map"
-    "-Wl,--no-undefined")
+    "-Wl,--no-undefined"
+    # Qt keeps the module's type registrations after dlclose; unmapping the module would
+    # leave them pointing into freed code when the module is loaded again.
+    "-Wl,-z,nodelete")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${PROJECT_SOURCE_DIR}/src/boundary/exports.map")
 endfunction()

@@ -1,7 +1,7 @@
 // Host messages are untrusted: a live blank (of the test kind or a service order) gets any
-// code of the blank range with any block bytes (blockSize always the block's real size)
-// through the module's entry point, and nothing may crash, leak or touch memory outside the
-// block.
+// code of the blank range, or an object, class or window message, with any block bytes
+// (blockSize always the block's real size) through the module's entry point, and nothing may
+// crash, leak or touch memory outside the block.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,8 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                        : &module.blankClass,
                            nullptr);
   const tPTHandle blank = module.CreateBlank();
-  // The first byte picks the code, the second whether the blank or another handle.
-  const uint32_t code = 0x30000 + data[0] % 0x48;
+  // The first byte picks the code (mostly a blank message, now and then an object, class
+  // or window message), the second whether the blank or another handle.
+  static constexpr uint32_t kOtherCodes[] = {
+      PTM_OBJECT_CREATE,    PTM_OBJECT_EVAL_FIELD, PTM_CLASS_TEMPLATE_IDS, PTM_CLASS_FIELDS_HELP,
+      PTM_CLASS_PARAM,      PTM_FORM_SHOW,         PTM_FORM_HIDE,          PTM_FORM_GET_ORIGIN,
+      PTM_CLASS_DESCRIBE_DATA, PTM_OBJECT_DESTROY};
+  constexpr size_t kOtherCount = sizeof kOtherCodes / sizeof kOtherCodes[0];
+  const uint32_t code =
+      data[0] < 0x100 - kOtherCount ? 0x30000 + data[0] % 0x48 : kOtherCodes[0xFF - data[0]];
   const tPTHandle handle = data[1] & 1 ? blank : tPTHandle(data[1]);
   // A host block always holds at least its own blockSize field; shorter input: no block.
   std::vector<uint8_t> block(data + 2, data + size);
@@ -60,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     params = block.data();
   }
   int32_t errOut = 0;
-  PT_ProcessMessage(handle, code, params, &errOut);
+  const bool done = PT_ProcessMessage(handle, code, params, &errOut) != 0;
+  // A blank that the input created goes as well.
+  if (done && code == PTM_OBJECT_CREATE && block.size() >= 37)
+    PT_ProcessMessage(BlockGet<uint32_t>(block.data(), 33), PTM_OBJECT_DESTROY, nullptr, nullptr);
   PT_ProcessMessage(blank, PTM_OBJECT_DESTROY, nullptr, nullptr);
   // What the host kept of this input goes, so that every input leaves memory as it found it.
   module.host.GetTrace().Clear();

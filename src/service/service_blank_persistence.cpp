@@ -1,5 +1,6 @@
 // The service blank's stored form: the base text with the service keys set after it, and
 // the same text as the data the host keeps.
+#include <algorithm>
 #include <cstring>
 
 #include "boundary/param_block.h"
@@ -26,14 +27,18 @@ void PutLines(NameValueText& values, const std::string& prefix, const StringList
   for (size_t i = 0; i < lines.Count(); ++i) values.SetValue(prefix + std::to_string(i), lines[i]);
 }
 
+// Stored lists are short (an operator's notes, the panel's values). A larger count reads as
+// this many lines: a huge count costs little, and what loads saves back with the count it
+// loaded with (a bound taken from the text's own lines would not: the empty lines that a
+// count covers have no lines of their own).
+constexpr int32_t kMostStoredLines = 10000;
+
 // The values of "<prefix>0".."<prefix>n-1" for the stored count n (absent ones empty).
 StringList GetLines(const NameValueText& values, const std::string& prefix) {
   StringList lines;
-  const int32_t count = IntValue(values, (prefix + "Count").c_str(), 0);
-  // A count is only as good as the text's own lines: a huge one costs nothing.
-  const int64_t most = int64_t(values.Lines().Count());
-  for (int64_t i = 0; i < count && i < most; ++i)
-    lines.Add(TextValue(values, prefix + std::to_string(i)));
+  const int32_t count =
+      std::min(IntValue(values, (prefix + "Count").c_str(), 0), kMostStoredLines);
+  for (int32_t i = 0; i < count; ++i) lines.Add(TextValue(values, prefix + std::to_string(i)));
   return lines;
 }
 }  // namespace

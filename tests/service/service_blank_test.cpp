@@ -55,6 +55,23 @@ TEST_F(ServiceBlankTest, EveryKeySavesLoadsAndSavesToTheSameText) {
   EXPECT_EQ(Key(first, "F.0"), "ACCOUNT_STATUS=АКТИВЕН");
 }
 
+TEST_F(ServiceBlankTest, ACountBeyondTheTextsLinesSavesAndLoadsToTheSameText) {
+  // Counts that cover more lines than the text has (the empty ones have no keys), and a huge
+  // one, which reads as the most lines a list may have.
+  for (const char* stored : {"17.Count=40\r\n17.1=b\r\n", "F.Count=40\r\nF.1=X=1\r\n",
+                             "17.Count=2147483647\r\n17.0=a\r\n"}) {
+    SCOPED_TRACE(stored);
+    auto loaded = MakeBlank(kRecord, kBlankId);
+    loaded->LoadFromText(stored);
+    const std::string first = Saved(*loaded);
+    auto again = MakeBlank(kRecord, kBlankId);
+    again->LoadFromText(first);
+    EXPECT_EQ(Saved(*again), first);
+  }
+  blank->LoadFromText("17.Count=2147483647\r\n17.0=a\r\n");
+  EXPECT_EQ(Key(Saved(*blank), "17.Count"), "10000");
+}
+
 TEST_F(ServiceBlankTest, AnotherKindsTextLoadsTheDefaults) {
   blank->LoadFromText("1=5\r\nnumLKA=x\r\nSomething=else\r\n");
   EXPECT_EQ(blank->NumLKA(), -1);

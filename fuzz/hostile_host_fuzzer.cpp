@@ -1,0 +1,184 @@
+// A hostile host: the fuzzer's bytes decide every answer of the host callback (whether it
+// answers, its result's bytes, the error code, any bytes of the block it writes back, the
+// tariff records' status, error, length and answer values, a callback that raises, a blank
+// destroyed from inside the callback) while a whole service order runs through the module's
+// entry points. Once the bytes run out, the exchange model answers. The module's promises,
+// each a trap when broken:
+//   - every tariff service the module saw created is finished exactly once, and none is
+//     named again after it was finished;
+//   - once the host destroyed the blank, no call-out tells the host about it (it may still
+//     ask its record things while it finishes its services);
+//   - once the host destroyed its objects the blank is out of the handle table, nothing waits
+//     to be freed, and PT_Finalize succeeds (and frees the proxies of the handles that the
+//     host made up, which the leak check at exit sees);
+//   - the stored text saved at the end loads back and saves to the same text.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "boundary/message_codes.h"
+#include "boundary/object_manager.h"
+#include "boundary/param_block.h"
+#include "host_interposer.h"
+#include "operator_steps.h"
+#include "pt_host.h"
+#include "service/service_blank.h"
+#include "service_ledger.h"
+#include "service_order.h"
+#include "tariff/tariff_records.h"
+
+namespace {
+constexpr size_t kEnvelopeLength = 9, kEnvelopeRecord = 13;
+
+void Check(bool promise) {
+  if (!promise) __builtin_trap();
+}
+
+class HostileHost {
+ public:
+  HostileHost(PtHost& host, HostInterposer& interposer, const uint8_t* data, size_t size)
+      : FHost(host), FInterposer(interposer), FBytes(data, size) {}
+
+  tPTHandle blank = 0;       // the module's handle, once the host has it
+  bool blankGone = false;    // the host destroyed it
+  bool hostile = true;       // false: the model answers everything
+  ServiceLedger ledger;
+
+  int32_t Answer(tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
+    // A destroyed blank tells the host nothing more about itself.
+    Check(!(blankGone && handle == service_order::kRecord && !service_order::AsksAboutBlank(code)));
+    const auto request = ServiceLedger::Sent(code, block);
+    int32_t result = 0;
+    try {
+      result = Decide(handle, code, block, errOut, request.has_value());
+    } catch (...) {
+      // A request sent is a request counted, also when the host raised.
+      if (request) ledger.Answered(*request, block, false);
+      throw;
+    }
+    if (request) ledger.Answered(*request, block, (result & 0xFF) != 0);
+    return result;
+  }
+
+ private:
+  int32_t Decide(tPTHandle handle, uint32_t code, void* block, int32_t* errOut, bool tariff) {
+    if (!hostile || FBytes.remaining_bytes() == 0)
+      return FInterposer.PassOn(handle, code, block, errOut);
+    const uint32_t blockSize = block ? BlockGet<uint32_t>(block, 0) : 0;
+    switch (FBytes.ConsumeIntegralInRange<int>(0, 7)) {
+      case 0:  // any result, any error code, the block untouched
+        if (errOut) *errOut = FBytes.ConsumeIntegral<int32_t>();
+        return FBytes.ConsumeIntegral<int32_t>();
+      case 1:  // the model's answer with some of its bytes overwritten
+      case 2: {
+        const int32_t result = FInterposer.PassOn(handle, code, block, errOut);
+        Patch(block, blockSize);
+        return result;
+      }
+      case 3:  // the whole block past its size field from the fuzzer, and true
+        if (blockSize > 4) {
+          const std::vector<uint8_t> bytes = FBytes.ConsumeBytes<uint8_t>(blockSize - 4);
+          if (!bytes.empty()) std::memcpy(static_cast<uint8_t*>(block) + 4, bytes.data(), bytes.size());
+        }
+        return 1;
+      case 4:  // a tariff answer with the status, error, length and answers chosen
+        if (tariff) return TariffAnswer(handle, code, block, errOut, blockSize);
+        return FInterposer.PassOn(handle, code, block, errOut);
+      case 5:  // the callback raises
+        throw std::runtime_error("hostile host");
+      case 6:  // the blank is destroyed while the call-out runs, then the host answers
+        DestroyBlank();
+        return FInterposer.PassOn(handle, code, block, errOut);
+      default:
+        return FInterposer.PassOn(handle, code, block, errOut);
+    }
+  }
+
+  // Up to four runs of bytes anywhere inside the block, its size field included.
+  void Patch(void* block, uint32_t blockSize) {
+    if (!block || blockSize == 0) return;
+    const int runs = FBytes.ConsumeIntegralInRange<int>(1, 4);
+    for (int i = 0; i < runs && FBytes.remaining_bytes() > 0; ++i) {
+      const uint32_t offset = FBytes.ConsumeIntegralInRange<uint32_t>(0, blockSize - 1);
+      const std::vector<uint8_t> bytes =
+          FBytes.ConsumeBytes<uint8_t>(FBytes.ConsumeIntegralInRange<uint32_t>(1, 8));
+      const size_t n = std::min<size_t>(bytes.size(), blockSize - offset);
+      if (n > 0) std::memcpy(static_cast<uint8_t*>(block) + offset, bytes.data(), n);
+    }
+  }
+
+  int32_t TariffAnswer(tPTHandle handle, uint32_t code, void* block, int32_t* errOut,
+                       uint32_t blockSize) {
+    const int32_t result = FInterposer.PassOn(handle, code, block, errOut);
+    const size_t record = kEnvelopeRecord;
+    auto put = [&](size_t offset, int32_t value) {
+      if (record + offset + sizeof value <= blockSize) BlockPut<int32_t>(block, record + offset, value);
+    };
+    put(offsetof(tTarRequestHeader, tarStatus), FBytes.ConsumeIntegralInRange<int32_t>(0, 3));
+    put(offsetof(tTarRequestHeader, tarError), FBytes.ConsumeIntegralInRange<int32_t>(-1, 300));
+    for (size_t i = 0; i < 5; ++i)
+      put(offsetof(tTarCreateServiceRequest, answer) + i * 4, FBytes.ConsumeIntegral<int8_t>());
+    if (FBytes.ConsumeBool())
+      BlockPut<int32_t>(block, kEnvelopeLength, FBytes.ConsumeIntegral<int32_t>());
+    return FBytes.ConsumeBool() ? result : 1;
+  }
+
+  void DestroyBlank() {
+    if (blank == 0 || blankGone) return;
+    FHost.Send(blank, PTM_OBJECT_DESTROY, nullptr);
+    blankGone = true;
+  }
+
+  PtHost& FHost;
+  HostInterposer& FInterposer;
+  FuzzedDataProvider FBytes;
+};
+
+// The saved text loads into a fresh service blank and saves to the same text. The blank has
+// neither a host record nor an identifier, so that it asks the host nothing (an input zone,
+// say) and keeps what it loaded.
+void CheckStoredText(const std::string& saved) {
+  tServiceExMTF again(ServiceExClass(), 0, 0, -1);
+  again.LoadFromText(saved);
+  std::string savedAgain;
+  again.SaveToText(savedAgain);
+  Check(savedAgain == saved);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  PtHost host(std::make_unique<PtModule>(
+      "linked", PtModule::EntryPoints{PT_Initialize, PT_Finalize, PT_ProcessMessage}));
+  HostInterposer interposer(*host.Module());
+  HostileHost hostile(host, interposer, data, size);
+  interposer.SetHook([&](tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
+    return hostile.Answer(handle, code, block, errOut);
+  });
+  Check(host.Initialize().result == 1);
+  service_order::SetUpExchange(host);
+  hostile.blank = service_order::Open(host);
+  std::string saved;
+  if (hostile.blank != 0) {
+    service_order::Plan plan;
+    plan.talkSeconds = 3;
+    plan.operate = TypePhonesAndExecute;
+    service_order::Run(host, hostile.blank, plan);
+    saved = service_order::Save(host, hostile.blank);
+  }
+  hostile.hostile = false;
+  service_order::EndHostObjects(host, hostile.blank);
+  hostile.blankGone = true;
+  // The proxies of handles the host made up in its answers are its to destroy; the blank is
+  // gone and nothing waits to be freed.
+  Check(ObjectManager->FindItem(hostile.blank) == nullptr && ObjectManager->DeferredCount() == 0);
+  Check(host.Finalize().result);
+  Check(hostile.ledger.Faults().empty());
+  if (!saved.empty()) CheckStoredText(saved);
+  return 0;
+}

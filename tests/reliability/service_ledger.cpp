@@ -1,0 +1,83 @@
+// The ledger reads the envelope and the record with the module's own layouts.
+#include "service_ledger.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "boundary/message_codes.h"
+#include "boundary/param_block.h"
+#include "tariff/tariff_records.h"
+
+namespace {
+constexpr size_t kEnvelopeLength = 9, kEnvelopeRecord = 13, kEnvelopeOverhead = 14;
+
+template <typename T>
+T At(const std::vector<uint8_t>& record, size_t offset) {
+  T value{};
+  if (offset + sizeof value <= record.size()) std::memcpy(&value, record.data() + offset, sizeof value);
+  return value;
+}
+}  // namespace
+
+void ServiceLedger::CountOther(Entry& entry) {
+  ++entry.other;
+  if (entry.finished >= entry.created) ++entry.afterFinish;
+}
+
+std::optional<ServiceLedger::Outgoing> ServiceLedger::Sent(uint32_t code, const void* block) {
+  if (code != HCM_TARIFF_REQUEST || !block) return std::nullopt;
+  const uint32_t blockSize = BlockGet<uint32_t>(block, 0);
+  const int32_t length = BlockGet<int32_t>(block, kEnvelopeLength);
+  if (blockSize < kEnvelopeOverhead || length < int32_t(sizeof(tTarRequestHeader)) ||
+      uint32_t(length) > blockSize - kEnvelopeOverhead)
+    return std::nullopt;
+  Outgoing out;
+  const auto* bytes = static_cast<const uint8_t*>(block) + kEnvelopeRecord;
+  out.record.assign(bytes, bytes + length);
+  out.code = At<int32_t>(out.record, offsetof(tTarRequestHeader, requestCode));
+  return out;
+}
+
+void ServiceLedger::Answered(const Outgoing& request, const void* block, bool answered) {
+  const auto serviceId = [&](const std::vector<uint8_t>& record, size_t offset) {
+    return At<int32_t>(record, offset);
+  };
+  switch (request.code) {
+    case kTarFinishService:
+      ++FServices[serviceId(request.record, offsetof(tTarFinishServiceRequest, serviceId))].finished;
+      return;
+    case kTarStartService:
+      CountOther(FServices[serviceId(request.record, offsetof(tTarStartServiceRequest, serviceId))]);
+      return;
+    case kTarUpdateService:
+      CountOther(FServices[serviceId(request.record, offsetof(tTarUpdateServiceRequest, serviceId))]);
+      return;
+    case kTarCreateService:
+      break;
+    default:
+      return;
+  }
+  if (!answered || !block) return;
+  // What the module copies back: the length the host left, at most the record's own size.
+  std::vector<uint8_t> seen = request.record;
+  const int32_t written = BlockGet<int32_t>(block, kEnvelopeLength);
+  const size_t n = written <= 0 ? 0 : std::min(size_t(written), seen.size());
+  std::memcpy(seen.data(), static_cast<const uint8_t*>(block) + kEnvelopeRecord, n);
+  if (At<int32_t>(seen, offsetof(tTarRequestHeader, tarStatus)) != 0) return;
+  ++FServices[serviceId(seen, offsetof(tTarCreateServiceRequest, answer))].created;
+  ++FCreatedTotal;
+}
+
+std::vector<std::string> ServiceLedger::Faults() const {
+  std::vector<std::string> faults;
+  for (const auto& [id, entry] : FServices) {
+    if (entry.created == entry.finished && entry.afterFinish == 0) continue;
+    faults.push_back("service " + std::to_string(id) + ": created " +
+                     std::to_string(entry.created) + ", finished " +
+                     std::to_string(entry.finished) + ", other requests " +
+                     std::to_string(entry.other) + " (" +
+                     std::to_string(entry.afterFinish) + " with none open)");
+  }
+  return faults;
+}

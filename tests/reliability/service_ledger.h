@@ -1,0 +1,45 @@
+// ServiceLedger: the tariff services of a module as the module itself saw the host's answers.
+// A service counts as created when request 30 came back answered, with status 0, in the bytes
+// the module copies back (an envelope length the host shortened leaves the preset status);
+// its id is the one that the module read. Every request 60 counts as a finish of the id it
+// names, answered or not: the module sends one and only one per created service, whatever the
+// host makes of it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ServiceLedger {
+ public:
+  // A tariff request on its way to the host: the record as the module sent it.
+  struct Outgoing {
+    int32_t code = 0;
+    std::vector<uint8_t> record;
+  };
+
+  // The request in an HCM_TARIFF_REQUEST block; none for any other call-out, or for a block
+  // that does not hold a whole record.
+  static std::optional<Outgoing> Sent(uint32_t code, const void* block);
+  // The host's answer to it: answered is the callback's result; block as the host left it.
+  void Answered(const Outgoing& request, const void* block, bool answered);
+
+  // Created ids that were not finished exactly as often as they were created, and finishes
+  // or other requests naming an id never created or already finished: one line each. Empty: every promise kept.
+  std::vector<std::string> Faults() const;
+  int Created() const { return FCreatedTotal; }
+  void Clear() { *this = ServiceLedger(); }
+
+ private:
+  struct Entry {
+    int created = 0;
+    int finished = 0;
+    int other = 0;         // 40 and 50
+    int afterFinish = 0;  // 40 and 50 with no creation of the id left unfinished
+  };
+  static void CountOther(Entry& entry);
+  std::map<int32_t, Entry> FServices;
+  int FCreatedTotal = 0;
+};

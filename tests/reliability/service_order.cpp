@@ -1,0 +1,114 @@
+// The service order's steps, on top of OrderScenario.
+#include "service_order.h"
+
+#include <vector>
+
+#include "boundary/message_codes.h"
+#include "order_scenario.h"
+#include "store/tariff_engine.h"
+
+namespace service_order {
+
+namespace {
+constexpr int32_t kSaveRoom = 8000;
+}  // namespace
+
+bool AsksAboutBlank(uint32_t code) {
+  switch (code) {
+    case HCM_BLANK_GET_ORDER_NO:
+    case HCM_BLANK_GET_ORDER_TIME:
+    case HCM_BLANK_GET_DATA:
+    case HCM_BLANK_GET_CALL:
+    case HCM_BLANK_GET_CONN:
+    case HCM_BLANK_GET_TAR_ERROR:
+    case HCM_BLANK_GET_INPUT_ZONE:
+    case HCM_BLANK_GET_CALLER_NUMBER:
+    case HCM_BLANK_GET_DATETIME:
+    case HCM_BLANK_GET_ID:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SetUpExchange(PtHost& host) {
+  ExchangeModel& model = host.Model();
+  TariffEngine& tariff = model.tariff.Engine();
+  TariffEngine::Account account;
+  account.phones = {"111"};
+  account.balance = 1000000 * 10000LL;
+  account.fullAccess = true;
+  tariff.AddAccount(1, account);
+  tariff.AddOrderable({"X", 1500, ""});
+  tariff.SetPrice("X", 30 * 10000);
+  tariff.SetSessionPhone(kBlankId, "111");
+  tariff.SetUpdatePeriod(2);
+  model.tariff.UseEngine();
+  model.AddChannel(4, "7004", "ПА", "входящ");
+  model.AddChannel(5, "7005", "МГЛ", "исход");
+  model.AddSession(kSession);
+  model.currentSession = kSession;
+  model.AddBlank(kRecord).blankId = kBlankId;
+}
+
+tPTHandle Open(PtHost& host, const std::string& storedText) {
+  return OrderScenario::OpenBlank(host, kRecord, kSession, kBlankId, storedText);
+}
+
+void Run(PtHost& host, tPTHandle blank, const Plan& plan) {
+  BlockBuilder show = BlockBuilder::ToModule(PTM_BLANK_SHOW);
+  host.Send(blank, PTM_BLANK_SHOW, show);
+  if (plan.operate) plan.operate(blank);
+  BlockBuilder parse = BlockBuilder::ToModule(PTM_BLANK_PARSE_NUMBER);
+  parse.SetText("number", "84951234567");
+  host.Send(blank, PTM_BLANK_PARSE_NUMBER, parse);
+
+  OrderScenario order(host, blank, kRecord);
+  order.Connect('A', kCallA, "111", 4);
+  order.Connect('B', kCallB, "84951234567", 5);
+  order.StartTalk();
+  order.Event25();
+  order.Tick(plan.talkSeconds);
+  order.Event26(1);
+  order.ChangeTariffData('B', {1, 2, 3, 4});
+  order.CheckTalkLimit();
+  if (plan.ending == Ending::DropMidTalk) return;
+  order.StopTalk();
+  order.Release('A');
+  order.Release('B');
+  order.Detach('B');
+  order.Detach('A');
+  if (plan.ending == Ending::Archive)
+    order.Archive();
+  else
+    order.Annul();
+  host.Send(blank, PTM_BLANK_HIDE, nullptr);
+}
+
+std::string Save(PtHost& host, tPTHandle blank) {
+  BlockBuilder save = BlockBuilder::ToModule(PTM_BLANK_SAVE_DATA, kSaveRoom);
+  save.SetInt("dataSize", kSaveRoom);
+  if (!host.Send(blank, PTM_BLANK_SAVE_DATA, save).result) return {};
+  return save.Text("data");
+}
+
+void EndHostObjects(PtHost& host, tPTHandle blank) {
+  std::vector<tPTHandle> handles;
+  if (blank != 0) handles.push_back(blank);
+  const ExchangeModel& model = host.Model();
+  for (const auto& [handle, call] : model.calls) handles.push_back(handle);
+  for (const auto& [handle, connection] : model.connections) handles.push_back(handle);
+  for (const auto& [handle, session] : model.sessions) handles.push_back(handle);
+  for (tPTHandle handle : handles) host.Send(handle, PTM_OBJECT_DESTROY, nullptr);
+}
+
+std::string RunWhole(PtHost& host, const Plan& plan) {
+  const tPTHandle blank = Open(host);
+  if (blank == 0) return {};
+  Run(host, blank, plan);
+  const std::string saved = Save(host, blank);
+  EndHostObjects(host, blank);
+  return saved;
+}
+
+}  // namespace service_order

@@ -1,0 +1,52 @@
+// ServiceOrder: one whole service order led through the module's entry points as a
+// workstation leads it, on a host whose exchange and tariffication can serve it: the blank
+// is created from stored text, shown, handed to the operator (typing phones and executing,
+// where the test can reach the blank), connected, talked through with timer ticks and host
+// events, archived or annulled (or dropped in the middle of the talk), saved, destroyed with
+// every host object the module was told of.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "boundary/pt_api.h"
+#include "pt_host.h"
+
+namespace service_order {
+
+constexpr tPTHandle kRecord = 0x5001, kSession = 0x6001, kCallA = 0x7001, kCallB = 0x7002;
+constexpr int64_t kBlankId = 0x200000457;
+constexpr const char* kStoredText =
+    "localPhones=111\r\ndestPhones=84951234567\r\nServNotes=X\r\nnumLKA=4\r\nnumLKB=5\r\n";
+
+enum class Ending { Archive, Annul, DropMidTalk };
+
+struct Plan {
+  Ending ending = Ending::Archive;
+  int talkSeconds = 5;
+  // What the operator does in the window with the blank of this handle; empty: nothing.
+  std::function<void(tPTHandle blank)> operate;
+};
+
+// Whether a call-out about a blank only asks the host's record something (its id, order
+// number, times, calls, tariff error...). A blank the host destroyed still asks such things
+// while it finishes its tariff services, but tells the host nothing more.
+bool AsksAboutBlank(uint32_t code);
+
+// Accounts, prices, channels and the blank's record, so that the order charges.
+void SetUpExchange(PtHost& host);
+// PTM_OBJECT_CREATE from stored text: the module's handle, 0 when it made none.
+tPTHandle Open(PtHost& host, const std::string& storedText = kStoredText);
+// Leads the open order through its life up to its ending; the blank stays listed.
+void Run(PtHost& host, tPTHandle blank, const Plan& plan);
+// The blank's stored text (PTM_BLANK_SAVE_DATA); empty when the module answered false.
+std::string Save(PtHost& host, tPTHandle blank);
+// PTM_OBJECT_DESTROY for the blank (unless 0) and for every call, connection and session of
+// the host.
+void EndHostObjects(PtHost& host, tPTHandle blank);
+// The whole order on a set-up host: Open, Run, Save, EndHostObjects. The saved text, or
+// empty when nothing was saved.
+std::string RunWhole(PtHost& host, const Plan& plan);
+
+}  // namespace service_order
