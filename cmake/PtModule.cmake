@@ -7,10 +7,14 @@ function(pt_add_module target)
   target_link_libraries(${target} PRIVATE pt_module_layers)
   target_link_options(${target} PRIVATE
     "-Wl,--version-script=${PROJECT_SOURCE_DIR}/src/boundary/exports.map"
-    "-Wl,--no-undefined"
     # Qt keeps the module's type registrations after dlclose; unmapping the module would
     # leave them pointing into freed code when the module is loaded again.
     "-Wl,-z,nodelete")
+  # Every symbol the module needs comes from its own layers or the libraries it links; the
+  # fuzz build's instrumentation leaves its runtime to the fuzzing program instead.
+  if(NOT PT_FUZZ)
+    target_link_options(${target} PRIVATE "-Wl,--no-undefined")
+  endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${PROJECT_SOURCE_DIR}/src/boundary/exports.map")
 endfunction()
