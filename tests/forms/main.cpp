@@ -1,4 +1,4 @@
-// The window tests' main: one QApplication on the offscreen platform for every test.
+// The window tests' main (also the workstation's): one QApplication on the offscreen platform.
 #include <gtest/gtest.h>
 
 #include <QApplication>
