@@ -53,7 +53,7 @@ class HostileHost {
   int32_t Answer(tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
     // A destroyed blank tells the host nothing more about itself.
     Check(!(blankGone && handle == service_order::kRecord && !service_order::AsksAboutBlank(code)));
-    const auto request = ServiceLedger::Sent(code, block);
+    const auto request = ledger.Sent(code, block);
     int32_t result = 0;
     try {
       result = Decide(handle, code, block, errOut, request.has_value());

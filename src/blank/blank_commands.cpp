@@ -20,14 +20,17 @@ void CheckAskRun(tRMTBlank& blank, bool allowed, const char* question, const tCo
 void AttachCall(tRMTBlank& blank, char letter) {
   tRMTSession* current = HostSession();
   tRMTCall* call = current ? current->GetSelectedCall() : nullptr;
+  // The host may destroy the blank while it answers any of these questions.
+  if (blank.IsDestroyed()) return;
   if (!call) {
     blank.ShowMessage("Не указан вызов для привязки!");
     return;
   }
   if (!blank.CanAttachCall(letter)) {
-    blank.ShowLastError();
+    if (!blank.IsDestroyed()) blank.ShowLastError();
     return;
   }
+  if (blank.IsDestroyed()) return;
   // The call is attached through the blank's own session; a blank without one has
   // nowhere to attach it.
   tRMTSession* session = blank.GetSession();

@@ -21,10 +21,16 @@
 #include "proxies/rmt_session.h"
 #include "proxies/send_to_host.h"
 #include "support/clock.h"
+#include "support/date_time.h"
 
 namespace {
-// The current date-time cut down to the whole minute.
-TDateTime CurrentMinute() { return std::trunc(Now() * 1440) / 1440; }
+// The current date-time cut down to the whole minute, read through DecodeDateTime (which
+// rounds to the millisecond first), so that a whole minute the double holds a hair below
+// itself stays that minute.
+TDateTime CurrentMinute() {
+  const DateTimeParts p = DecodeDateTime(Now());
+  return EncodeDateTime(p.year, p.month, p.day, p.hour, p.minute, 0, 0);
+}
 }  // namespace
 
 tRMTBlank::tRMTBlank(const tRMTBlankClass& blankClass, tPTHandle hostHandle,

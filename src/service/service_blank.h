@@ -143,7 +143,9 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   virtual int32_t GetTalkTimeLimit(int32_t& error);
   virtual bool ChargeServices();
   virtual bool RegisterServiceRefusal();
-  virtual void DisconnectCall(tRMTCall* call, tBlankTarService* service);
+  // The service is held for the call-outs: a message the host sends while it answers may
+  // finish it and let it go.
+  virtual void DisconnectCall(tRMTCall* call, std::shared_ptr<tBlankTarService> service);
   // When the blank is shown, its window refreshes the talk information.
   virtual void RefreshTalkInfo();
 
@@ -196,6 +198,8 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   void FollowFirstPhone(bool changed, const std::string& phones);
   // Opens and closes the tariff service of party A (the calling side) or B (the called side).
   bool OpenPartyService(char party);
+  // Takes a service that request 30 just opened into the party's place (see the source).
+  bool KeepOpenedService(char party, std::unique_ptr<tBlankTarService> opened);
   void ClosePartyService(char party, int32_t duration, const std::string& notes, bool abnormal);
   // Finishes a service and lets it go; the error text of the session becomes FLastError.
   void FinishService(std::shared_ptr<tBlankTarService>& service, int32_t duration,

@@ -321,15 +321,18 @@ void tServiceExMTF::ReleaseConnectionNow() {
 void tServiceExMTF::OnHostEvent25() {
   tRMTCall* callB = PartyCall('B');
   tRMTCall* callA = PartyCall('A');
+  const bool incomingA = callA && callA->IsIncoming() != 0;
   if (IsDestroyed()) return;
-  if (!callB || !FCalledService || !callA || (callA->IsIncoming() == 0 && !FCallingService)) {
+  // The services are looked at after the questions above: the host may have finished one
+  // while it answered them.
+  const std::shared_ptr<tBlankTarService> called = FCalledService;
+  if (!callB || !called || !callA || (!incomingA && !FCallingService)) {
     ReleaseConnectionNow();
     return;
   }
   const TDateTime t = FServiceStart > 0 ? FServiceStart : Now();
   const int32_t talk = GetTalkSeconds();
   const std::string notes = GetServNotes();
-  const std::shared_ptr<tBlankTarService> called = FCalledService;
   bool ok = true;
   if (called->GetState() == tTarServiceState::Created)
     ok = called->Start(GetCalledChannel(), 0, false, notes, GetCalledTarPhone(), t);

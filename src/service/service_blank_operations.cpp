@@ -120,7 +120,7 @@ void tServiceExMTF::ReleaseConnection(int32_t keptState, bool& hadConnection) {
 }
 
 void tServiceExMTF::CloseBothForGood(int32_t status, const char* historyLine) {
-  if (tRMTCall* callB = PartyCall('B')) DisconnectCall(callB, FCalledService.get());
+  if (tRMTCall* callB = PartyCall('B')) DisconnectCall(callB, FCalledService);
   CloseCalledService(GetTalkSeconds(), GetServNotes(), false);
   SetExecTime(FTalkStart > 0 ? FTalkStart : Now());
   SetStatus(status);
@@ -145,7 +145,7 @@ bool tServiceExMTF::Annul(bool keepCallA) {
     return false;
   }
   if (tRMTCall* callA = PartyCall('A'); callA && !keepCallA && hadConnection)
-    DisconnectCall(callA, FCallingService.get());
+    DisconnectCall(callA, FCallingService);
   CloseCallingService(GetTalkSeconds(), {}, false);
   if (IsDestroyed()) return false;
   bool result = false;
@@ -167,7 +167,7 @@ bool tServiceExMTF::Archive(bool keepCallA) {
   ReleaseConnection(1, hadConnection);
   ReturnCallToSession();
   if (tRMTCall* callA = PartyCall('A'); callA && !keepCallA && hadConnection)
-    DisconnectCall(callA, FCallingService.get());
+    DisconnectCall(callA, FCallingService);
   CloseCallingService(GetTalkSeconds(), {}, false);
   if (IsDestroyed() || !ChargeServices() || IsDestroyed()) return false;
   CloseBothForGood(bsArchived, "Архивирован");
@@ -190,9 +190,8 @@ bool tServiceExMTF::ChargeNotes() {
     tRMTCall* callB = PartyCall('B');
     const std::string callText = callB ? callB->GetDialText() : std::string();
     if (IsDestroyed()) return false;
-    FCalledService.reset(CreateTarService(callText, phone, false, -1));
-    FCalledCloseReason = 0;
-    if (!FCalledService) return false;
+    std::unique_ptr<tBlankTarService> opened(CreateTarService(callText, phone, false, -1));
+    if (!opened || !KeepOpenedService('B', std::move(opened))) return false;
   }
   const std::shared_ptr<tBlankTarService> service = FCalledService;
   bool charged = false;
@@ -225,7 +224,7 @@ bool tServiceExMTF::RegisterServiceRefusal() {
   return result;
 }
 
-void tServiceExMTF::DisconnectCall(tRMTCall* call, tBlankTarService* service) {
+void tServiceExMTF::DisconnectCall(tRMTCall* call, std::shared_ptr<tBlankTarService> service) {
   if (!call || call->GetChannel() < 0 || call->GetLinkState() == 0) return;
   if (service) service->SetCallEnd(Now());
   call->Disconnect();

@@ -41,11 +41,26 @@ bool tServiceExMTF::OpenPartyService(char party) {
   if (IsDestroyed()) return false;
   // A service still open would be lost: finish it first.
   if (service) ClosePartyService(party, 0, {}, true);
-  service.reset(CreateTarService(callText, phone, callingSide, channel));
+  std::unique_ptr<tBlankTarService> opened(CreateTarService(callText, phone, callingSide, channel));
+  const bool kept = opened && KeepOpenedService(party, std::move(opened));
+  if (kept) call->SetFlag18(0);
+  if (!IsDestroyed()) ShowLastError();
+  return kept;
+}
+
+// The host may have called back in while it answered request 30: destroyed the blank (whose
+// end finished what it held then) or opened another service for the same party. Each of
+// them is still finished exactly once: one that took the place meanwhile is finished first,
+// and the new one at once when the blank is gone.
+bool tServiceExMTF::KeepOpenedService(char party, std::unique_ptr<tBlankTarService> opened) {
+  const bool callingSide = party == 'A';
+  std::shared_ptr<tBlankTarService>& service = callingSide ? FCallingService : FCalledService;
+  while (service) ClosePartyService(party, 0, {}, true);
+  service = std::move(opened);
   (callingSide ? FCallingCloseReason : FCalledCloseReason) = 0;
-  if (service) call->SetFlag18(0);
-  ShowLastError();
-  return service != nullptr;
+  if (!IsDestroyed()) return true;
+  ClosePartyService(party, 0, {}, true);
+  return false;
 }
 
 bool tServiceExMTF::OpenCallingService() { return OpenPartyService('A'); }

@@ -35,7 +35,12 @@ tBlankTarService::tBlankTarService(tTarBlank& blank, int32_t channel, const std:
 }
 
 int32_t tBlankTarService::Send(int32_t requestCode, void* record) {
-  return SendTariffRequest(requestCode, record, kTarTimeout, FBlank->GetBlankId(), nullptr);
+  const int64_t blankId = FBlank->GetBlankId();
+  // Asking the blank its id is a call-out too: a message the host sent meanwhile may have
+  // finished the service, which then names its id in no other request.
+  if (FState == tTarServiceState::Finished && requestCode != kTarFinishService)
+    return kTarNoAnswer;
+  return SendTariffRequest(requestCode, record, kTarTimeout, blankId, nullptr);
 }
 
 bool tBlankTarService::Start(int32_t channel, int32_t value, bool noStartStamp,
@@ -50,7 +55,8 @@ bool tBlankTarService::Start(int32_t channel, int32_t value, bool noStartStamp,
   r.callerValue = value;
   PutTarText(r.phone, phone);
   PutTarText(r.notes, notes);
-  if (Send(kTarStartService, &r) != kTarDone) return false;
+  // A message the host sent while it answered may have finished the service: it stays so.
+  if (Send(kTarStartService, &r) != kTarDone || FState == tTarServiceState::Finished) return false;
   FState = tTarServiceState::Started;
   FValue3 = r.value3;
   FValue4 = r.value4;
@@ -81,7 +87,7 @@ bool tBlankTarService::Update(int32_t duration, bool final, bool forced, int32_t
   FNotes = notes;
   FLastExtra = extra;
   FLastResult = ok;
-  if (!ok) return false;
+  if (!ok || FState == tTarServiceState::Finished) return false;
   FLastTime = r.requestTime;
   FState = final ? tTarServiceState::FinalSent : tTarServiceState::Started;
   FValue3 = r.value3;

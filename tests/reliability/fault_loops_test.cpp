@@ -1,7 +1,9 @@
 // Fault loops: a whole service order runs again and again on a host that fails its N-th
 // call-out, for N = 1, 2, ... until an order completes without reaching N. Failing means
 // answering 0 with an error code (that call-out, or every one from there on), raising from
-// the callback, or destroying the blank from inside the callback before answering. The module is linked into the test, so that the
+// the callback, destroying the blank from inside the callback before answering, or leading
+// another step of the order (a call answered, released or detached, the talk started) from
+// inside the callback before answering, as a workstation may while it handles a call-out. The module is linked into the test, so that the
 // sanitizers see all of it and the handle table can be looked at. Every N: the tariff
 // services the module created are finished exactly once, and once the host has destroyed
 // its objects the handle table is empty and nothing waits to be freed; a blank that the
@@ -21,6 +23,7 @@
 #include "boundary/result_codes.h"
 #include "host_interposer.h"
 #include "operator_steps.h"
+#include "order_scenario.h"
 #include "pt_host.h"
 #include "service_ledger.h"
 #include "service_order.h"
@@ -28,14 +31,16 @@
 namespace {
 using service_order::Ending;
 
-// Refuse, Raise and DestroyBlank fail the N-th call-out only; RefuseFromThereOn every one
-// from the N-th on, as a host whose other side went away.
-enum class Fault { Refuse, Raise, DestroyBlank, RefuseFromThereOn };
+// Refuse, Raise, DestroyBlank and Reenter fail the N-th call-out only; RefuseFromThereOn
+// every one from the N-th on, as a host whose other side went away.
+enum class Fault { Refuse, Raise, DestroyBlank, RefuseFromThereOn, Reenter };
 
 struct LoopCase {
   const char* name;
   Fault fault;
   Ending ending;
+  // Reenter: the step the host leads from inside the N-th call-out.
+  void (*step)(OrderScenario& order) = nullptr;
 };
 
 void PrintTo(const LoopCase& loop, std::ostream* out) { *out << loop.name; }
@@ -59,7 +64,7 @@ Outcome RunOrder(const LoopCase& loop, int failAt) {
     EXPECT_FALSE(blankGone && handle == service_order::kRecord &&
                  !service_order::AsksAboutBlank(code))
         << "call-out " << code << " tells the host about a destroyed blank";
-    const auto request = ServiceLedger::Sent(code, block);
+    const auto request = ledger.Sent(code, block);
     int32_t result = 0;
     ++callOuts;
     const bool failing = loop.fault == Fault::RefuseFromThereOn ? failAt > 0 && callOuts >= failAt
@@ -71,6 +76,12 @@ Outcome RunOrder(const LoopCase& loop, int failAt) {
     } else if (loop.fault == Fault::Raise) {
       if (request) ledger.Answered(*request, block, false);
       throw std::runtime_error("the host failed");
+    } else if (loop.fault == Fault::Reenter) {
+      if (blank != 0 && !blankGone) {
+        OrderScenario order(host, blank, service_order::kRecord);
+        loop.step(order);
+      }
+      result = interposer.PassOn(handle, code, block, errOut);
     } else {
       if (blank != 0 && !blankGone) {
         host.Send(blank, PTM_OBJECT_DESTROY, nullptr);
@@ -130,6 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopCase{"RefuseFromThereOnArchive", Fault::RefuseFromThereOn, Ending::Archive},
                       LoopCase{"RaiseArchive", Fault::Raise, Ending::Archive},
                       LoopCase{"DestroyArchive", Fault::DestroyBlank, Ending::Archive},
-                      LoopCase{"DestroyMidTalk", Fault::DestroyBlank, Ending::DropMidTalk}),
+                      LoopCase{"DestroyMidTalk", Fault::DestroyBlank, Ending::DropMidTalk},
+                      LoopCase{"DetachAWithinArchiveMidTalk", Fault::Reenter, Ending::ArchiveMidTalk,
+                               [](OrderScenario& o) { o.Detach('A'); }},
+                      LoopCase{"ReleaseBWithinArchive", Fault::Reenter, Ending::Archive,
+                               [](OrderScenario& o) { o.Release('B'); }},
+                      LoopCase{"AnswerBWithinArchive", Fault::Reenter, Ending::Archive,
+                               [](OrderScenario& o) { o.Answer('B'); }},
+                      LoopCase{"TalkStartsWithinArchive", Fault::Reenter, Ending::Archive,
+                               [](OrderScenario& o) { o.StartTalk(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

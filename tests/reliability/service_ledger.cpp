@@ -36,36 +36,31 @@ std::optional<ServiceLedger::Outgoing> ServiceLedger::Sent(uint32_t code, const 
   const auto* bytes = static_cast<const uint8_t*>(block) + kEnvelopeRecord;
   out.record.assign(bytes, bytes + length);
   out.code = At<int32_t>(out.record, offsetof(tTarRequestHeader, requestCode));
+  switch (out.code) {
+    case kTarFinishService:
+      ++FServices[At<int32_t>(out.record, offsetof(tTarFinishServiceRequest, serviceId))].finished;
+      break;
+    case kTarStartService:
+      CountOther(FServices[At<int32_t>(out.record, offsetof(tTarStartServiceRequest, serviceId))]);
+      break;
+    case kTarUpdateService:
+      CountOther(FServices[At<int32_t>(out.record, offsetof(tTarUpdateServiceRequest, serviceId))]);
+      break;
+    default:
+      break;
+  }
   return out;
 }
 
 void ServiceLedger::Answered(const Outgoing& request, const void* block, bool answered) {
-  const auto serviceId = [&](const std::vector<uint8_t>& record, size_t offset) {
-    return At<int32_t>(record, offset);
-  };
-  switch (request.code) {
-    case kTarFinishService:
-      ++FServices[serviceId(request.record, offsetof(tTarFinishServiceRequest, serviceId))].finished;
-      return;
-    case kTarStartService:
-      CountOther(FServices[serviceId(request.record, offsetof(tTarStartServiceRequest, serviceId))]);
-      return;
-    case kTarUpdateService:
-      CountOther(FServices[serviceId(request.record, offsetof(tTarUpdateServiceRequest, serviceId))]);
-      return;
-    case kTarCreateService:
-      break;
-    default:
-      return;
-  }
-  if (!answered || !block) return;
+  if (request.code != kTarCreateService || !answered || !block) return;
   // What the module copies back: the length the host left, at most the record's own size.
   std::vector<uint8_t> seen = request.record;
   const int32_t written = BlockGet<int32_t>(block, kEnvelopeLength);
   const size_t n = written <= 0 ? 0 : std::min(size_t(written), seen.size());
   std::memcpy(seen.data(), static_cast<const uint8_t*>(block) + kEnvelopeRecord, n);
   if (At<int32_t>(seen, offsetof(tTarRequestHeader, tarStatus)) != 0) return;
-  ++FServices[serviceId(seen, offsetof(tTarCreateServiceRequest, answer))].created;
+  ++FServices[At<int32_t>(seen, offsetof(tTarCreateServiceRequest, answer))].created;
   ++FCreatedTotal;
 }
 

@@ -3,7 +3,8 @@
 // the module copies back (an envelope length the host shortened leaves the preset status);
 // its id is the one that the module read. Every request 60 counts as a finish of the id it
 // names, answered or not: the module sends one and only one per created service, whatever the
-// host makes of it.
+// host makes of it. Requests 40, 50 and 60 count when the module sends them, so that a finish
+// the host brings about while it answers one of them comes after it.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,9 @@ class ServiceLedger {
     std::vector<uint8_t> record;
   };
 
-  // The request in an HCM_TARIFF_REQUEST block; none for any other call-out, or for a block
-  // that does not hold a whole record.
-  static std::optional<Outgoing> Sent(uint32_t code, const void* block);
+  // The request in an HCM_TARIFF_REQUEST block, counted when it is a 40, 50 or 60; none for
+  // any other call-out, or for a block that does not hold a whole record.
+  std::optional<Outgoing> Sent(uint32_t code, const void* block);
   // The host's answer to it: answered is the callback's result; block as the host left it.
   void Answered(const Outgoing& request, const void* block, bool answered);
 

@@ -73,6 +73,11 @@ void Run(PtHost& host, tPTHandle blank, const Plan& plan) {
   order.ChangeTariffData('B', {1, 2, 3, 4});
   order.CheckTalkLimit();
   if (plan.ending == Ending::DropMidTalk) return;
+  if (plan.ending == Ending::ArchiveMidTalk) {
+    order.Archive();
+    host.Send(blank, PTM_BLANK_HIDE, nullptr);
+    return;
+  }
   order.StopTalk();
   order.Release('A');
   order.Release('B');

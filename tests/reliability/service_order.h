@@ -20,7 +20,9 @@ constexpr int64_t kBlankId = 0x200000457;
 constexpr const char* kStoredText =
     "localPhones=111\r\ndestPhones=84951234567\r\nServNotes=X\r\nnumLKA=4\r\nnumLKB=5\r\n";
 
-enum class Ending { Archive, Annul, DropMidTalk };
+// ArchiveMidTalk: archived while both calls are attached and connected, so that the module
+// disconnects them itself.
+enum class Ending { Archive, Annul, DropMidTalk, ArchiveMidTalk };
 
 struct Plan {
   Ending ending = Ending::Archive;
