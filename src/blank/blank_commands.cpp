@@ -46,6 +46,8 @@ void RunBlankCommand(tBlankWindow& window, tBlankCommand command, const tConfirm
   tRMTBlank* blank = window.CurrentBlank();
   if (!blank || blank->ViewOnly()) return;
   window.CommitInput();
+  // The commit may call out; the host may have destroyed the blank or bound another.
+  if (window.CurrentBlank() != blank || blank->IsDestroyed()) return;
   tRMTBlank& b = *blank;
   switch (command) {
     case tBlankCommand::Archive:

@@ -297,6 +297,8 @@ void tRMTBlank::Show(int32_t mode) {
   tBlankWindow* window = SharedWindow();
   if (!window) return;
   if (window->IsWindowVisible()) window->HideWindow();
+  // Hiding tells the host, which may destroy this blank meanwhile.
+  if (IsDestroyed()) return;
   window->SetBlank(this);
   if (IsShownInForm()) FForm->FocusField(mode);
 }

@@ -21,6 +21,7 @@
 #include <QTextEdit>
 #include <QWindow>
 #include <cstring>
+#include <optional>
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -134,10 +135,14 @@ tRMTBlank* TfmCustomMTF::CreateViewBlank() {
 void TfmCustomMTF::SetBlank(tRMTBlank* blank) {
   tReentrantScope scope;
   if (tRMTBlank* old = FBlank; old && old->Form() == this) {
-    CommitInput();
+    // Fields still being loaded hold nothing the operator typed, only what was reset.
+    if (FLoading == 0) CommitInput();
     // An exit handler may have let the host unbind it meanwhile.
     if (old->Form() == this) old->SetForm(nullptr);
   }
+  // The host may have destroyed the blank while it answered a call-out above (or one of
+  // the caller's); a destroyed blank is never bound.
+  if (blank && blank->IsDestroyed()) blank = nullptr;
   FBlank = blank;
   ResetFields();
   if (!blank) {
@@ -146,6 +151,7 @@ void TfmCustomMTF::SetBlank(tRMTBlank* blank) {
     return;
   }
   ++FUpdating;
+  std::optional<LoadingScope> loading(std::in_place, FLoading);
   setEnabled(true);
   FTabStrip->setEnabled(true);
   FPages->setEnabled(true);
@@ -163,6 +169,7 @@ void TfmCustomMTF::SetBlank(tRMTBlank* blank) {
   FPaymType->setText(ToQString(blank->BlankClass().GetPaymentTypeName()));
   setWindowTitle(FPaymType->text());
   RefreshForm();
+  loading.reset();
   UpdateMenu();
   SetUpdating(FUpdating - 1);
   // A call-out above may have let the host destroy the blank or bind another one.
@@ -260,9 +267,12 @@ void TfmCustomMTF::LoadFields() {
 
 void TfmCustomMTF::RefreshForm() {
   ++FUpdating;
-  ShowSourceSign();
-  LoadFields();
-  UpdateEnabledState();
+  {
+    LoadingScope loading(FLoading);
+    ShowSourceSign();
+    LoadFields();
+    UpdateEnabledState();
+  }
   SetUpdating(FUpdating - 1);
 }
 
@@ -274,6 +284,7 @@ void TfmCustomMTF::RefreshAll() {
 }
 
 void TfmCustomMTF::CommitInput() {
+  if (FLoading > 0) return;
   QWidget* active = focusWidget();
   if (!active || !active->isEnabled()) return;
   QWidget* none = nullptr;
@@ -352,6 +363,8 @@ void TfmCustomMTF::ShowStored(const uint8_t* data, int32_t length) {
   FViewBlank->LoadFromText(std::string(text, strnlen(text, size_t(length))));
   FViewBlank->SetViewOnly(true);
   SetBlank(FViewBlank.get());
+  // The host may have bound a blank of its own while it was told the window shows.
+  if (CurrentBlank() != FViewBlank.get()) return;
   setEnabled(true);
   FTabStrip->setEnabled(true);
   FPages->setEnabled(true);

@@ -71,6 +71,7 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
   // The bound blank's session, or nil.
   tRMTSession* BlankSession() const;
   void SetUpdating(int n) { FUpdating = n < 0 ? 0 : n; }
+  bool IsLoading() const { return FLoading > 0; }
   // One handler per control; registering again replaces it. False for an empty handler.
   bool RegisterExitHandler(QWidget* control, TExitHandler handler);
   // Runs the control's handler (its errors swallowed) and clears FLastFocused when it was
@@ -164,6 +165,21 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
 
   tRMTBlank* FBlank = nullptr;
   int FUpdating = 0;
+  // Above 0 while the fields are being filled from the blank: a commit then (the host
+  // unbinding or rebinding the window from inside a call-out of the load) would store the
+  // half-filled fields into the blank.
+  int FLoading = 0;
+  // Counts a load for as long as it lives, also when a call-out raises through it.
+  class LoadingScope {
+   public:
+    explicit LoadingScope(int& count) : FCount(count) { ++FCount; }
+    ~LoadingScope() { --FCount; }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+   private:
+    int& FCount;
+  };
   std::unique_ptr<tRMTBlank> FViewBlank;
   std::map<const QObject*, TExitHandler> FExitHandlers;
   QPointer<QWidget> FLastFocused;

@@ -169,6 +169,7 @@ void TfmServiceExMTF::ResetFields() {
 }
 
 void TfmServiceExMTF::CommitInput() {
+  if (IsLoading()) return;
   tReentrantScope scope;
   TfmCustomMTF::CommitInput();
   tServiceExMTF* blank = ServiceBlank();

@@ -1,8 +1,6 @@
 // The blank's stored text: base names, defaults, round trips and damaged texts.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "blank/date_stamp.h"
 #include "boundary/object_manager.h"
 #include "support/clock.h"
@@ -37,10 +35,22 @@ TEST_F(BlankPersistenceTest, ANewBlankHasTheInitialValues) {
   EXPECT_EQ(blank.GetOrderedDuration(), -1);
   EXPECT_EQ(blank.GetExecTime(), 0);
   EXPECT_EQ(blank.GetExtraValue2(), -2);
-  EXPECT_EQ(blank.GetProcTime(), std::trunc(Now() * 1440) / 1440);
+  EXPECT_EQ(blank.GetProcTime(), EncodeDateTime(2006, 3, 7, 14, 5, 0, 0));
   EXPECT_EQ(DateToStamp(blank.GetProcTime()), "20060307140500");
   EXPECT_EQ(blank.GetOrderTime(), Now());
   EXPECT_EQ(blank.GetBlankId(), 5);
+}
+
+// A whole minute that the clock's double holds a hair below itself is that minute, not the
+// one before: every minute of a day, at its start and at its last millisecond.
+TEST_F(BlankPersistenceTest, ANewBlanksProcessingTimeIsTheWholeMinuteItWasMadeIn) {
+  for (int minute = 0; minute < 24 * 60 && !HasFailure(); ++minute) {
+    const TDateTime made = EncodeDateTime(2026, 12, 15, minute / 60, minute % 60, 0, 0);
+    FClock.Set(made);
+    EXPECT_EQ(DateToStamp(Make().GetProcTime()), DateToStamp(made));
+    FClock.Set(EncodeDateTime(2026, 12, 15, minute / 60, minute % 60, 59, 999));
+    EXPECT_EQ(DateToStamp(Make().GetProcTime()), DateToStamp(made));
+  }
 }
 
 TEST_F(BlankPersistenceTest, SaveWritesTheBaseNamesInOrder) {

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 
+#include "boundary/message_codes.h"
 #include "forms/duration_text.h"
 #include "forms/qt_text.h"
 #include "forms/show_list_form.h"
@@ -342,6 +343,68 @@ TEST_F(ServiceWindowTest, TheHostDestroyingTheBlankWhileTheChannelListIsOpenStor
   Press(Qt::Key_Space);
   EXPECT_EQ(form->CurrentBlank(), nullptr);
   EXPECT_EQ(Text(form->ChannelAEdit()), "");
+}
+
+// The host unbinds or rebinds the window from inside a call-out of the load: the half-filled
+// fields are never stored into the blank being loaded.
+TEST_F(ServiceWindowTest, AHostThatRebindsWhileTheWindowLoadsLeavesTheBlankAsItWas) {
+  const auto hide = [](ServiceWindowWorld& w) { w.form->Hide(); };
+  const auto showOther = [](ServiceWindowWorld& w) { w.AddBlank(kRecord + 1, 8)->Show(0); };
+  const struct {
+    uint32_t callOut;
+    void (*react)(ServiceWindowWorld&);
+  } cases[] = {{HCM_BLANK_GET_CONN, hide}, {HCM_BLANK_GET_CONN, showOther},
+               {HCM_BLANK_GET_CALL, hide}, {HCM_BLANK_GET_CALL, showOther}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "call-out " << c.callOut);
+    TearDown();
+    SetUp();
+    blank->SetLocalPhones("111");
+    blank->SetDestPhones("84951234567");
+    blank->SetNumLKA(4);
+    blank->SetServNotes("X");
+    blank->SetNotes("note");
+    blank->SetOrderedDuration(300);
+    const TDateTime ordered = blank->GetProcTime();
+    bool reacted = false;
+    world->host.Script(c.callOut, [&](tPTHandle, BlockView&) {
+      if (!reacted) {
+        reacted = true;
+        c.react(*world);
+      }
+      return false;
+    });
+    {
+      tReentrantScope scope;  // as the host's show message holds one
+      blank->Show(0);
+    }
+    ASSERT_TRUE(reacted);
+    EXPECT_EQ(blank->GetLocalPhones(), "111");
+    EXPECT_EQ(blank->GetDestPhones(), "84951234567");
+    EXPECT_EQ(blank->NumLKA(), 4);
+    EXPECT_EQ(blank->GetServNotes(), "X");
+    EXPECT_EQ(blank->Notes(), "note");
+    EXPECT_EQ(blank->GetOrderedDuration(), 300);
+    EXPECT_EQ(blank->GetProcTime(), ordered);
+  }
+}
+
+// The host destroys the blank it was asked to show while it is told that the window hid the
+// one shown before: the window binds nothing rather than a blank about to be freed.
+TEST_F(ServiceWindowTest, ABlankDestroyedWhileTheWindowHidesIsNeverBound) {
+  Show();
+  tPTHandle otherHandle = 0;
+  tServiceExMTF* other = world->AddBlank(kRecord + 1, 8, &otherHandle);
+  world->host.Script(HCM_FORM_HIDDEN, [&](tPTHandle, BlockView&) {
+    ObjectManager->ReleaseHandle(otherHandle);
+    return true;
+  });
+  {
+    tReentrantScope scope;
+    other->Show(0);
+    EXPECT_EQ(form->CurrentBlank(), nullptr);
+  }
+  EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(ServiceWindowTest, EveryFocusableControlHasANameAndTabWalksTheOrder) {
