@@ -332,6 +332,26 @@ TEST_F(BlankWindowTest, StoredBlankShowsOnlyItsHistoryWithoutMenu) {
   EXPECT_EQ(world->host.Model().sessions[BlankWindowWorld::kSession].returnedToQueue, 0);
 }
 
+// The host binds a blank of its own while it is told the window shows stored data: that
+// blank keeps its menu and editable fields.
+TEST_F(BlankWindowTest, ABlankTheHostBindsWhileStoredDataShowsStaysEditable) {
+  bool bound = false;
+  world->host.Script(HCM_FORM_SHOWN, [&](tPTHandle, BlockView&) {
+    if (!bound) {
+      bound = true;
+      blank->Show(0);
+    }
+    return true;
+  });
+  const std::string text = "1=77\r\nH.Count=0\r\n";
+  form->ShowStored(reinterpret_cast<const uint8_t*>(text.c_str()), int32_t(text.size() + 1));
+  ASSERT_TRUE(bound);
+  EXPECT_EQ(form->CurrentBlank(), blank);
+  EXPECT_TRUE(form->HasBlankMenu());
+  EXPECT_TRUE(form->Header()->isEnabled());
+  EXPECT_TRUE(form->MainFieldsPage()->isEnabled());
+}
+
 TEST_F(BlankWindowTest, WindowMessagesShowStoredDataHideAndAnswerTheOrigin) {
   int32_t rc = -1;
   BlockBuilder stored = BlockBuilder::ToModule(PTM_FORM_SHOW);
