@@ -1,8 +1,8 @@
 // A hostile host: the fuzzer's bytes decide every answer of the host callback (whether it
 // answers, its result's bytes, the error code, any bytes of the block it writes back, the
 // tariff records' status, error, length and answer values, a callback that raises, a blank
-// destroyed from inside the callback) while a whole service order runs through the module's
-// entry points. Once the bytes run out, the exchange model answers. The module's promises,
+// destroyed from inside the callback, another step of the order led from inside the callback)
+// while a whole service order runs through the module's entry points. Once the bytes run out, the exchange model answers. The module's promises,
 // each a trap when broken:
 //   - every tariff service the module saw created is finished exactly once, and none is
 //     named again after it was finished;
@@ -27,6 +27,7 @@
 #include "boundary/param_block.h"
 #include "host_interposer.h"
 #include "operator_steps.h"
+#include "order_scenario.h"
 #include "pt_host.h"
 #include "service/service_blank.h"
 #include "service_ledger.h"
@@ -71,7 +72,7 @@ class HostileHost {
     if (!hostile || FBytes.remaining_bytes() == 0)
       return FInterposer.PassOn(handle, code, block, errOut);
     const uint32_t blockSize = block ? BlockGet<uint32_t>(block, 0) : 0;
-    switch (FBytes.ConsumeIntegralInRange<int>(0, 7)) {
+    switch (FBytes.ConsumeIntegralInRange<int>(0, 8)) {
       case 0:  // any result, any error code, the block untouched
         if (errOut) *errOut = FBytes.ConsumeIntegral<int32_t>();
         return FBytes.ConsumeIntegral<int32_t>();
@@ -94,6 +95,9 @@ class HostileHost {
         throw std::runtime_error("hostile host");
       case 6:  // the blank is destroyed while the call-out runs, then the host answers
         DestroyBlank();
+        return FInterposer.PassOn(handle, code, block, errOut);
+      case 7:  // another step of the order while the call-out runs, then the host answers
+        LeadStep();
         return FInterposer.PassOn(handle, code, block, errOut);
       default:
         return FInterposer.PassOn(handle, code, block, errOut);
@@ -129,6 +133,27 @@ class HostileHost {
     return FBytes.ConsumeBool() ? result : 1;
   }
 
+  // A step a workstation may take while it handles a call-out: a call answered, released or
+  // detached, the talk started or stopped, a clock tick, a host event. Two levels deep at most,
+  // so that an input's steps end.
+  void LeadStep() {
+    if (blank == 0 || blankGone || FStepDepth >= 2) return;
+    ++FStepDepth;
+    OrderScenario order(FHost, blank, service_order::kRecord);
+    const char party = FBytes.ConsumeBool() ? 'A' : 'B';
+    switch (FBytes.ConsumeIntegralInRange<int>(0, 7)) {
+      case 0: order.Answer(party); break;
+      case 1: order.Release(party); break;
+      case 2: order.Detach(party); break;
+      case 3: order.StartTalk(); break;
+      case 4: order.StopTalk(); break;
+      case 5: order.Tick(); break;
+      case 6: order.Event25(); break;
+      default: order.Event26(1); break;
+    }
+    --FStepDepth;
+  }
+
   void DestroyBlank() {
     if (blank == 0 || blankGone) return;
     FHost.Send(blank, PTM_OBJECT_DESTROY, nullptr);
@@ -138,6 +163,7 @@ class HostileHost {
   PtHost& FHost;
   HostInterposer& FInterposer;
   FuzzedDataProvider FBytes;
+  int FStepDepth = 0;
 };
 
 // The saved text loads into a fresh service blank and saves to the same text. The blank has
