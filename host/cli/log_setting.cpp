@@ -16,6 +16,10 @@ void PointProgramLogToSystemLog(const std::string& modulePath) {
   const std::string iniPath = fs::path(hostPath).replace_extension(".ini").string();
   const fs::path module(modulePath);
   const std::string moduleName = module.filename().string();
+  // The name is a key of a line-based file: one it could not be read back under is left out.
+  if (moduleName.empty() || moduleName.front() == '[' ||
+      moduleName.find_first_of("=;\r\n") != std::string::npos)
+    return;
   if (auto ini = IniFile::Load(iniPath))
     for (const auto& [name, value] : ini->SectionValues("Debug"))
       if (SameText(name, moduleName)) return;  // also an empty value: the log kept in files

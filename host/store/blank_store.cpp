@@ -1,7 +1,9 @@
 // The blank store's rows, and what a stored text says of its order.
 #include "blank_store.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "support/date_time.h"
 #include "support/name_value_text.h"
@@ -9,13 +11,17 @@
 namespace {
 constexpr int32_t kInService = 2;  // the status of a text that names none
 
-// An integer value of the text, or def when it has none or it is not a whole number.
+// An integer value of the text, or def when it has none or it is not a whole number the
+// module's 32 bits hold.
 int64_t IntValue(const NameValueText& text, std::string_view name, int64_t def) {
   const std::string* value = text.Find(name);
   if (!value || value->empty()) return def;
   char* end = nullptr;
   const long long parsed = std::strtoll(value->c_str(), &end, 10);
-  return *end == '\0' ? int64_t(parsed) : def;
+  if (*end != '\0' || parsed < std::numeric_limits<int32_t>::min() ||
+      parsed > std::numeric_limits<int32_t>::max())
+    return def;
+  return int64_t(parsed);
 }
 
 // A 14-digit stamp YYYYMMDDHHNNSS of the text, or def.
@@ -68,7 +74,10 @@ void BlankStore::Created(int64_t recordHandle, int64_t blankId, int32_t paymentT
 }
 
 int32_t BlankStore::NextOrderNo(int32_t first) {
-  return int32_t(Db().QueryInt("SELECT max(order_no) + 1 FROM blanks", first));
+  const int64_t next = std::max<int64_t>(Db().QueryInt("SELECT max(order_no) + 1 FROM blanks", first), first);
+  if (next > std::numeric_limits<int32_t>::max())
+    throw DatabaseError("no order number is left after " + std::to_string(next - 1));
+  return int32_t(next);
 }
 
 bool BlankStore::Saved(int64_t recordHandle, const std::string& storedText) {

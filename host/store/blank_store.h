@@ -37,7 +37,8 @@ class BlankStore {
   bool Saved(int64_t recordHandle, const std::string& storedText);
 
   std::optional<Blank> Find(int64_t recordHandle);
-  // The next order number no blank of the store has; first when it has none.
+  // The next order number no blank of the store has, at least first; DatabaseError when the
+  // numbers are used up.
   int32_t NextOrderNo(int32_t first);
   std::vector<Blank> All();
 

@@ -1,5 +1,5 @@
 // Helpers the tariff engine's two halves share: service states by name, nullable columns,
-// comma lists of marks, and lists of ids.
+// comma lists of marks, lists of ids, and money arithmetic that refuses to wrap.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,20 @@
 #include "tariff_engine.h"
 
 namespace engine_rows {
+// Sums and products of money (ten-thousandths): a result beyond 64 bits raises, so that the
+// request's transaction rolls back instead of a wrapped (negative) amount being posted.
+inline int64_t AddMoney(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) throw DatabaseError("an amount of money overflows");
+  return sum;
+}
+inline int64_t TimesMoney(int64_t amount, int64_t count) {
+  int64_t product = 0;
+  if (__builtin_mul_overflow(amount, count, &product))
+    throw DatabaseError("an amount of money overflows");
+  return product;
+}
+
 inline const char* StateName(TariffEngine::ServiceState state) {
   switch (state) {
     case TariffEngine::ServiceState::Created:

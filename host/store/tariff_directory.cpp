@@ -16,17 +16,27 @@ TariffEngine::TariffEngine() : TariffEngine(Database::Open(":memory:")) {}
 TariffEngine::TariffEngine(std::shared_ptr<Database> database)
     : FDbHolder(std::move(database)), FDb(FDbHolder.get()), FClock(SystemClock) {}
 
-void TariffEngine::Seed(std::string_view name) {
+namespace {
+void RunSeed(Database& db, std::string_view name) {
   const std::string_view sql = SeedSql(name);
   if (sql.empty()) throw DatabaseError("no seed named " + std::string(name));
+  db.Exec(sql);
+}
+}  // namespace
+
+void TariffEngine::Seed(std::string_view name) {
   Transaction transaction(Db());
-  Db().Exec(sql);
+  RunSeed(Db(), name);
   transaction.Commit();
 }
 
+// The check and every seed in one transaction that takes the write lock first: two programs
+// opening a fresh file at once seed it once, and a seed that fails leaves nothing of itself.
 bool TariffEngine::SeedWhenFresh(std::initializer_list<std::string_view> names) {
+  Transaction transaction(Db());
   if (Db().QueryInt("SELECT count(*) FROM accounts WHERE role = 'customer'") != 0) return false;
-  for (std::string_view name : names) Seed(name);
+  for (std::string_view name : names) RunSeed(Db(), name);
+  transaction.Commit();
   return true;
 }
 
@@ -53,13 +63,19 @@ void TariffEngine::AddAccount(int32_t id, const Account& account) {
         .Bind(1, int64_t(id))
         .Bind(2, phone)
         .Run();
+  // With its opening balance, or not at all.
+  if (account.balance != 0) PostBalance(id, account.balance);
   transaction.Commit();
-  if (account.balance != 0) SetBalance(id, account.balance);
 }
 
 void TariffEngine::SetBalance(int32_t id, int64_t balance) {
   Transaction transaction(Db());
-  const int64_t difference = balance - Balance(id);
+  PostBalance(id, balance);
+  transaction.Commit();
+}
+
+void TariffEngine::PostBalance(int32_t id, int64_t balance) {
+  const int64_t difference = AddMoney(balance, -Balance(id));
   if (difference != 0) {
     const int64_t next = Db().QueryInt("SELECT coalesce(max(id), 0) + 1 FROM transfers");
     const int32_t from = difference > 0 ? kFundingAccount : id;
@@ -75,7 +91,6 @@ void TariffEngine::SetBalance(int32_t id, int64_t balance) {
         .Run();
     Post(Db().LastRowId(), from, to, amount);
   }
-  transaction.Commit();
 }
 
 void TariffEngine::AddCurrency(const Entry& entry) {
@@ -303,7 +318,7 @@ int64_t TariffEngine::PriceOf(std::string_view notes) {
   Statement& s = Db().Prepare("SELECT amount FROM prices WHERE mark = ?1");
   for (const std::string& mark : MarksOf(notes)) {
     s.Bind(1, mark);
-    if (s.Step()) sum += s.Int(0);
+    if (s.Step()) sum = AddMoney(sum, s.Int(0));
     s.Reset();
   }
   return sum;

@@ -131,7 +131,7 @@ int64_t TariffEngine::UnpaidPriceOf(int64_t blankId, std::string_view notes) {
   for (const std::string& mark : MarksOf(notes)) {
     const int occurrence = ++seen[mark];
     s.Bind(1, blankId).Bind(2, mark);
-    if (s.Step() && occurrence > s.Int(1)) sum += s.Int(0);
+    if (s.Step() && occurrence > s.Int(1)) sum = AddMoney(sum, s.Int(0));
     s.Reset();
   }
   return sum;
@@ -168,9 +168,9 @@ int64_t TariffEngine::Wanted(const Row& service, std::string_view notes, int32_t
   const int64_t talk =
       service.perMinute == 0
           ? 0
-          : std::max<int64_t>(MinutesOf(duration) - PaidMinutes(service.blankId), 0) *
-                service.perMinute;
-  return UnpaidPriceOf(service.blankId, notes) + talk;
+          : TimesMoney(service.perMinute,
+                       std::max<int64_t>(MinutesOf(duration) - PaidMinutes(service.blankId), 0));
+  return AddMoney(UnpaidPriceOf(service.blankId, notes), talk);
 }
 
 int32_t TariffEngine::BalanceUnits(int64_t money) {
@@ -456,9 +456,9 @@ std::optional<int32_t> TariffEngine::TalkLimit(int64_t blankId, std::string_view
   const int64_t rate = PerMinute(phone);
   if (rate == 0 || account.type != kDebit) return kNoLimit;
   const int64_t minutes = std::max<int64_t>(account.balance - account.held, 0) / rate;
-  return int32_t(std::min<int64_t>(minutes * 60, kNoLimit));
+  return int32_t(std::min<int64_t>(minutes, kNoLimit / 60) * 60);
 }
 
 int64_t TariffEngine::Cost(std::string_view notes, std::string_view phone, int32_t minutes) {
-  return PriceOf(notes) + int64_t(std::max(minutes, 0)) * PerMinute(phone);
+  return AddMoney(PriceOf(notes), TimesMoney(PerMinute(phone), std::max(minutes, 0)));
 }

@@ -250,6 +250,8 @@ class TariffEngine {
   int32_t Reserve(const Row& service, int64_t wanted);
   int32_t BalanceUnits(int64_t money);
   void Post(int64_t transferId, int32_t from, int32_t to, int64_t amount);
+  // SetBalance's posting, inside the caller's transaction.
+  void PostBalance(int32_t id, int64_t balance);
   void ResolveTransfer(int32_t serviceId, const char* state, int64_t posted);
   int64_t Now() { return FClock(); }
   int64_t Setting(const char* name);

@@ -69,8 +69,7 @@ std::optional<OrderRow> StoreOrderBook::CreateOrder(double now, const std::strin
                                                     const std::string& storedText) {
   try {
     Database& db = FModel.store.Db();
-    const int32_t orderNo =
-        int32_t(std::max<int64_t>(db.QueryInt("SELECT max(order_no) + 1 FROM blanks", 1), 1));
+    const int32_t orderNo = FModel.store.NextOrderNo(1);
     const int64_t above = int64_t(kFirstRecord) + 1;
     tPTHandle handle =
         tPTHandle(std::max(db.QueryInt("SELECT max(record_handle) + 1 FROM blanks", above), above));

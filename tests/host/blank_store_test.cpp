@@ -91,6 +91,9 @@ TEST(BlankStoreTest, TheStoreReadsTheOrderAndStatusOfEachTextItKeeps) {
       {"1=12x\r\n2=20241315102030\r\n99.-1=\r\n", 1111, 2,
        EncodeDateTime(2024, 3, 15, 10, 20, 30, 0)},
       {"99.-1=6\r\nH.0=H2024\r\n", 1111, 6, EncodeDateTime(2024, 3, 15, 10, 20, 30, 0)},
+      // A number the module's 32 bits cannot hold is no number.
+      {"1=99999999999\r\n99.-1=4294967302\r\n", 1111, 2,
+       EncodeDateTime(2024, 3, 15, 10, 20, 30, 0)},
   };
   int saves = 0;
   for (const auto& c : cases) {
@@ -104,6 +107,16 @@ TEST(BlankStoreTest, TheStoreReadsTheOrderAndStatusOfEachTextItKeeps) {
   }
   EXPECT_FALSE(store.Saved(kRecord + 1, "1=5\r\n")) << "no record, nothing kept";
   EXPECT_EQ(store.All().size(), 1u);
+}
+
+TEST(BlankStoreTest, TheNextOrderNumberIsOneNoBlankHasOrAnErrorWhenNoneIsLeft) {
+  BlankStore store(Database::Open());
+  EXPECT_EQ(store.NextOrderNo(100), 100) << "an empty store";
+  store.Created(kRecord, kBlankId, 13, "", 1111, 45000.25);
+  EXPECT_EQ(store.NextOrderNo(100), 1112);
+  EXPECT_EQ(store.NextOrderNo(5000), 5000) << "every number below the first is taken or not";
+  store.Created(kRecord + 1, kBlankId + 1, 13, "", 2147483647, 45000.25);
+  EXPECT_THROW(store.NextOrderNo(100), DatabaseError);
 }
 
 TEST(BlankStoreTest, TheModulesCreationAndSavesReachTheStoreOfTheHostsFile) {

@@ -226,4 +226,56 @@ TEST_F(TariffLedgerTest, PostingsSumToZeroAndNeitherPostingsNorResolvedTransfers
     EXPECT_THROW(engine.Db().Exec(sql), DatabaseError) << sql;
   ExpectBalancedPostings();
 }
+// An account comes with its opening balance or not at all, whatever the balance.
+TEST(TariffAccountTest, AnAccountIsAddedWithItsOpeningBalanceOrNotAtAll) {
+  const struct {
+    int32_t type;
+    int64_t balance;
+    bool added;
+  } cases[] = {{TariffEngine::kDebit, -10 * kUnit, false},
+               {TariffEngine::kCredit, -10 * kUnit, true},
+               {TariffEngine::kDebit, 0, true},
+               {TariffEngine::kDebit, 500 * kUnit, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " balance " << c.balance);
+    TariffEngine engine;
+    TariffEngine::Account account;
+    account.type = c.type;
+    account.phones = {"700"};
+    account.balance = c.balance;
+    if (c.added) {
+      engine.AddAccount(7, account);
+      EXPECT_EQ(engine.Balance(7), c.balance);
+      EXPECT_EQ(engine.AccountOfPhone("700"), 7);
+    } else {
+      EXPECT_THROW(engine.AddAccount(7, account), DatabaseError);
+      EXPECT_EQ(engine.AccountOfPhone("700"), std::nullopt);
+      EXPECT_EQ(engine.Db().QueryInt("SELECT count(*) FROM accounts WHERE id = 7"), 0);
+    }
+  }
+}
+
+// Prices that sum beyond 64 bits refuse the request rather than post a wrapped amount.
+TEST_F(TariffLedgerTest, PricesSummingBeyondSixtyFourBitsRefuseTheRequestAndPostNothing) {
+  engine.SetPrice("Z", 999'999'999'999'999'999);
+  const int32_t id = engine.CreateService(Request(kBlank, "X")).serviceId;
+  engine.StartService(id, "X");
+  const std::string before = Ledger();
+  EXPECT_THROW(engine.UpdateService(id, 0, 1, true, "Z,Z,Z,Z,Z,Z,Z,Z,Z,Z"), DatabaseError);
+  EXPECT_THROW(engine.FinishService(id, 0, 2, 4, "Z,Z,Z,Z,Z,Z,Z,Z,Z,Z"), DatabaseError);
+  EXPECT_EQ(Ledger(), before);
+  EXPECT_THROW(engine.Cost("Z,Z,Z,Z,Z,Z,Z,Z,Z,Z", kCalled, 0), DatabaseError);
+  ExpectBalancedPostings();
+}
+// Seeding a fresh database is all or nothing: a seed that fails leaves no part of the others.
+TEST(TariffAccountTest, ASeedThatFailsLeavesTheDatabaseAsItWas) {
+  TariffEngine engine;
+  engine.AddCurrency({810, "RUB"});  // the demo seed adds this currency too
+  EXPECT_THROW(engine.SeedWhenFresh({"error_texts", "demo"}), DatabaseError);
+  EXPECT_EQ(engine.Db().QueryInt("SELECT count(*) FROM error_texts"), 0);
+  EXPECT_EQ(engine.Db().QueryInt("SELECT count(*) FROM currencies"), 1);
+  TariffEngine fresh;
+  EXPECT_TRUE(fresh.SeedWhenFresh({"error_texts", "demo"}));
+  EXPECT_FALSE(fresh.SeedWhenFresh({"error_texts", "demo"})) << "seeded once";
+}
 }  // namespace
