@@ -44,7 +44,15 @@ std::string TraceEntry::ToText() const {
 
 size_t Trace::Begin(TraceEntry entry) {
   FEntries.push_back(std::move(entry));
-  return FEntries.size() - 1;
+  return FForgotten + FEntries.size() - 1;
+}
+
+void Trace::ForgetOldest(size_t keep) {
+  if (FEntries.size() <= 2 * keep) return;
+  size_t forget = 0;
+  while (forget < FEntries.size() - keep && FEntries[forget].done) ++forget;
+  FEntries.erase(FEntries.begin(), FEntries.begin() + std::ptrdiff_t(forget));
+  FForgotten += forget;
 }
 
 void Trace::Add(TraceEntry entry) {
@@ -69,7 +77,7 @@ std::string Trace::ToText() const {
   std::string out;
   for (size_t i = 0; i < FEntries.size(); ++i) {
     char number[32];
-    std::snprintf(number, sizeof number, "%3zu. ", i + 1);
+    std::snprintf(number, sizeof number, "%3zu. ", FForgotten + i + 1);
     out += number + FEntries[i].ToText() + "\n";
   }
   return out;

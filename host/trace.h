@@ -12,14 +12,22 @@
 class Trace {
  public:
   // Enters a message when it starts, so that messages sent while it is handled come
-  // after it; Finish completes it.
+  // after it; Finish completes it. The index counts every entry ever made, forgotten or not.
   size_t Begin(TraceEntry entry);
-  TraceEntry& At(size_t index) { return FEntries.at(index); }
+  TraceEntry& At(size_t index) { return FEntries.at(index - FForgotten); }
   void Add(TraceEntry entry);
 
+  // The entries kept, the oldest first; Forgotten() entries came before them.
   const std::vector<TraceEntry>& Entries() const { return FEntries; }
   size_t Size() const { return FEntries.size(); }
-  void Clear() { FEntries.clear(); }
+  size_t Forgotten() const { return FForgotten; }
+  void Clear() {
+    FEntries.clear();
+    FForgotten = 0;
+  }
+  // For a long session: once more than twice keep entries are kept, forgets the oldest
+  // complete ones down to keep (never one still running, nor any after it).
+  void ForgetOldest(size_t keep);
   // Entries of one message name (both directions) or entry point.
   std::vector<const TraceEntry*> Named(std::string_view name) const;
   // The latest entry of that name, or nullptr.
@@ -30,4 +38,5 @@ class Trace {
 
  private:
   std::vector<TraceEntry> FEntries;
+  size_t FForgotten = 0;
 };

@@ -27,6 +27,9 @@
 namespace {
 // The module's window sits this far inside the work area's corner.
 constexpr int kWorkAreaMargin = 4;
+// The host's trace keeps this many entries at least (and at most twice as many) in a long
+// session; the pane has shown the older ones already.
+constexpr size_t kTraceKept = 20000;
 // The operator's session, as the host names it to the module.
 constexpr tPTHandle kOperatorSession = 0x6001;
 
@@ -394,6 +397,7 @@ void WorkstationWindow::Refresh() {
   RefreshOrder();
   ShowModuleMessages();
   FTrace->Follow(FHost.GetTrace());
+  FHost.GetTrace().ForgetOldest(kTraceKept);
   FClockLabel->setText((FClock && FClock->isActive() ? QStringLiteral(u"Часы идут ")
                                                      : QStringLiteral(u"Часы стоят ")) +
                        TimeText(FSeconds));

@@ -82,6 +82,31 @@ TEST(TracePane, ShowsEachEntryOnceWhenItsAnswerHasComeBack) {
   EXPECT_TRUE(Lines(pane)[2].contains(QStringLiteral("1=1\\r\\n2=2")));
 }
 
+// A long session's trace forgets its oldest complete entries; one still running, and every
+// entry after it, is kept with its index, and the pane numbers on without a gap.
+TEST(TracePane, FollowsATraceThatForgetsItsOldestEntries) {
+  Trace trace;
+  TracePane pane;
+  for (int i = 0; i < 10; ++i) trace.Add(Entry("PT_Finalize", true));
+  const size_t running = trace.Begin(Entry("PT_Initialize", false));
+  for (int i = 0; i < 10; ++i) trace.Add(Entry("PT_Finalize", true));
+  pane.Follow(trace);
+  trace.ForgetOldest(5);
+  EXPECT_EQ(trace.Forgotten(), 10u) << "stops at the entry still running";
+  trace.At(running).done = true;
+  pane.Follow(trace);  // as the workstation does before it lets the trace forget
+  trace.ForgetOldest(5);
+  EXPECT_EQ(trace.Forgotten(), 16u);
+  EXPECT_EQ(trace.Size(), 5u);
+  trace.Add(Entry("PT_Initialize", true));
+  pane.Follow(trace);
+  const QStringList lines = Lines(pane);
+  ASSERT_EQ(lines.size(), 22);
+  EXPECT_TRUE(lines[10].contains(QStringLiteral("11. PT_Initialize")));
+  EXPECT_TRUE(lines[21].contains(QStringLiteral("22. PT_Initialize")));
+  EXPECT_EQ(trace.ToText().substr(0, 5), " 17. ");
+}
+
 namespace {
 class ExchangeDeskTest : public ::testing::Test {
  protected:
