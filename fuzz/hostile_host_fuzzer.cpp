@@ -25,6 +25,7 @@
 #include "boundary/message_codes.h"
 #include "boundary/object_manager.h"
 #include "boundary/param_block.h"
+#include "fuzz_support.h"
 #include "host_interposer.h"
 #include "operator_steps.h"
 #include "order_scenario.h"
@@ -37,9 +38,7 @@
 namespace {
 constexpr size_t kEnvelopeLength = 9, kEnvelopeRecord = 13;
 
-void Check(bool promise) {
-  if (!promise) __builtin_trap();
-}
+using fuzz_support::Check;
 
 class HostileHost {
  public:

@@ -5,43 +5,26 @@
 // line, and rebuilding the panel from them reads outside nothing either.
 //
 // Input: one byte of access level, the account record's bytes, then the file's bytes.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
 
+#include "fuzz_support.h"
 #include "service/account_panel.h"
 #include "service/info_template.h"
 #include "support/string_list.h"
 #include "support/text.h"
 
 namespace {
-// The file is written for every input: memory-backed when the machine has such a folder.
-std::string ScratchFolder() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
+using fuzz_support::Check;
 
-// Removed when the fuzzer exits.
-struct ScratchFile {
-  explicit ScratchFile(std::string name) : path(std::move(name)) {}
-  ~ScratchFile() { std::remove(path.c_str()); }
-  std::string path;
-};
-
-void Check(bool promise) {
-  if (!promise) __builtin_trap();
-}
-
+// The template is read from the ".nfo" file beside a module of the same stem.
 std::string LoadFromFile(const uint8_t* data, size_t size) {
-  static const std::string stem = ScratchFolder() + "/pt_fuzz_nfo_" + std::to_string(getpid());
-  static const ScratchFile scratch(stem + ".nfo");
-  if (FILE* file = std::fopen(scratch.path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
-  return LoadInfoTemplate(stem + ".so");
+  static const fuzz_support::ScratchFile scratch("pt_fuzz_nfo_", ".nfo");
+  scratch.Write(data, size);
+  const std::string& path = scratch.Path();
+  return LoadInfoTemplate(path.substr(0, path.size() - 4) + ".so");
 }
 }  // namespace
 

@@ -2,33 +2,20 @@
 // the message table's entries without a crash or a read outside the file. Each entry that the
 // "Messages" section names takes the first line with its key, unescaped; the unescaped text
 // is never more than twice as long as the value.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "fuzz_support.h"
 #include "support/format.h"
 #include "support/message_table.h"
 #include "support/text.h"
 #include "support/translation.h"
 
 namespace {
-// The file is written for every input: memory-backed when the machine has such a folder.
-std::string ScratchFolder() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
-
-// Removed when the fuzzer exits.
-struct ScratchFile {
-  explicit ScratchFile(std::string name) : path(std::move(name)) {}
-  ~ScratchFile() { std::remove(path.c_str()); }
-  std::string path;
-};
-
-void Check(bool promise) {
-  if (!promise) __builtin_trap();
-}
+using fuzz_support::Check;
 
 // The first value of the key in the section's lines, as the file lists them.
 const std::string* FirstValue(const std::vector<std::pair<std::string, std::string>>& lines,
@@ -40,14 +27,9 @@ const std::string* FirstValue(const std::vector<std::pair<std::string, std::stri
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const ScratchFile scratch(ScratchFolder() + "/pt_fuzz_translation_" +
-                                   std::to_string(getpid()) + ".ini");
-  const std::string& path = scratch.path;
-  if (FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
-  TranslationFileName = path;
+  static const fuzz_support::ScratchFile scratch("pt_fuzz_translation_", ".ini");
+  scratch.Write(data, size);
+  TranslationFileName = scratch.Path();
   Messages().Reset();
   OpenTranslation();
   const IniFile* ini = TranslationFile();
