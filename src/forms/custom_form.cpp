@@ -135,8 +135,8 @@ tRMTBlank* TfmCustomMTF::CreateViewBlank() {
 void TfmCustomMTF::SetBlank(tRMTBlank* blank) {
   tReentrantScope scope;
   if (tRMTBlank* old = FBlank; old && old->Form() == this) {
-    // Fields still being loaded hold nothing the operator typed, only what was reset.
-    if (FLoading == 0) CommitInput();
+    // Skipped while the fields are still being loaded (CommitInput asks).
+    CommitInput();
     // An exit handler may have let the host unbind it meanwhile.
     if (old->Form() == this) old->SetForm(nullptr);
   }
