@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "boundary/message_codes.h"
@@ -260,6 +261,20 @@ bool AnswerConnection(ExchangeModel::Connection& c, uint32_t code, BlockView& b,
   }
 }
 
+// A tariff request of a blank leaves its error with the host's record of the blank, which
+// the blank asks for (HCM_BLANK_GET_TAR_ERROR) to show the host's text for it: the answered
+// tarError, or 1 when the host gave no answer.
+void RememberTariffError(ExchangeModel& m, std::span<const uint8_t> record, bool answered) {
+  constexpr size_t kBlankId = 16, kTarError = 24;
+  if (record.size() < kTarError + 4) return;
+  int64_t blankId = 0;
+  int32_t tarError = 0;
+  std::memcpy(&blankId, record.data() + kBlankId, sizeof blankId);
+  std::memcpy(&tarError, record.data() + kTarError, sizeof tarError);
+  for (auto& [handle, blank] : m.blanks)
+    if (blank.blankId == blankId) blank.tarError = answered ? tarError : 1;
+}
+
 bool AnswerGlobal(ExchangeModel& m, tPTHandle handle, uint32_t code, BlockView& b, int32_t& rc) {
   switch (code) {
     case HCM_GLOBAL_KEY: {
@@ -316,6 +331,7 @@ bool AnswerGlobal(ExchangeModel& m, tPTHandle handle, uint32_t code, BlockView& 
           size_t(std::clamp<int64_t>(b.Int("recSize"), 0, int64_t(record.size())));
       const bool answered = m.tariff.Receive(record.first(recSize), m.tariffError, m.tariffStatus);
       m.tariffRequests.emplace_back(reinterpret_cast<const char*>(record.data()), recSize);
+      RememberTariffError(m, record.first(recSize), answered);
       if (answered) return true;
       break;
     }

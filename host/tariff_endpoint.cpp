@@ -346,6 +346,11 @@ bool TariffEndpoint::Receive(std::span<uint8_t> record, int32_t defaultError,
     BlockPut<int32_t>(record.data(), kTarStatus, tarStatus);
   };
 
+  // A copy: the function may change the policy while it runs.
+  if (const auto refuse = FRefuse; refuse && refuse(code)) {
+    putHeader(kHostBusy, 1);
+    return true;
+  }
   auto script = FScripts.find(code);
   if (script == FScripts.end() && FUseEngine) {
     if (const auto outcome = AnswerFromTariffEngine(FEngine, code, view)) {

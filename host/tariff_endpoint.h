@@ -61,6 +61,13 @@ class TariffEndpoint {
   void Script(int32_t code, ScriptedAnswer answer);
   void Unscript(int32_t code);
 
+  // tarError of a request the host refused before anyone answered it (its database busy).
+  static constexpr int32_t kHostBusy = 207;
+  // From now on a request for which refuse answers true is refused (tarStatus 1, kHostBusy)
+  // before a script or the engine sees it, as a host whose database is busy or down would;
+  // an empty function refuses nothing.
+  void RefuseWhen(std::function<bool(int32_t code)> refuse) { FRefuse = std::move(refuse); }
+
   // The tariff engine; it answers only while in use (off at first, so that a code without a
   // script keeps the default answer until a test or the demo turns the engine on).
   TariffEngine& Engine() { return FEngine; }
@@ -80,6 +87,7 @@ class TariffEndpoint {
 
  private:
   std::map<int32_t, ScriptedAnswer> FScripts;
+  std::function<bool(int32_t code)> FRefuse;
   std::vector<Request> FRequests;
   TariffEngine FEngine;
   bool FUseEngine = false;

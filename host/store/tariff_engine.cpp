@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
-#include <map>
 #include <tuple>
 
 #include "engine_rows.h"
@@ -121,56 +120,17 @@ int64_t TariffEngine::PerMinute(std::string_view phone) {
   return rate;
 }
 
-int64_t TariffEngine::UnpaidPriceOf(int64_t blankId, std::string_view notes) {
-  std::map<std::string, int> seen;
-  int64_t sum = 0;
-  // A mark without a price has no row: it is free, paid or not.
-  Statement& s = Db().Prepare(
-      "SELECT p.amount, coalesce(m.count, 0) FROM prices p LEFT JOIN paid_marks m"
-      " ON m.blank_id = ?1 AND m.mark = p.mark WHERE p.mark = ?2");
-  for (const std::string& mark : MarksOf(notes)) {
-    const int occurrence = ++seen[mark];
-    s.Bind(1, blankId).Bind(2, mark);
-    if (s.Step() && occurrence > s.Int(1)) sum = AddMoney(sum, s.Int(0));
-    s.Reset();
-  }
-  return sum;
-}
-
-void TariffEngine::PayMarks(int64_t blankId, std::string_view notes) {
-  std::map<std::string, int> seen;
-  for (const std::string& mark : MarksOf(notes)) ++seen[mark];
-  for (const auto& [mark, count] : seen)
-    Db().Prepare(
-            "INSERT INTO paid_marks (blank_id, mark, count) VALUES (?1, ?2, ?3)"
-            " ON CONFLICT (blank_id, mark) DO UPDATE SET count = max(count, excluded.count)")
-        .Bind(1, blankId)
-        .Bind(2, mark)
-        .Bind(3, int64_t(count))
-        .Run();
-}
-
 namespace {
 // The talk's started minutes.
 int64_t MinutesOf(int32_t duration) { return (int64_t(std::max(duration, 0)) + 59) / 60; }
 }  // namespace
 
-int64_t TariffEngine::PaidMinutes(int64_t blankId) {
-  Statement& s = Db().Prepare("SELECT minutes FROM paid_talk WHERE blank_id = ?1");
-  s.Bind(1, blankId);
-  const int64_t minutes = s.Step() ? s.Int(0) : 0;
-  s.Reset();
-  return minutes;
-}
-
-// The notes' unpaid marks and the talk's minutes beyond those the order paid for.
+// The notes' marks and the talk's minutes, as the request gives them: the module asks each
+// service for what it has not charged yet.
 int64_t TariffEngine::Wanted(const Row& service, std::string_view notes, int32_t duration) {
   const int64_t talk =
-      service.perMinute == 0
-          ? 0
-          : TimesMoney(service.perMinute,
-                       std::max<int64_t>(MinutesOf(duration) - PaidMinutes(service.blankId), 0));
-  return AddMoney(UnpaidPriceOf(service.blankId, notes), talk);
+      service.perMinute == 0 ? 0 : TimesMoney(service.perMinute, MinutesOf(duration));
+  return AddMoney(PriceOf(notes), talk);
 }
 
 int32_t TariffEngine::BalanceUnits(int64_t money) {
@@ -384,10 +344,12 @@ TariffEngine::Outcome TariffEngine::FinishService(int32_t serviceId, int32_t dur
     const int64_t left = account->balance - (account->held - row->held) - used;
     outcome.balance = BalanceUnits(left);
     if (account->type == kDebit && left < 0) {
-      // Not posted: the reservation is released and the service ends unpaid.
+      // Not posted, and the service stays open with its reservation: the module sends the
+      // same finish again, which posts once the account can bear it (or the reservation
+      // expires).
       outcome.error = kInsufficientFunds;
-      used = 0;
-      ResolveTransfer(serviceId, "voided", 0);
+      transaction.Commit();
+      return outcome;
     } else {
       ResolveTransfer(serviceId, abnormal ? "voided" : "posted", used);
       if (used != 0) {
@@ -406,16 +368,6 @@ TariffEngine::Outcome TariffEngine::FinishService(int32_t serviceId, int32_t dur
             .Run();
       }
     }
-  }
-  if (outcome.error == 0 && !abnormal) {
-    PayMarks(row->blankId, notes);
-    if (row->perMinute != 0)
-      Db().Prepare(
-              "INSERT INTO paid_talk (blank_id, minutes) VALUES (?1, ?2) ON CONFLICT (blank_id)"
-              " DO UPDATE SET minutes = max(minutes, excluded.minutes)")
-          .Bind(1, row->blankId)
-          .Bind(2, MinutesOf(duration))
-          .Run();
   }
   Db().Prepare(
           "UPDATE services SET state = 'finished', notes = ?2, last_duration = ?3,"

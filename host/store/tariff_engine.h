@@ -7,15 +7,16 @@
 // - every transfer is two postings that sum to zero; balances are sums of postings;
 // - a service holds one transfer: creating and starting it reserves what its notes and talk
 //   cost (pending), updates move that amount, the finish posts what was used and releases
-//   the rest, an abnormal finish voids it; an order pays each ordered mark and each minute
-//   of its talk once, whichever of its services finishes first;
+//   the rest, an abnormal finish voids it; a service is charged exactly what its requests
+//   report (the module reports each mark and each talk second of an order to one service);
 // - a request delivered twice (creation while its service is open, an update, a start or a
 //   finish) or updates delivered out of order leave the ledger as one clean delivery;
 // - a reservation resolves once; one unfinished for the reservation timeout (a setting, one
 //   day at first) is voided and listed as expired;
 // - a debit account's posted and pending debits never exceed its credits: a reservation that
-//   would is not moved, a finish that would is not posted, and both answer the balance they
-//   would leave, negative.
+//   would is not moved, a finish that would is not posted (its service stays open, so that
+//   the same finish sent again after a top-up posts), and both answer the balance they would
+//   leave, negative.
 #pragma once
 
 #include <cstdint>
@@ -240,10 +241,6 @@ class TariffEngine {
   void CountRequest(int32_t id, const char* counter);
   void Stray(int32_t code, int32_t id);
   int64_t PerMinute(std::string_view phone);
-  // What the notes still cost the blank, its paid marks taken out.
-  int64_t UnpaidPriceOf(int64_t blankId, std::string_view notes);
-  void PayMarks(int64_t blankId, std::string_view notes);
-  int64_t PaidMinutes(int64_t blankId);
   int64_t Wanted(const Row& service, std::string_view notes, int32_t duration);
   // Moves the service's reservation to wanted when the account can bear it; the balance it
   // leaves (or would).

@@ -53,8 +53,8 @@ tServiceExMTF::tServiceExMTF(const tRMTBlankClass& blankClass, tPTHandle hostHan
     FCurrencies = std::make_unique<StringList>();
     FZones = std::make_unique<StringList>();
     FServices = std::make_unique<StringList>();
-    FPhoneCache = std::make_unique<StringList>();
-    FZoneIdCache = std::make_unique<StringList>();
+    FPhoneCache = std::make_unique<tPhoneCache>();
+    FZoneIdCache = std::make_unique<tZoneIdCache>();
   }
   CreateTarSession();
   FInfoTemplate = LoadInfoTemplate();

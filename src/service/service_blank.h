@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "blank/rmt_blank.h"
 #include "blank/rmt_blank_class.h"
@@ -189,7 +191,17 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   const StringList* Services() const { return FServices.get(); }
   const StringList* Currencies() const { return FCurrencies.get(); }
   const StringList* Zones() const { return FZones.get(); }
-  const StringList* PhoneCache() const { return FPhoneCache.get(); }
+  // The three forms of an analysed number, as request 25 gave them.
+  struct tNumberForms {
+    std::string first, second, third;
+  };
+  // The caches of the number analysis and of the zone look-up, keyed by the trimmed text as
+  // it is (any text, "=" included, is its own key); nullptr on a blank that only describes
+  // stored data.
+  using tPhoneCache = std::unordered_map<std::string, tNumberForms>;
+  using tZoneIdCache = std::unordered_map<std::string, int32_t>;
+  const tPhoneCache* PhoneCache() const { return FPhoneCache.get(); }
+  const tZoneIdCache* ZoneIdCache() const { return FZoneIdCache.get(); }
 
  protected:
   // Whether a call is attached as party A or B (asked of the host).
@@ -201,9 +213,54 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   // Takes a service that request 30 just opened into the party's place (see the source).
   bool KeepOpenedService(char party, std::unique_ptr<tBlankTarService> opened);
   void ClosePartyService(char party, int32_t duration, const std::string& notes, bool abnormal);
-  // Finishes a service and lets it go; the error text of the session becomes FLastError.
-  void FinishService(std::shared_ptr<tBlankTarService>& service, int32_t duration,
-                     int32_t reason, const std::string& notes);
+  // What a party's finished services charged: the talk seconds and the service notes of the
+  // finishes the host took (an abnormal finish or one of a service never started charges
+  // nothing). A later service of the party is asked only for the rest.
+  struct tPartyCharge {
+    int32_t seconds = 0;
+    std::string notes;
+    bool finished = false;  // a charging finish was taken
+  };
+  // A finish sent for a party's service, kept while the host has not taken it.
+  struct tFinish {
+    std::shared_ptr<tBlankTarService> service;
+    char party = 'A';
+    bool charges = false;
+    int32_t duration = 0;
+    std::string notes;
+  };
+  tPartyCharge& ChargedFor(char party);
+  // The talk seconds and the service notes the party's finished services have not charged:
+  // what its service reports. Party A has no notes.
+  int32_t PartyTalk(char party);
+  std::string PartyNotes(char party);
+  // Whether the order's service notes are paid: charged by a finished called-side service,
+  // or by the final update of the open one.
+  bool NotesCharged();
+  // Whether the open called-side service charged this talk and these notes, and the money
+  // sufficed (a balance of 0 or more, or an account that may go below 0).
+  bool CalledServicePaid(int32_t talk, const std::string& notes);
+  void RecordCharge(const tFinish& finish);
+  // Finishes the party's service and lets it go; one the host refuses waits among the
+  // pending finishes. The error text of the session becomes FLastError. Whether the host
+  // took it.
+  bool FinishService(char party, int32_t duration, int32_t reason, const std::string& notes,
+                     bool charges);
+  // A finish is on its way or waits to be sent again.
+  bool HasPendingFinishes() const;
+  // Sends each refused finish again (from the timer: only while it has tries left); whether
+  // none is left.
+  bool RetryPendingFinishes(bool fromTimer);
+  // What an operation that ends the order asks first: no finish pending; otherwise false
+  // with the session's error text in FLastError.
+  bool FinishesSettled();
+  void RetryFinishesOnTimer();
+  // Archive and annulment refuse an order already archived or annulled: its money is settled.
+  bool RefusedAsClosed();
+  // What became of the refusal of the ordered services that an annulment registers: not
+  // asked for want of access, registered, or refused by the host (nothing registered).
+  enum class tRefusal { NoAccess, Registered, Refused };
+  tRefusal RegisterRefusalOfServices();
   std::string SessionErrorText();
   // The order ends without archive or annulment (the host destroys it, or the module is
   // finalised): the window lets it go, then each tariff service still open is finished with
@@ -213,7 +270,8 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   void ReleaseConnection(int32_t keptState, bool& hadConnection);
   // The called side's end of archiving and annulment: its call disconnected, its service
   // finished with the notes, the execution time, the status and its history line.
-  void CloseBothForGood(int32_t status, const char* historyLine);
+  // False, with the status unchanged, while a finish is pending.
+  bool CloseBothForGood(int32_t status, const char* historyLine);
   // ChargeServices without the showing of its text.
   bool ChargeNotes();
   // The call's tariff data to the service of its party.
@@ -246,9 +304,13 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   int32_t FCallingCloseReason = 0;
   std::shared_ptr<tBlankTarService> FCalledService;
   int32_t FCalledCloseReason = 0;
+  tPartyCharge FCharged[2];  // party A, party B
+  std::vector<tFinish> FPendingFinishes;
+  int32_t FFinishesInFlight = 0;
+  int32_t FTicksToFinishRetry = 0;
   std::unique_ptr<StringList> FServices;
-  std::unique_ptr<StringList> FPhoneCache;
-  std::unique_ptr<StringList> FZoneIdCache;
+  std::unique_ptr<tPhoneCache> FPhoneCache;
+  std::unique_ptr<tZoneIdCache> FZoneIdCache;
   int32_t FTarServiceKind = 12;
   bool FAutoDialA = false;
   bool FAutoDialB = false;

@@ -137,7 +137,7 @@ void tServiceExMTF::CallAttached(tRMTCall* call) {
     const bool incoming = call->IsIncoming() != 0;
     std::string calling;
     if (incoming) {
-      if (FPhoneCache) FPhoneCache->Clear();
+      if (FPhoneCache) FPhoneCache->clear();
       // Asked in this order, each once.
       const int32_t channel = call->GetChannel();
       const std::string callerNumber = call->GetCallerNumber();
@@ -170,11 +170,11 @@ void tServiceExMTF::CallDetached(tRMTCall* call) {
   if (!call || IsDestroyed()) return;
   const char party = call->GetLetter();
   if (party == 'A') {
-    CloseCallingService(GetTalkSeconds(), {}, false);
+    CloseCallingService(PartyTalk('A'), {}, false);
     if (!IsDestroyed() && !GetConnection() && call->IsIncoming() != 0)
       OpenZoneLookup(CommaItem(FDestPhones, 0));
   } else if (party == 'B') {
-    CloseCalledService(GetTalkSeconds(), GetServNotes(), false);
+    CloseCalledService(PartyTalk('B'), PartyNotes('B'), false);
   }
 }
 
@@ -183,10 +183,10 @@ void tServiceExMTF::CallChanged(tRMTCall* call, int32_t value) {
   if (!call || IsDestroyed()) return;
   const char party = call->GetLetter();
   if (party == 'A') {
-    CloseCallingService(GetTalkSeconds(), {}, false);
+    CloseCallingService(PartyTalk('A'), {}, false);
     if (!IsDestroyed()) OpenZoneLookup(CommaItem(FDestPhones, 0));
   } else if (party == 'B') {
-    CloseCalledService(GetTalkSeconds(), GetServNotes(), false);
+    CloseCalledService(PartyTalk('B'), PartyNotes('B'), false);
   }
 }
 
@@ -254,17 +254,17 @@ bool tServiceExMTF::CallAnswered(tRMTCall* call) {
   int32_t error = 0;
   if (party == 'B') {
     FAutoDialB = false;
-    CloseCalledService(talk, GetServNotes(), true);
+    CloseCalledService(talk, {}, true);
     if (!IsDestroyed() && HasCall('B')) OpenCalledService();
     const std::shared_ptr<tBlankTarService> called = FCalledService;
     if (IsDestroyed() || !called) return false;
     if (talk <= 0) return GetTalkTimeLimit(error) > 0;
-    const std::string notes = GetServNotes();
+    const std::string notes = PartyNotes('B');
     bool ok = called->Start(call->GetChannel(), 0, true, notes, GetCalledTarPhone(), t) &&
-              called->Update(talk, true, false, 0, notes);
+              called->Update(PartyTalk('B'), true, false, 0, notes);
     if (const std::shared_ptr<tBlankTarService> calling = FCallingService;
         ok && calling && calling->GetState() != tTarServiceState::Created)
-      ok = calling->Update(talk, true, true, 0, {});
+      ok = calling->Update(PartyTalk('A'), true, true, 0, {});
     return ok && GetTalkTimeLimit(error) > 0;
   }
   if (party == 'A') {
@@ -279,10 +279,10 @@ bool tServiceExMTF::CallAnswered(tRMTCall* call) {
     if (IsDestroyed() || !calling) return false;
     if (talk <= 0) return true;
     bool ok = calling->Start(call->GetChannel(), 0, true, {}, GetTarCallingPhone(), t) &&
-              calling->Update(talk, true, false, 0, {});
+              calling->Update(PartyTalk('A'), true, false, 0, {});
     if (const std::shared_ptr<tBlankTarService> called = FCalledService;
         ok && called && called->GetState() != tTarServiceState::Created)
-      ok = called->Update(talk, true, true, 0, GetServNotes());
+      ok = called->Update(PartyTalk('B'), true, true, 0, PartyNotes('B'));
     return ok && GetTalkTimeLimit(error) > 0;
   }
   return base;
@@ -332,16 +332,17 @@ void tServiceExMTF::OnHostEvent25() {
   }
   const TDateTime t = FServiceStart > 0 ? FServiceStart : Now();
   const int32_t talk = GetTalkSeconds();
-  const std::string notes = GetServNotes();
+  const std::string notes = PartyNotes('B');
   bool ok = true;
   if (called->GetState() == tTarServiceState::Created)
     ok = called->Start(GetCalledChannel(), 0, false, notes, GetCalledTarPhone(), t);
-  if (ok && (talk > 0 || !notes.empty())) ok = called->Update(talk, false, true, 0, notes);
+  if (ok && (talk > 0 || !notes.empty()))
+    ok = called->Update(PartyTalk('B'), false, true, 0, notes);
   FCalledCloseReason = 9;
   if (const std::shared_ptr<tBlankTarService> calling = FCallingService; ok && calling) {
     if (calling->GetState() == tTarServiceState::Created)
       ok = calling->Start(GetCallingChannel(), 0, false, {}, GetTarCallingPhone(), t);
-    if (ok && talk > 0) ok = calling->Update(talk, false, true, 0, {});
+    if (ok && talk > 0) ok = calling->Update(PartyTalk('A'), false, true, 0, {});
     FCallingCloseReason = 9;
   }
   if (IsDestroyed()) return;
@@ -357,11 +358,10 @@ void tServiceExMTF::OnHostEvent25() {
 void tServiceExMTF::OnHostEvent26(uint8_t value) {
   tRMTBlank::OnHostEvent26(value);
   if (value != 1) return;
-  const int32_t talk = GetTalkSeconds();
   const std::shared_ptr<tBlankTarService> called = FCalledService;
-  const bool ok = called && called->Update(talk, false, true, 0, GetServNotes());
+  const bool ok = called && called->Update(PartyTalk('B'), false, true, 0, PartyNotes('B'));
   if (const std::shared_ptr<tBlankTarService> calling = FCallingService)
-    calling->Update(talk, false, true, 0, {});
+    calling->Update(PartyTalk('A'), false, true, 0, {});
   if (!ok && !IsDestroyed()) ReleaseConnectionNow();
 }
 
@@ -389,7 +389,7 @@ void tServiceExMTF::NotifyCallsOfFinish(int32_t kind) {
 
 void tServiceExMTF::OnHostEvent2C() {
   tRMTBlank::OnHostEvent2C();
-  if (FPhoneCache) FPhoneCache->Clear();
+  if (FPhoneCache) FPhoneCache->clear();
   const int32_t status = GetStatus();
   if (status == bsPostponed || status == bsArchived || status == bsAnnulled) return;
   if (GetAccountAccess() == 2) {
@@ -440,18 +440,19 @@ void tServiceExMTF::OnTimer() {
   if (IsDestroyed()) return;
   StartForcedDial('A', FAutoDialA);
   if (IsDestroyed()) return;
+  RetryFinishesOnTimer();
+  if (IsDestroyed()) return;
   const int32_t talk = GetTalkSeconds();
   bool updated = false;
-  const auto periodic = [&](const std::shared_ptr<tBlankTarService>& service,
-                            const std::string& notes) {
+  const auto periodic = [&](const std::shared_ptr<tBlankTarService>& service, char party) {
     if (!service || !service->IsStarted() || IsDestroyed()) return;
     const int32_t period = service->GetUpdatePeriod();
     if (period <= 5 || talk <= 0 || talk % period != 1) return;
-    service->Update(talk, false, false, 0, notes);
+    service->Update(PartyTalk(party), false, false, 0, PartyNotes(party));
     updated = true;
   };
-  periodic(std::shared_ptr<tBlankTarService>(FCalledService), GetServNotes());
-  periodic(std::shared_ptr<tBlankTarService>(FCallingService), {});
+  periodic(std::shared_ptr<tBlankTarService>(FCalledService), 'B');
+  periodic(std::shared_ptr<tBlankTarService>(FCallingService), 'A');
   if (IsDestroyed() || !IsShownInForm()) return;
   tRMTConn* conn = updated ? nullptr : GetConnection();
   if (updated || (conn && conn->GetConnState() == 1)) RefreshTalkInfo();

@@ -20,6 +20,8 @@ const char* const kNoCaller = "Нет вызывающего абонента!";
 const char* const kNoCalledPhone = "Не введен телефон вызываемого абонента!";
 const char* const kTalkHappened = "Нельзя аннулировать бланки с состоявшимся разговором!";
 const char* const kNoMoney = "Недостаточно денег для оплаты услуг!";
+const char* const kAlreadyArchived = "Бланк уже архивирован!";
+const char* const kAlreadyAnnulled = "Бланк уже аннулирован!";
 }  // namespace
 
 void tServiceExMTF::Opened(bool fromStoredData) {
@@ -100,7 +102,7 @@ bool tServiceExMTF::CheckAnnul(std::string& text) {
     result = false;
     if (const std::shared_ptr<tBlankTarService> called = FCalledService;
         called && called->IsStarted())
-      called->Update(GetTalkSeconds(), false, false, 0, GetServNotes());
+      called->Update(PartyTalk('B'), false, false, 0, PartyNotes('B'));
   }
   if (!FCalledService || FCalledService->GetState() == tTarServiceState::Created) {
     if (GetAccountAccess() == 0) Authorize(false);
@@ -119,16 +121,29 @@ void tServiceExMTF::ReleaseConnection(int32_t keptState, bool& hadConnection) {
   if (conn && conn->GetConnState() != keptState) conn->Release();
 }
 
-void tServiceExMTF::CloseBothForGood(int32_t status, const char* historyLine) {
+bool tServiceExMTF::RefusedAsClosed() {
+  const int32_t status = GetStatus();
+  if (status != bsArchived && status != bsAnnulled) return false;
+  FLastError = status == bsArchived ? kAlreadyArchived : kAlreadyAnnulled;
+  return true;
+}
+
+bool tServiceExMTF::CloseBothForGood(int32_t status, const char* historyLine) {
   if (tRMTCall* callB = PartyCall('B')) DisconnectCall(callB, FCalledService);
-  CloseCalledService(GetTalkSeconds(), GetServNotes(), false);
+  CloseCalledService(PartyTalk('B'), PartyNotes('B'), false);
+  // The order ends only once the host took the finish of everything it charged.
+  if (IsDestroyed() || !FinishesSettled()) return false;
   SetExecTime(FTalkStart > 0 ? FTalkStart : Now());
   SetStatus(status);
   FHistory->Add(historyLine, Now());
+  return true;
 }
 
 bool tServiceExMTF::Annul(bool keepCallA) {
+  if (RefusedAsClosed()) return false;
   FLastError.clear();
+  RetryPendingFinishes(false);
+  if (IsDestroyed()) return false;
   bool hadConnection = false;
   ReleaseConnection(0, hadConnection);
   const bool wasShown = IsShownInForm();
@@ -146,13 +161,23 @@ bool tServiceExMTF::Annul(bool keepCallA) {
   }
   if (tRMTCall* callA = PartyCall('A'); callA && !keepCallA && hadConnection)
     DisconnectCall(callA, FCallingService);
-  CloseCallingService(GetTalkSeconds(), {}, false);
+  CloseCallingService(PartyTalk('A'), {}, false);
   if (IsDestroyed()) return false;
   bool result = false;
-  if (RegisterServiceRefusal() || ChargeServices()) {
-    if (IsDestroyed()) return false;
-    CloseBothForGood(bsAnnulled, "Аннулирован");
-    result = tRMTBlank::Annul(keepCallA);
+  if (FinishesSettled()) {
+    // Services already paid are charged, not refused; a refusal the host did not register
+    // leaves the order as it was.
+    bool closable = false;
+    if (NotesCharged()) {
+      closable = ChargeServices();
+    } else {
+      const tRefusal refusal = RegisterRefusalOfServices();
+      if (IsShownInForm()) ShowLastError();
+      closable = refusal == tRefusal::Registered ||
+                 (refusal == tRefusal::NoAccess && ChargeServices());
+    }
+    if (closable && !IsDestroyed() && CloseBothForGood(bsAnnulled, "Аннулирован"))
+      result = tRMTBlank::Annul(keepCallA);
   }
   if (!result && !IsDestroyed()) {
     Show(0);
@@ -162,15 +187,26 @@ bool tServiceExMTF::Annul(bool keepCallA) {
 }
 
 bool tServiceExMTF::Archive(bool keepCallA) {
+  if (RefusedAsClosed()) return false;
   FLastError.clear();
+  RetryPendingFinishes(false);
+  if (IsDestroyed()) return false;
   bool hadConnection = false;
   ReleaseConnection(1, hadConnection);
   ReturnCallToSession();
   if (tRMTCall* callA = PartyCall('A'); callA && !keepCallA && hadConnection)
     DisconnectCall(callA, FCallingService);
-  CloseCallingService(GetTalkSeconds(), {}, false);
-  if (IsDestroyed() || !ChargeServices() || IsDestroyed()) return false;
-  CloseBothForGood(bsArchived, "Архивирован");
+  CloseCallingService(PartyTalk('A'), {}, false);
+  if (IsDestroyed()) return false;
+  if (!FinishesSettled()) {
+    if (IsShownInForm()) ShowLastError();
+    return false;
+  }
+  if (!ChargeServices() || IsDestroyed()) return false;
+  if (!CloseBothForGood(bsArchived, "Архивирован")) {
+    if (!IsDestroyed() && IsShownInForm()) ShowLastError();
+    return false;
+  }
   return tRMTBlank::Archive(keepCallA);
 }
 
@@ -181,8 +217,14 @@ bool tServiceExMTF::ChargeServices() {
 }
 
 bool tServiceExMTF::ChargeNotes() {
-  const std::string notes = GetServNotes();
-  if (FCalledService && FCalledService->GetNotes() == notes) return true;
+  // Only what the called side's finished services did not charge is asked for; an order
+  // whose charge the host took (a final update that left money, or finishes that charged
+  // everything) is paid.
+  const std::string notes = PartyNotes('B');
+  const int32_t talk = PartyTalk('B');
+  if (FCalledService ? CalledServicePaid(talk, notes)
+                     : ChargedFor('B').finished && notes.empty() && talk == 0)
+    return true;
   if (GetAccountAccess() != 2) Authorize(true);
   if (IsDestroyed() || GetAccountAccess() != 2) return false;
   const std::string phone = CommaItem(FDestPhones, 0);
@@ -197,29 +239,33 @@ bool tServiceExMTF::ChargeNotes() {
   bool charged = false;
   if (service->GetState() == tTarServiceState::Created) {
     charged = service->Start(GetCalledChannel(), 0, true, notes, phone, Now()) &&
-              service->Update(GetTalkSeconds(), true, true, 0, notes);
+              service->Update(talk, true, true, 0, notes);
   } else if (service->IsStarted()) {
-    charged = service->Update(GetTalkSeconds(), true, true, 0, notes);
+    charged = service->Update(talk, true, true, 0, notes);
   }
   if (!charged) {
     FLastError = SessionErrorText();
     return false;
   }
   FLastError.clear();
-  if (service->GetBalance() >= 0) return true;
+  if (IsDestroyed() || service != FCalledService) return false;
+  if (CalledServicePaid(talk, notes)) return true;
   FLastError = kNoMoney;
   return false;
 }
 
-bool tServiceExMTF::RegisterServiceRefusal() {
+tServiceExMTF::tRefusal tServiceExMTF::RegisterRefusalOfServices() {
   if (GetAccountAccess() == 0) Authorize(false);
-  bool result = false;
-  if (!IsDestroyed() && GetAccountAccess() != 0 && FTarSession) {
-    FTarSession->RegisterRefusal(FTarServiceKind, GetServNotes(), Now(), CommaItem(FDestPhones, 0),
-                                 0, -1);
-    FLastError = SessionErrorText();
-    result = true;
-  }
+  if (IsDestroyed() || GetAccountAccess() == 0 || !FTarSession) return tRefusal::NoAccess;
+  bool registered = false;
+  FTarSession->RegisterRefusal(FTarServiceKind, PartyNotes('B'), Now(), CommaItem(FDestPhones, 0),
+                               0, -1, &registered);
+  FLastError = SessionErrorText();
+  return registered ? tRefusal::Registered : tRefusal::Refused;
+}
+
+bool tServiceExMTF::RegisterServiceRefusal() {
+  const bool result = RegisterRefusalOfServices() == tRefusal::Registered;
   if (IsShownInForm()) ShowLastError();
   return result;
 }

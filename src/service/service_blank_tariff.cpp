@@ -18,13 +18,14 @@ constexpr int32_t kRequestAnalyse = 25, kRequestZoneOf = 303;
 // Services the operator may order: codes 1000 to 1999 in the high 16 bits.
 constexpr int64_t kSelectableAbove = 65535999, kSelectableBelow = 131072000;
 
-// The cached value of a name, or nothing.
-const std::string* Cached(const StringList* cache, const std::string& name, std::string& value) {
-  if (!cache) return nullptr;
-  const int index = cache->IndexOfName(name);
-  if (index < 0) return nullptr;
-  value = cache->ValueFromIndex(size_t(index));
-  return &value;
+// A cache that holds this many texts starts again: the operator may type any number of
+// texts, and each one asked is kept.
+constexpr size_t kCacheRoom = 4096;
+
+template <typename Cache, typename Value>
+void Remember(Cache& cache, const std::string& text, Value value) {
+  if (cache.size() >= kCacheRoom && !cache.count(text)) cache.clear();
+  cache[text] = std::move(value);
 }
 }  // namespace
 
@@ -60,7 +61,7 @@ void tServiceExMTF::OpenZoneLookup(const std::string& phone) {
   FTarSession->Open(-1, phone, 0, -1, HostValue(4, 0), -1, {}, Now());
   if (IsDestroyed()) return;
   if (GetInputZoneID() != before) {
-    if (FPhoneCache) FPhoneCache->Clear();
+    if (FPhoneCache) FPhoneCache->clear();
     Refresh();
   }
 }
@@ -70,11 +71,10 @@ void tServiceExMTF::ParseNumber(const std::string& text, std::string& first,
   const std::string number = Trim(text);
   first = second = third = number;
   if (number.empty() || !FPhoneCache) return;
-  std::string value;
-  if (Cached(FPhoneCache.get(), number, value)) {
-    second = CommaItem(value, 0);
-    first = CommaItem(value, 1);
-    third = CommaItem(value, 2);
+  if (const auto cached = FPhoneCache->find(number); cached != FPhoneCache->end()) {
+    first = cached->second.first;
+    second = cached->second.second;
+    third = cached->second.third;
     return;
   }
   tTarAnalyseRequest r;
@@ -91,19 +91,14 @@ void tServiceExMTF::ParseNumber(const std::string& text, std::string& first,
     }
   }
   second = Trim(second);
-  // The forms are stored as a comma list: each one item, whatever it holds.
-  StringList forms;
-  forms.Add(second);
-  forms.Add(first);
-  forms.Add(third);
-  FPhoneCache->SetValue(number, forms.CommaText());
+  Remember(*FPhoneCache, number, tNumberForms{first, second, third});
 }
 
 int32_t tServiceExMTF::CheckNumber(const std::string& text) {
   const std::string trimmed = Trim(text);
   if (trimmed.empty() || !FZoneIdCache) return 0;
-  std::string value;
-  if (Cached(FZoneIdCache.get(), trimmed, value)) return StrToIntDef32(CommaItem(value, 0), 0);
+  if (const auto cached = FZoneIdCache->find(trimmed); cached != FZoneIdCache->end())
+    return cached->second;
   tTarZoneRequest r;
   InitTarRequest(r);
   PutTarText(r.text, trimmed);
@@ -111,7 +106,7 @@ int32_t tServiceExMTF::CheckNumber(const std::string& text) {
       SendTariffRequest(kRequestZoneOf, &r, kTarTimeout, kTarNoBlankId, nullptr) == kTarDone
           ? int32_t(r.zoneId)
           : -1;
-  FZoneIdCache->SetValue(trimmed, std::to_string(zone));
+  Remember(*FZoneIdCache, trimmed, zone);
   return zone;
 }
 

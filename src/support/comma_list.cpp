@@ -46,6 +46,13 @@ std::string CommaAppend(std::string_view list, std::string_view extra) {
   return joined.CommaText();
 }
 
+std::string CommaRemoved(std::string_view list, std::string_view taken) {
+  StringList rest = Read(list);
+  for (const std::string& item : Read(taken))
+    if (const int index = rest.IndexOf(item); index >= 0) rest.Delete(size_t(index));
+  return rest.CommaText();
+}
+
 std::string CommaNormal(std::string_view list) {
   StringList items;
   items.SetCommaText(list);

@@ -15,6 +15,8 @@ int CommaIndexOf(std::string_view list, std::string_view item);
 std::string CommaAdded(std::string_view old, std::string_view next);
 // The items of list followed by the items of extra, repetitions kept.
 std::string CommaAppend(std::string_view list, std::string_view extra);
+// The items of list less one occurrence of each item of taken, in list's order.
+std::string CommaRemoved(std::string_view list, std::string_view taken);
 // The list read and written again: the normal form that is stored.
 std::string CommaNormal(std::string_view list);
 // Whether the two lists hold the same items with the same multiplicities, in any order.

@@ -38,8 +38,7 @@ int32_t tBlankTarService::Send(int32_t requestCode, void* record) {
   const int64_t blankId = FBlank->GetBlankId();
   // Asking the blank its id is a call-out too: a message the host sent meanwhile may have
   // finished the service, which then names its id in no other request.
-  if (FState == tTarServiceState::Finished && requestCode != kTarFinishService)
-    return kTarNoAnswer;
+  if (IsEnding() && requestCode != kTarFinishService) return kTarNoAnswer;
   return SendTariffRequest(requestCode, record, kTarTimeout, blankId, nullptr);
 }
 
@@ -56,7 +55,7 @@ bool tBlankTarService::Start(int32_t channel, int32_t value, bool noStartStamp,
   PutTarText(r.phone, phone);
   PutTarText(r.notes, notes);
   // A message the host sent while it answered may have finished the service: it stays so.
-  if (Send(kTarStartService, &r) != kTarDone || FState == tTarServiceState::Finished) return false;
+  if (Send(kTarStartService, &r) != kTarDone || IsEnding()) return false;
   FState = tTarServiceState::Started;
   FValue3 = r.value3;
   FValue4 = r.value4;
@@ -87,7 +86,7 @@ bool tBlankTarService::Update(int32_t duration, bool final, bool forced, int32_t
   FNotes = notes;
   FLastExtra = extra;
   FLastResult = ok;
-  if (!ok || FState == tTarServiceState::Finished) return false;
+  if (!ok || IsEnding()) return false;
   FLastTime = r.requestTime;
   FState = final ? tTarServiceState::FinalSent : tTarServiceState::Started;
   FValue3 = r.value3;
@@ -102,12 +101,9 @@ bool tBlankTarService::Update(int32_t duration, bool final, bool forced, int32_t
 
 bool tBlankTarService::Finish(int32_t duration, int32_t reason, int32_t extra,
                               const std::string& notes) {
-  // Finished before request 60 goes out: the host may call back in while it handles it, and
-  // nothing there may finish the service a second time.
-  const bool open = IsOpen();
-  FState = tTarServiceState::Finished;
-  if (!open) return false;
-  tTarFinishServiceRequest r;
+  if (FState == tTarServiceState::NotCreated) FState = tTarServiceState::Finished;
+  if (!IsOpen()) return false;
+  tTarFinishServiceRequest& r = FFinishRecord;
   InitTarRequest(r);
   r.serviceId = FServiceId;
   r.duration = duration;
@@ -119,13 +115,37 @@ bool tBlankTarService::Finish(int32_t duration, int32_t reason, int32_t extra,
   r.callDataC = FCallC;
   r.callDataD = FCallD != 0 ? FCallD : std::bit_cast<int64_t>(Now());
   r.callDataB = FCallB;
-  if (Send(kTarFinishService, &r) != kTarDone) return false;
+  FFinishNotes = notes;
+  return SendFinish();
+}
+
+bool tBlankTarService::RetryFinish() {
+  return FState == tTarServiceState::FinishPending && SendFinish();
+}
+
+bool tBlankTarService::SendFinish() {
+  // Finishing before request 60 goes out: the host may call back in while it handles it,
+  // and nothing there may send it a second time.
+  FState = tTarServiceState::Finishing;
+  ++FFinishTries;
+  // Every try sends the body Finish built, with its answer fields as they were then.
+  tTarFinishServiceRequest r = FFinishRecord;
+  if (Send(kTarFinishService, &r) != kTarDone) {
+    FState = tTarServiceState::FinishPending;
+    return false;
+  }
+  FState = tTarServiceState::Finished;
   FResult1 = r.result1;
   FResult2 = r.result2;
   FResult3 = r.result3;
   FChangedAt = Now();
-  FNotes = notes;
+  FNotes = FFinishNotes;
   return true;
+}
+
+bool tBlankTarService::Charged(int32_t duration, const std::string& notes) const {
+  return IsStarted() && FLastFinal && FLastResult && FLastDuration == duration &&
+         FNotes == notes;
 }
 
 void tBlankTarService::SetCallTimes(int32_t a, int32_t b, int64_t c, int64_t d) {

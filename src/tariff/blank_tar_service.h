@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/date_time.h"
+#include "tariff/tariff_records.h"
 
 class tTarBlank;
 
@@ -16,11 +17,23 @@ class tTarBlank;
 //   Started     40 done, or a non-final update done. Update (50) may be sent.
 //   FinalSent   a final update done. Update may still be sent; a non-final one goes back to
 //               Started.
-//   Finished    Finish was called. Nothing is sent any more.
-// Finish sends request 60 from Created, Started and FinalSent, and from any state leaves the
-// service Finished, whether or not the host took the request: the owner finishes each
-// service once and must never send 60 twice.
-enum class tTarServiceState : uint8_t { NotCreated, Created, Started, FinalSent, Finished };
+//   Finishing   request 60 is on its way: nothing else is sent meanwhile, also when the host
+//               calls back in while it handles it.
+//   FinishPending  the host refused request 60 or did not answer it. The service still holds
+//               its reservation on the host: RetryFinish sends the very same request again.
+//   Finished    the host took request 60. Nothing is sent any more.
+// Finish sends request 60 once, from Created, Started and FinalSent; after that only
+// RetryFinish sends it, and only from FinishPending, so a finish the host took is never sent
+// twice and one it refused is never dropped.
+enum class tTarServiceState : uint8_t {
+  NotCreated,
+  Created,
+  Started,
+  FinalSent,
+  Finishing,
+  FinishPending,
+  Finished
+};
 
 class tBlankTarService {
  public:
@@ -40,9 +53,12 @@ class tBlankTarService {
   // anything differs from the last update sent; otherwise the last update's result stands.
   virtual bool Update(int32_t duration, bool final, bool forced, int32_t extra,
                       const std::string& notes);
-  // Request 60 while the service is open; the service is Finished afterwards in any case.
-  // True only when request 60 was sent and done.
+  // Request 60 while the service is open: Finished when the host took it, FinishPending when
+  // not. True only when request 60 was sent and done. A service that was never created is
+  // Finished at once, without a request.
   virtual bool Finish(int32_t duration, int32_t reason, int32_t extra, const std::string& notes);
+  // Request 60 again, as Finish first sent it, in state FinishPending only.
+  bool RetryFinish();
 
   // The call's tariff data (GetTariffData of the call), sent with Finish.
   void SetCallTimes(int32_t a, int32_t b, int64_t c, int64_t d);
@@ -52,6 +68,13 @@ class tBlankTarService {
   tTarServiceState GetState() const { return FState; }
   // Created and not yet finished: the owner still has to finish it.
   bool IsOpen() const;
+  // Finish was called: request 60 is on its way, refused (pending) or taken.
+  bool IsEnding() const {
+    return FState == tTarServiceState::Finishing || FState == tTarServiceState::FinishPending ||
+           FState == tTarServiceState::Finished;
+  }
+  // How many times request 60 was sent.
+  int32_t GetFinishTries() const { return FFinishTries; }
   // Started, with or without a final update.
   bool IsStarted() const {
     return FState == tTarServiceState::Started || FState == tTarServiceState::FinalSent;
@@ -70,9 +93,13 @@ class tBlankTarService {
   TDateTime GetChangedAt() const { return FChangedAt; }
   int32_t GetLastDuration() const { return FLastDuration; }
   const std::string& GetNotes() const { return FNotes; }
+  // Whether the last update was a final one with this duration and these notes that the host
+  // took: what was asked is charged (GetBalance tells whether the money sufficed).
+  bool Charged(int32_t duration, const std::string& notes) const;
 
  protected:
   int32_t Send(int32_t requestCode, void* record);
+  bool SendFinish();
 
   tTarBlank* FBlank;
   int32_t FServiceId = 0;
@@ -95,4 +122,8 @@ class tBlankTarService {
   std::string FNotes;
   int32_t FLastExtra = 0;
   bool FLastResult = false;
+  // Request 60 as Finish built it, sent as it is by every try; and its notes.
+  tTarFinishServiceRequest FFinishRecord{};
+  std::string FFinishNotes;
+  int32_t FFinishTries = 0;
 };

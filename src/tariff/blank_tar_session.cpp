@@ -204,7 +204,8 @@ int64_t tBlankTarSession::QueryCost(int32_t kind, const std::string& text, TDate
 
 int64_t tBlankTarSession::RegisterRefusal(int32_t kind, const std::string& text, TDateTime time,
                                           const std::string& phone, int32_t valueA,
-                                          int32_t valueB) {
+                                          int32_t valueB, bool* registered) {
+  if (registered) *registered = true;
   // The identifier is asked of the host once for the whole request.
   const int64_t blankId = FBlank->GetBlankId();
   if (blankId == kNoBlankId || (text.empty() && phone.empty())) return 0;
@@ -219,7 +220,9 @@ int64_t tBlankTarSession::RegisterRefusal(int32_t kind, const std::string& text,
   PutTarText(r.text, text);
   r.valueB = valueB;
   r.valueA = valueA;
-  return Send(kTarRegisterRefusal, &r, nullptr, blankId) == kTarDone ? r.money : 0;
+  const bool done = Send(kTarRegisterRefusal, &r, nullptr, blankId) == kTarDone;
+  if (registered) *registered = done;
+  return done ? r.money : 0;
 }
 
 std::string tBlankTarSession::GetErrorText() {

@@ -46,9 +46,12 @@ class tBlankTarSession {
   virtual int64_t QueryCost(int32_t kind, const std::string& text, TDateTime time,
                             const std::string& phone, int32_t valueA, int32_t value2,
                             int32_t valueB, int32_t* error);
-  // Request 31; the money answered, 0 when not asked or failed.
+  // Request 31; the money answered, 0 when not asked or failed. registered, when given,
+  // tells whether the refusal stands: false only when the host refused the request or did
+  // not answer it (nothing to ask counts as registered).
   virtual int64_t RegisterRefusal(int32_t kind, const std::string& text, TDateTime time,
-                                  const std::string& phone, int32_t valueA, int32_t valueB);
+                                  const std::string& phone, int32_t valueA, int32_t valueB,
+                                  bool* registered = nullptr);
 
   // The host's text for the blank's last tariffication error.
   std::string GetErrorText();

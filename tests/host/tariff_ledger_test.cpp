@@ -135,19 +135,27 @@ TEST_F(TariffLedgerTest, ADebitAccountNeverGoesNegative) {
   EXPECT_EQ(engine.Held(1), 30 * kUnit);
   EXPECT_EQ(engine.StartService(second.serviceId, "Y").balance, -20);
 
-  // Its finish is not posted: refused, answering the balance it would leave.
+  // Its finish is not posted: refused, answering the balance it would leave; the service
+  // stays open for the same finish sent again.
   const TariffEngine::Outcome refused = engine.FinishService(second.serviceId, 0, 1, 0, "Y");
   EXPECT_EQ(refused.error, TariffEngine::kInsufficientFunds);
   EXPECT_EQ(refused.balance, -20);
   EXPECT_EQ(engine.FindService(second.serviceId)->charged, 0);
-  EXPECT_EQ(engine.FindService(second.serviceId)->state, TariffEngine::ServiceState::Finished);
+  EXPECT_EQ(engine.FindService(second.serviceId)->state, TariffEngine::ServiceState::Started);
   EXPECT_EQ(engine.Balance(1), 50 * kUnit);
+  EXPECT_EQ(engine.Held(1), 30 * kUnit);
 
   // The first one, held all along, is paid; a finish that would take the rest and more is not.
   EXPECT_EQ(engine.FinishService(first, 0, 1, 0, "X").error, 0);
   EXPECT_EQ(engine.Balance(1), 20 * kUnit);
   const int32_t third = engine.CreateService(Request(kBlank + 1, "X,X")).serviceId;
   EXPECT_EQ(engine.FinishService(third, 0, 1, 0, "X,X").balance, -40);
+  EXPECT_EQ(engine.Balance(1), 20 * kUnit);
+  EXPECT_EQ(engine.FinishService(third, 0, 501, 0, "").error, 0) << "an abnormal end voids it";
+
+  // After a top-up the refused finish, sent again, posts.
+  engine.SetBalance(1, 60 * kUnit);
+  EXPECT_EQ(engine.FinishService(second.serviceId, 0, 1, 0, "Y").error, 0);
   EXPECT_EQ(engine.Balance(1), 20 * kUnit);
   EXPECT_EQ(engine.Held(1), 0);
 

@@ -22,8 +22,19 @@ T At(const std::vector<uint8_t>& record, size_t offset) {
 
 void ServiceLedger::CountOther(Entry& entry) {
   ++entry.other;
-  if (entry.finished >= entry.created) ++entry.afterFinish;
+  if (entry.finishesSent >= entry.created) ++entry.afterFinish;
 }
+
+namespace {
+// The record as the module reads it back: the length the host left, at most its own size.
+std::vector<uint8_t> SeenByModule(const std::vector<uint8_t>& record, const void* block) {
+  std::vector<uint8_t> seen = record;
+  const int32_t written = BlockGet<int32_t>(block, kEnvelopeLength);
+  const size_t n = written <= 0 ? 0 : std::min(size_t(written), seen.size());
+  std::memcpy(seen.data(), static_cast<const uint8_t*>(block) + kEnvelopeRecord, n);
+  return seen;
+}
+}  // namespace
 
 std::optional<ServiceLedger::Outgoing> ServiceLedger::Sent(uint32_t code, const void* block) {
   if (code != HCM_TARIFF_REQUEST || !block) return std::nullopt;
@@ -37,9 +48,13 @@ std::optional<ServiceLedger::Outgoing> ServiceLedger::Sent(uint32_t code, const 
   out.record.assign(bytes, bytes + length);
   out.code = At<int32_t>(out.record, offsetof(tTarRequestHeader, requestCode));
   switch (out.code) {
-    case kTarFinishService:
-      ++FServices[At<int32_t>(out.record, offsetof(tTarFinishServiceRequest, serviceId))].finished;
+    case kTarFinishService: {
+      Entry& entry =
+          FServices[At<int32_t>(out.record, offsetof(tTarFinishServiceRequest, serviceId))];
+      ++entry.finishesSent;
+      if (entry.finished >= entry.created) ++entry.afterTaken;
       break;
+    }
     case kTarStartService:
       CountOther(FServices[At<int32_t>(out.record, offsetof(tTarStartServiceRequest, serviceId))]);
       break;
@@ -53,13 +68,15 @@ std::optional<ServiceLedger::Outgoing> ServiceLedger::Sent(uint32_t code, const 
 }
 
 void ServiceLedger::Answered(const Outgoing& request, const void* block, bool answered) {
-  if (request.code != kTarCreateService || !answered || !block) return;
-  // What the module copies back: the length the host left, at most the record's own size.
-  std::vector<uint8_t> seen = request.record;
-  const int32_t written = BlockGet<int32_t>(block, kEnvelopeLength);
-  const size_t n = written <= 0 ? 0 : std::min(size_t(written), seen.size());
-  std::memcpy(seen.data(), static_cast<const uint8_t*>(block) + kEnvelopeRecord, n);
+  if (!answered || !block) return;
+  if (request.code != kTarCreateService && request.code != kTarFinishService) return;
+  const std::vector<uint8_t> seen = SeenByModule(request.record, block);
   if (At<int32_t>(seen, offsetof(tTarRequestHeader, tarStatus)) != 0) return;
+  if (request.code == kTarFinishService) {
+    ++FServices[At<int32_t>(request.record, offsetof(tTarFinishServiceRequest, serviceId))]
+          .finished;
+    return;
+  }
   ++FServices[At<int32_t>(seen, offsetof(tTarCreateServiceRequest, answer))].created;
   ++FCreatedTotal;
 }
@@ -67,10 +84,12 @@ void ServiceLedger::Answered(const Outgoing& request, const void* block, bool an
 std::vector<std::string> ServiceLedger::Faults() const {
   std::vector<std::string> faults;
   for (const auto& [id, entry] : FServices) {
-    if (entry.created == entry.finished && entry.afterFinish == 0) continue;
+    if (entry.created == entry.finished && entry.afterFinish == 0 && entry.afterTaken == 0)
+      continue;
     faults.push_back("service " + std::to_string(id) + ": created " +
                      std::to_string(entry.created) + ", finished " +
-                     std::to_string(entry.finished) + ", other requests " +
+                     std::to_string(entry.finished) + " (" +
+                     std::to_string(entry.afterTaken) + " finishes sent after that), other requests " +
                      std::to_string(entry.other) + " (" +
                      std::to_string(entry.afterFinish) + " with none open)");
   }

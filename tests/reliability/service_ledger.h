@@ -1,10 +1,11 @@
 // ServiceLedger: the tariff services of a module as the module itself saw the host's answers.
 // A service counts as created when request 30 came back answered, with status 0, in the bytes
 // the module copies back (an envelope length the host shortened leaves the preset status);
-// its id is the one that the module read. Every request 60 counts as a finish of the id it
-// names, answered or not: the module sends one and only one per created service, whatever the
-// host makes of it. Requests 40, 50 and 60 count when the module sends them, so that a finish
-// the host brings about while it answers one of them comes after it.
+// its id is the one that the module read. A request 60 counts as the finish of the id it
+// names when it came back the same way: the module sends it again while the host refuses it
+// or does not answer, and never once the host took it. Requests 40, 50 and 60 count when the
+// module sends them, so that a request the host brings about while it answers one of them
+// comes after it.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,9 @@ class ServiceLedger {
     int created = 0;
     int finished = 0;
     int other = 0;         // 40 and 50
-    int afterFinish = 0;  // 40 and 50 with no creation of the id left unfinished
+    int afterFinish = 0;   // 40 and 50 after a 60 of the id was sent
+    int finishesSent = 0;  // 60, taken or not
+    int afterTaken = 0;    // 60 sent with every creation of the id already finished
   };
   static void CountOther(Entry& entry);
   std::map<int32_t, Entry> FServices;

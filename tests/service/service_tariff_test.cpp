@@ -73,6 +73,34 @@ TEST_F(ServiceTariffTest, NumberAnalysisGivesTheThreeFormsAndCachesThem) {
   EXPECT_EQ(first + second + third, "123412341234");
 }
 
+// The phone fields take any text: a text with "=" is its own key, answers for no other and
+// is asked once however often it comes.
+TEST_F(ServiceTariffTest, AnyTextIsItsOwnCacheKey) {
+  Answer(25, [](BlockView& r) {
+    const std::string number = r.Text("number");
+    r.SetText("recognisedPrefix", number.substr(0, 1));
+    r.SetText("secondPrefix", "S" + number.substr(0, 1));
+    r.SetText("firstPrefix", "F");
+    r.SetText("thirdPrefix", "T");
+  });
+  Answer(303, [](BlockView& r) { r.SetInt("zoneId", int32_t(r.Text("text").size())); });
+  const char* texts[] = {"1=2", "1", "1=2=3", "=", "a=b", "A=B"};
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string text : texts) {
+      SCOPED_TRACE(text);
+      std::string first, second, third;
+      blank->ParseNumber(text, first, second, third);
+      EXPECT_EQ(first, "F" + text.substr(1));
+      EXPECT_EQ(second, "S" + text);
+      EXPECT_EQ(blank->CheckNumber(text), int32_t(text.size()));
+    }
+  }
+  EXPECT_EQ(endpoint().Count(25), std::size(texts)) << "each text asked once";
+  EXPECT_EQ(endpoint().Count(303), std::size(texts));
+  EXPECT_EQ(blank->PhoneCache()->size(), std::size(texts));
+  EXPECT_EQ(blank->ZoneIdCache()->size(), std::size(texts));
+}
+
 TEST_F(ServiceTariffTest, ZoneOfANumberIsAskedOnceAndAFailureIsMinusOne) {
   Answer(303, [](BlockView& r) { r.SetInt("zoneId", 17); });
   EXPECT_EQ(blank->CheckNumber("8495"), 17);

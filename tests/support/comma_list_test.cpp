@@ -12,6 +12,8 @@ TEST(CommaList, ItemsLookUpsAndSetOperations) {
   EXPECT_EQ(CommaIndexOf("111", "222"), -1);
   EXPECT_EQ(CommaAdded("111,222", "222,333,333"), "333,333");
   EXPECT_EQ(CommaAppend("111", "111,222"), "111,111,222");
+  EXPECT_EQ(CommaRemoved("X,Y,x,Z", "x,Q,x,x"), "Y,Z");
+  EXPECT_EQ(CommaRemoved("X,Y", ""), "X,Y");
   EXPECT_EQ(CommaNormal("123 456"), "123,456");
   EXPECT_TRUE(CommaSameItems("x,y,x", "X,x,y"));
   EXPECT_FALSE(CommaSameItems("x,y", "x,y,y"));

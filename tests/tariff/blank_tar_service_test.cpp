@@ -369,10 +369,10 @@ TEST_F(BlankTarServiceTest, FinishAfterAFailedUpdateOfItsDurationSendsTheLastCha
   EXPECT_EQ(endpoint().Count(kTarUpdateService), 2u);
 }
 
-// The owner finishes each service once: a finish the host refuses or does not answer is
-// spent all the same, and a finish from inside the host's handling of request 60 sends
-// nothing.
-TEST_F(BlankTarServiceTest, FinishIsSentOnceWhateverItsOutcome) {
+// A finish the host refuses or does not answer is not spent: the service waits, sends
+// nothing but the same request 60 again when retried, and is finished once the host takes
+// it. A finish from inside the host's handling of request 60 sends nothing.
+TEST_F(BlankTarServiceTest, ARefusedFinishWaitsAndIsSentAgainAsItWas) {
   struct {
     const char* label;
     bool answers;
@@ -385,27 +385,47 @@ TEST_F(BlankTarServiceTest, FinishIsSentOnceWhateverItsOutcome) {
           kTarFinishService, [](BlockView& r) { r.SetInt("result1", 11); }, 1);
     else
       Decline(kTarFinishService);
-    auto service = Create();
-    EXPECT_FALSE(service->Finish(0, 0, 0, "Конец"));
-    EXPECT_EQ(Received(kTarFinishService).Int("serviceId"), 501);
-    EXPECT_EQ(service->GetState(), tTarServiceState::Finished);
+    auto service = Started();
+    ASSERT_TRUE(service->Update(40, true, false, 0, "Связь"));
+    EXPECT_FALSE(service->Finish(40, 9, 0, "Конец"));
+    const std::vector<uint8_t> first = Received(kTarFinishService).bytes;
+    EXPECT_EQ(service->GetState(), tTarServiceState::FinishPending);
     EXPECT_FALSE(service->IsOpen());
-    EXPECT_EQ(service->GetResult1(), 0);
-    EXPECT_EQ(service->GetResult3(), -1);
-    EXPECT_EQ(service->GetNotes(), "");
-    EXPECT_FALSE(service->Finish(0, 0, 0, "Конец"));
+    EXPECT_EQ(service->GetResult1(), 1) << "a refused finish takes nothing of its answer";
+    // Nothing else goes out for it, and a second Finish is no retry.
+    EXPECT_FALSE(service->Finish(0, 0, 0, "Другое"));
+    EXPECT_FALSE(service->Update(50, true, true, 0, "Связь"));
     EXPECT_EQ(endpoint().Count(kTarFinishService), 1u);
+    EXPECT_EQ(endpoint().Count(kTarUpdateService), 1u);
+
+    const TDateTime then = Now();
+    clock.Set(then + 1);  // a retry a day later sends the same time and call data
+    EXPECT_FALSE(service->RetryFinish());
+    EXPECT_EQ(Received(kTarFinishService).bytes, first);
+    Answer(kTarFinishService, [](BlockView& r) { r.SetInt("result1", 11); });
+    EXPECT_TRUE(service->RetryFinish());
+    EXPECT_EQ(Received(kTarFinishService).bytes, first);
+    EXPECT_EQ(service->GetState(), tTarServiceState::Finished);
+    EXPECT_EQ(service->GetResult1(), 11);
+    EXPECT_EQ(service->GetNotes(), "Конец");
+    EXPECT_EQ(service->GetFinishTries(), 3);
+    EXPECT_FALSE(service->RetryFinish()) << "a finish the host took is never sent again";
+    EXPECT_EQ(endpoint().Count(kTarFinishService), 3u);
+    clock.Set(then);
   }
 
   endpoint().Clear();
   auto service = Started();
-  bool again = true;
+  bool again = true, retried = true;
   int calls = 0;  // a service that did send again must not recurse without end
   Answer(kTarFinishService, [&](BlockView&) {
-    if (calls++ == 0) again = service->Finish(0, 0, 0, "");
+    if (calls++ > 0) return;
+    again = service->Finish(0, 0, 0, "");
+    retried = service->RetryFinish();
   });
   EXPECT_TRUE(service->Finish(0, 0, 0, ""));
   EXPECT_FALSE(again);
+  EXPECT_FALSE(retried);
   EXPECT_EQ(endpoint().Count(kTarFinishService), 1u);
 }
 

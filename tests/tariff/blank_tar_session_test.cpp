@@ -462,7 +462,11 @@ TEST_F(BlankTarSessionTest, RegisterRefusalSendsTheBlanksNumberAndAnswersTheMone
 
   Answer(
       kTarRegisterRefusal, [](BlockView& r) { r.SetInt("money", 4500000); }, 1);
-  EXPECT_EQ(session.RegisterRefusal(8, "Отказ", at10_20_50, "", 5, 6), 0);
+  bool registered = true;
+  EXPECT_EQ(session.RegisterRefusal(8, "Отказ", at10_20_50, "", 5, 6, &registered), 0);
+  EXPECT_FALSE(registered) << "a refused request registers nothing";
+  EXPECT_EQ(session.RegisterRefusal(8, "", at10_20_50, "", 5, 6, &registered), 0);
+  EXPECT_TRUE(registered) << "nothing to refuse needs no request";
 }
 
 TEST_F(BlankTarSessionTest, ErrorTextIsTheHostsForTheBlanksDatabaseAndError) {
