@@ -204,7 +204,8 @@ TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request)
   Transaction transaction(Db());
   const std::string key = RequestKey(request);
   Statement& open = Db().Prepare(
-      "SELECT id FROM services WHERE request_key = ?1 AND state IN ('created', 'started')");
+      "SELECT id FROM services WHERE request_key = ?1 AND state = 'created' AND starts = 0"
+      " AND updates = 0 AND finishes = 0");
   open.Bind(1, key);
   const std::optional<int32_t> twin = open.Step() ? OptionalInt(open, 0) : std::nullopt;
   open.Reset();

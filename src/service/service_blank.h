@@ -305,6 +305,7 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   std::shared_ptr<tBlankTarService> FCalledService;
   int32_t FCalledCloseReason = 0;
   tPartyCharge FCharged[2];  // party A, party B
+  bool FOpening[2] = {false, false};  // request 30 of the party's service is on its way
   std::vector<tFinish> FPendingFinishes;
   int32_t FFinishesInFlight = 0;
   int32_t FTicksToFinishRetry = 0;

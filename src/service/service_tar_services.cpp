@@ -52,9 +52,15 @@ bool tServiceExMTF::OpenPartyService(char party) {
   const std::string phone = callingSide ? GetTarCallingPhone() : GetCalledTarPhone();
   const int32_t channel = call->GetChannel();
   if (IsDestroyed()) return false;
+  // A message the host sends while it answers request 30 may open the party's service again:
+  // the same request once more, which the host would take for this one delivered twice.
+  bool& opening = FOpening[callingSide ? 0 : 1];
+  if (opening) return false;
   // A service still open would be lost: finish it first.
   if (service) ClosePartyService(party, 0, {}, true);
+  opening = true;
   std::unique_ptr<tBlankTarService> opened(CreateTarService(callText, phone, callingSide, channel));
+  opening = false;
   const bool kept = opened && KeepOpenedService(party, std::move(opened));
   if (kept) call->SetFlag18(0);
   if (!IsDestroyed()) ShowLastError();

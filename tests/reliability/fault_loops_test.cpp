@@ -5,7 +5,8 @@
 // another step of the order (a call answered, released or detached, the talk started) from
 // inside the callback before answering, as a workstation may while it handles a call-out. The module is linked into the test, so that the
 // sanitizers see all of it and the handle table can be looked at. Every N: the tariff
-// services the module created are finished exactly once, and once the host has destroyed
+// services the module created are finished exactly once (a finish the host refused is sent
+// again; one that a host refusing everything never takes is left to it), and once the host has destroyed
 // its objects the handle table is empty and nothing waits to be freed; a blank that the
 // host destroyed tells it nothing more.
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ Outcome RunOrder(const LoopCase& loop, int failAt) {
   EXPECT_EQ(ObjectManager->DeferredCount(), 0) << "objects waiting to be freed";
   EXPECT_TRUE(host.Finalize().result);
   EXPECT_EQ(ObjectManager, nullptr);
-  EXPECT_EQ(ledger.Faults(), std::vector<std::string>{});
+  EXPECT_EQ(ledger.Faults(loop.fault == Fault::RefuseFromThereOn), std::vector<std::string>{});
   const std::vector<std::string>& operations = host.Model().blanks[service_order::kRecord].operations;
   return {callOuts, ledger.Created(),
           std::find(operations.begin(), operations.end(), "execute") != operations.end()};

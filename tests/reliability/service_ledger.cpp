@@ -68,23 +68,30 @@ std::optional<ServiceLedger::Outgoing> ServiceLedger::Sent(uint32_t code, const 
 }
 
 void ServiceLedger::Answered(const Outgoing& request, const void* block, bool answered) {
-  if (!answered || !block) return;
   if (request.code != kTarCreateService && request.code != kTarFinishService) return;
-  const std::vector<uint8_t> seen = SeenByModule(request.record, block);
-  if (At<int32_t>(seen, offsetof(tTarRequestHeader, tarStatus)) != 0) return;
+  const bool done =
+      answered && block &&
+      At<int32_t>(SeenByModule(request.record, block), offsetof(tTarRequestHeader, tarStatus)) == 0;
   if (request.code == kTarFinishService) {
-    ++FServices[At<int32_t>(request.record, offsetof(tTarFinishServiceRequest, serviceId))]
-          .finished;
+    Entry& entry =
+        FServices[At<int32_t>(request.record, offsetof(tTarFinishServiceRequest, serviceId))];
+    entry.lastRefused = !done;
+    if (done) ++entry.finished;
     return;
   }
+  if (!done) return;
+  const std::vector<uint8_t> seen = SeenByModule(request.record, block);
   ++FServices[At<int32_t>(seen, offsetof(tTarCreateServiceRequest, answer))].created;
   ++FCreatedTotal;
 }
 
-std::vector<std::string> ServiceLedger::Faults() const {
+std::vector<std::string> ServiceLedger::Faults(bool hostGoneAway) const {
   std::vector<std::string> faults;
   for (const auto& [id, entry] : FServices) {
-    if (entry.created == entry.finished && entry.afterFinish == 0 && entry.afterTaken == 0)
+    const bool leftToHost = hostGoneAway && entry.created == entry.finished + 1 &&
+                            entry.finishesSent > 0 && entry.lastRefused;
+    if ((entry.created == entry.finished || leftToHost) && entry.afterFinish == 0 &&
+        entry.afterTaken == 0)
       continue;
     faults.push_back("service " + std::to_string(id) + ": created " +
                      std::to_string(entry.created) + ", finished " +

@@ -25,12 +25,16 @@ class ServiceLedger {
   // The request in an HCM_TARIFF_REQUEST block, counted when it is a 40, 50 or 60; none for
   // any other call-out, or for a block that does not hold a whole record.
   std::optional<Outgoing> Sent(uint32_t code, const void* block);
-  // The host's answer to it: answered is the callback's result; block as the host left it.
+  // The host's answer to it: answered is the callback's result; block as the host left it
+  // (nullptr: the callback raised).
   void Answered(const Outgoing& request, const void* block, bool answered);
 
   // Created ids that were not finished exactly as often as they were created, and finishes
-  // or other requests naming an id never created or already finished: one line each. Empty: every promise kept.
-  std::vector<std::string> Faults() const;
+  // or other requests naming an id never created or already finished: one line each. Empty:
+  // every promise kept. hostGoneAway: the host refused every call-out from some point on, so
+  // an id whose finishes were all sent and all refused is the host's to settle (the module
+  // logs it).
+  std::vector<std::string> Faults(bool hostGoneAway = false) const;
   int Created() const { return FCreatedTotal; }
   void Clear() { *this = ServiceLedger(); }
 
@@ -42,6 +46,7 @@ class ServiceLedger {
     int afterFinish = 0;   // 40 and 50 after a 60 of the id was sent
     int finishesSent = 0;  // 60, taken or not
     int afterTaken = 0;    // 60 sent with every creation of the id already finished
+    bool lastRefused = false;  // the last 60 sent came back refused or unanswered
   };
   static void CountOther(Entry& entry);
   std::map<int32_t, Entry> FServices;
