@@ -165,6 +165,23 @@ const MoneyPath kPaths[] = {
      true, bsArchived, "", kOrderPrice, {1, 1}},
     {"archive with both calls on", 500 * kUnit, true, [](Order& o) { return o.Archive(); }, true,
      bsArchived, "", kOrderPrice, {1, 1}},
+    {"party B leaves mid-talk and comes back", 500 * kUnit, false,
+     [](Order& o) {
+       o.scenario.Connect('A', kCallA, "111", 4);
+       o.scenario.Connect('B', kCallB, "84951234567", 5);
+       o.scenario.StartTalk();
+       o.scenario.Event25();
+       o.scenario.Tick(60);  // one minute with X: 35.00
+       o.scenario.Release('B');
+       o.scenario.Detach('B');
+       o.scenario.Connect('B', kCallB + 0x10, "84951234567", 5);
+       o.scenario.StartTalk();
+       o.scenario.Event25();
+       o.scenario.Tick(65);  // two more started minutes, X already paid: 10.00
+       o.CallsLeave();
+       return o.Archive();
+     },
+     true, bsArchived, "", kOrderPrice, {1, 1, 1}},
     {"archive twice", 500 * kUnit, true,
      [](Order& o) {
        o.CallsLeave();
