@@ -131,8 +131,9 @@ bool tServiceExMTF::RefusedAsClosed() {
 bool tServiceExMTF::CloseBothForGood(int32_t status, const char* historyLine) {
   if (tRMTCall* callB = PartyCall('B')) DisconnectCall(callB, FCalledService);
   CloseCalledService(PartyTalk('B'), PartyNotes('B'), false);
-  // The order ends only once the host took the finish of everything it charged.
-  if (IsDestroyed() || !FinishesSettled()) return false;
+  // The order ends only once the host took the finish of everything it charged, and only
+  // once: a message the host sent meanwhile may have archived or annulled it already.
+  if (IsDestroyed() || !FinishesSettled() || RefusedAsClosed()) return false;
   SetExecTime(FTalkStart > 0 ? FTalkStart : Now());
   SetStatus(status);
   FHistory->Add(historyLine, Now());

@@ -3,7 +3,8 @@
 // answering 0 with an error code (that call-out, or every one from there on), raising from
 // the callback, destroying the blank from inside the callback before answering, or leading
 // another step of the order (a call answered, released or detached, the talk started) from
-// inside the callback before answering, as a workstation may while it handles a call-out. The module is linked into the test, so that the
+// inside the callback before answering (the order archived or annulled among them), as a
+// workstation may while it handles a call-out. The module is linked into the test, so that the
 // sanitizers see all of it and the handle table can be looked at. Every N: the tariff
 // services the module created are finished exactly once (a finish the host refused is sent
 // again; one that a host refusing everything never takes is left to it), and once the host has destroyed
@@ -112,6 +113,10 @@ Outcome RunOrder(const LoopCase& loop, int failAt) {
   EXPECT_EQ(ObjectManager, nullptr);
   EXPECT_EQ(ledger.Faults(loop.fault == Fault::RefuseFromThereOn), std::vector<std::string>{});
   const std::vector<std::string>& operations = host.Model().blanks[service_order::kRecord].operations;
+  EXPECT_LE(std::count(operations.begin(), operations.end(), "archive") +
+                std::count(operations.begin(), operations.end(), "annul"),
+            1)
+      << "an order ends once";
   return {callOuts, ledger.Created(),
           std::find(operations.begin(), operations.end(), "execute") != operations.end()};
 }
@@ -150,6 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopCase{"AnswerBWithinArchive", Fault::Reenter, Ending::Archive,
                                [](OrderScenario& o) { o.Answer('B'); }},
                       LoopCase{"TalkStartsWithinArchive", Fault::Reenter, Ending::Archive,
-                               [](OrderScenario& o) { o.StartTalk(); }}),
+                               [](OrderScenario& o) { o.StartTalk(); }},
+                      LoopCase{"ArchiveWithinArchive", Fault::Reenter, Ending::Archive,
+                               [](OrderScenario& o) { o.Archive(); }},
+                      LoopCase{"AnnulWithinAnnul", Fault::Reenter, Ending::Annul,
+                               [](OrderScenario& o) { o.Annul(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
