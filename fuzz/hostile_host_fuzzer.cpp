@@ -203,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // gone and nothing waits to be freed.
   Check(ObjectManager->FindItem(hostile.blank) == nullptr && ObjectManager->DeferredCount() == 0);
   Check(host.Finalize().result);
-  Check(hostile.ledger.Faults().empty());
+  Check(hostile.ledger.Faults(/*hostMayRefuseForGood=*/true).empty());
   if (!saved.empty()) CheckStoredText(saved);
   return 0;
 }

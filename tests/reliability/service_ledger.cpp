@@ -85,10 +85,10 @@ void ServiceLedger::Answered(const Outgoing& request, const void* block, bool an
   ++FCreatedTotal;
 }
 
-std::vector<std::string> ServiceLedger::Faults(bool hostGoneAway) const {
+std::vector<std::string> ServiceLedger::Faults(bool hostMayRefuseForGood) const {
   std::vector<std::string> faults;
   for (const auto& [id, entry] : FServices) {
-    const bool leftToHost = hostGoneAway && entry.created == entry.finished + 1 &&
+    const bool leftToHost = hostMayRefuseForGood && entry.created == entry.finished + 1 &&
                             entry.finishesSent > 0 && entry.lastRefused;
     if ((entry.created == entry.finished || leftToHost) && entry.afterFinish == 0 &&
         entry.afterTaken == 0)
