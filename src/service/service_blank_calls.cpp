@@ -254,7 +254,7 @@ bool tServiceExMTF::CallAnswered(tRMTCall* call) {
   int32_t error = 0;
   if (party == 'B') {
     FAutoDialB = false;
-    CloseCalledService(talk, {}, true);
+    CloseCalledService(PartyTalk('B'), PartyNotes('B'), true);
     if (!IsDestroyed() && HasCall('B')) OpenCalledService();
     const std::shared_ptr<tBlankTarService> called = FCalledService;
     if (IsDestroyed() || !called) return false;
@@ -269,7 +269,7 @@ bool tServiceExMTF::CallAnswered(tRMTCall* call) {
   }
   if (party == 'A') {
     FAutoDialA = false;
-    CloseCallingService(talk, {}, true);
+    CloseCallingService(PartyTalk('A'), {}, true);
     if (IsDestroyed()) return false;
     std::string callerNumber;
     GetCallerNumber(callerNumber);
