@@ -149,9 +149,11 @@ void TfmServiceExMTF::LoadChannel(char party, QLineEdit* field, int32_t chosen) 
 }
 
 void TfmServiceExMTF::ResetFields() {
+  // Locked only during a talk of the blank shown.
   for (QLineEdit* field : {edLocPhones, edDestPhones, edChA, edChB}) {
     field->clear();
     field->show();
+    field->setEnabled(true);
   }
   lblChA->show();
   lblChB->show();
