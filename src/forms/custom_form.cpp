@@ -222,9 +222,11 @@ void TfmCustomMTF::ShowSourceSign() {
   tRMTBlank& blank = *FBlank;
   if (blank.GetSession()) {
     uint8_t code = 0xF7;
+    // The session is asked through its own handle: not for a blank the host destroyed while
+    // it answered about the connection.
     if (blank.GetConnection()) {
       code = 0xF6;
-    } else if (blank.GetSessionCall()) {
+    } else if (!blank.IsDestroyed() && blank.GetSessionCall()) {
       code = 0xF1;
     } else if (blank.GetCall('A') || blank.GetCall('B')) {
       code = 0xF5;

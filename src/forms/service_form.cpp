@@ -314,7 +314,8 @@ void TfmServiceExMTF::UpdateTalkInfo() {
 void TfmServiceExMTF::PhonesExit(QWidget* sender, bool localSide) {
   auto* field = qobject_cast<QLineEdit*>(sender);
   tServiceExMTF* blank = ServiceBlank();
-  if (!field || !field->isModified() || !blank) return;
+  // A blank the host destroyed gets what was typed from CommitInput, without the host.
+  if (!field || !field->isModified() || !StillShows(blank)) return;
   tReentrantScope scope;
   field->setModified(false);
   const std::string typed = fieldText(field);
@@ -342,7 +343,7 @@ void TfmServiceExMTF::PhonesExit(QWidget* sender, bool localSide) {
 void TfmServiceExMTF::OrderDateExit(QWidget* sender) {
   auto* field = qobject_cast<QLineEdit*>(sender);
   tServiceExMTF* blank = ServiceBlank();
-  if (!field || !field->isModified() || !blank) return;
+  if (!field || !field->isModified() || !StillShows(blank)) return;
   tReentrantScope scope;
   field->setModified(false);
   TDateTime ordered = TypedOrderTime();

@@ -13,9 +13,12 @@
 #include <QListWidget>
 #include <QTest>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBrowser>
+#include <optional>
 
 #include "blank/form_messages.h"
+#include "blank/object_messages.h"
 #include "block_builder.h"
 #include "boundary/message_codes.h"
 #include "forms/duration_text.h"
@@ -450,6 +453,92 @@ TEST_F(ServiceWindowTest, FocusByModeGoesToThePartysPhones) {
     blank->Show(c.mode);
     ASSERT_NE(form->focusWidget(), nullptr);
     EXPECT_EQ(form->focusWidget()->objectName().toStdString(), c.field) << c.mode;
+  }
+}
+
+// The host destroys the blank while the window runs a list, a question or a field's exit
+// handler: the blank is freed once that returns, and from the destroy on the host hears of
+// nothing but the window going away: no channel lookup, no question about the blank's calls,
+// no tariff request.
+TEST_F(ServiceWindowTest, AfterTheHostDestroysTheBlankOnlyTheWindowGoingAwayReachesIt) {
+  enum class When { InTheList, InTheQuestion, OnACallOut };
+  const struct {
+    const char* name;
+    When when;
+    uint32_t callOut;  // OnACallOut: the exit handler's call-out that the host answers so
+    QLineEdit* (TfmServiceExMTF::*field)() const;
+    const char* typed;  // into the field before the key; nullptr: only the focus
+    int key;
+  } cases[] = {
+      {"Space opens the channel list", When::InTheList, 0, &TfmServiceExMTF::ChannelAEdit, nullptr,
+       Qt::Key_Space},
+      {"Enter in a changed channel field opens the list", When::InTheList, 0,
+       &TfmServiceExMTF::ChannelAEdit, "x", Qt::Key_Return},
+      {"Alt+Down opens the called party's list", When::InTheList, 0, &TfmServiceExMTF::ChannelBEdit,
+       nullptr, Qt::Key_Down},
+      {"the local phones' exit asks for party A's call", When::OnACallOut, HCM_BLANK_GET_CALL,
+       &TfmServiceExMTF::LocalPhonesEdit, "222", Qt::Key_Tab},
+      {"the called phones' exit asks the tariff engine", When::OnACallOut, HCM_TARIFF_REQUEST,
+       &TfmServiceExMTF::DestPhonesEdit, "84951234567", Qt::Key_Tab},
+      {"the archive question, a channel typed", When::InTheQuestion, 0,
+       &TfmServiceExMTF::ChannelAEdit, "x", Qt::Key_End},
+      {"the archive question, a phone typed", When::InTheQuestion, 0,
+       &TfmServiceExMTF::DestPhonesEdit, "84951234567", Qt::Key_End},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    blank->SetLocalPhones("111");
+    blank->SetDestPhones("333");
+    Route("111", {3, 4, 5});
+    Route("333", {3, 4, 5});
+    Show();
+    QLineEdit* field = (form->*c.field)();
+    if (c.typed) {
+      Type(field, c.typed);
+    } else {
+      field->setFocus();
+    }
+    std::optional<size_t> destroyed;  // the trace's size when the destroy returned
+    const auto destroy = [&] {
+      if (destroyed) return;
+      {
+        tReentrantScope scope;  // as the host's destroy message holds one
+        int32_t rc = -1;
+        DispatchObjectMessage(handle, PTM_OBJECT_DESTROY, nullptr, &rc);
+      }
+      destroyed = world->host.GetTrace().Size();
+    };
+    if (c.when == When::OnACallOut) {
+      world->host.Script(c.callOut, [&](tPTHandle, BlockView&) {
+        destroy();
+        return false;
+      });
+    } else {
+      WhenModal([&](QWidget* modal) {
+        destroy();
+        if (auto* list = qobject_cast<TShowListForm*>(modal)) {
+          list->Items()->setCurrentRow(1);
+          QTest::keyClick(list->Items(), Qt::Key_Return);
+        } else {
+          modal->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        }
+      });
+    }
+    Press(c.key, c.key == Qt::Key_Down ? Qt::AltModifier : Qt::NoModifier);
+    ASSERT_TRUE(destroyed.has_value());
+    EXPECT_EQ(ObjectManager->DeferredCount(), 0) << "freed once the window's handler returned";
+    EXPECT_EQ(form->CurrentBlank(), nullptr);
+    EXPECT_FALSE(form->isVisible());
+    std::vector<std::string> told;
+    std::string trace;
+    const auto& entries = world->host.GetTrace().Entries();
+    for (size_t i = *destroyed; i < entries.size(); ++i) {
+      told.push_back(entries[i].name);
+      trace += entries[i].ToText() + "\n";
+    }
+    EXPECT_EQ(told, std::vector<std::string>{"HCM_FORM_HIDDEN"}) << trace;
   }
 }
 
