@@ -8,8 +8,11 @@
 
 namespace {
 // A check, then the question, then the operation; a refused check shows its reason.
+// The check may call out, and the host may destroy the blank meanwhile: then nothing is
+// asked or run for it.
 void CheckAskRun(tRMTBlank& blank, bool allowed, const char* question, const tConfirm& confirm,
                  const std::function<void()>& operation) {
+  if (blank.IsDestroyed()) return;
   if (!allowed) {
     blank.ShowLastError();
     return;
@@ -59,18 +62,24 @@ void RunBlankCommand(tBlankWindow& window, tBlankCommand command, const tConfirm
     case tBlankCommand::Postpone:
       CheckAskRun(b, b.CanPostpone(), "Отложить заказ?", confirm, [&b] { b.Postpone(); });
       break;
-    case tBlankCommand::Execute:
-      if (b.CanExecute()) {
+    case tBlankCommand::Execute: {
+      const bool allowed = b.CanExecute();
+      if (b.IsDestroyed()) break;
+      if (allowed) {
         b.Execute();
       } else {
         b.ShowLastError();
       }
       break;
+    }
     case tBlankCommand::Duplicate:
       CheckAskRun(b, b.CanDuplicate(), "Создать дубль бланка?", confirm, [&b] { b.Duplicate(); });
       break;
     case tBlankCommand::ReturnToQueue: {
+      // Unbinding commits the input, which may call out: a blank the host destroyed
+      // meanwhile is no longer its session's to take back.
       window.SetBlank(nullptr);
+      if (b.IsDestroyed()) break;
       if (tRMTSession* session = b.GetSession()) session->ReturnToQueue();
       break;
     }

@@ -27,8 +27,10 @@ class tInternalClass {
   // was still running on it; it is out of the handle table and is freed when that code
   // returns (see tObjectManager). Code that goes on after a call-out asks IsDestroyed()
   // before it does more for the object, and the object's own messages to the host are
-  // refused meanwhile. Freeing: its owner is freeing it now; its farewell messages (a
-  // session's release) go out as usual.
+  // refused meanwhile; when that code returns only after the host's destroy did, the object
+  // stays destroyed while it ends and is freed. Freeing: its owner is freeing it now (or the
+  // destroy that is still running); its farewell messages (a session's release) go out as
+  // usual.
   enum class tLifeStage { Live, Destroyed, Freeing };
   tLifeStage LifeStage() const { return FLifeStage; }
   bool IsDestroyed() const { return FLifeStage == tLifeStage::Destroyed; }

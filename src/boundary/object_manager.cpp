@@ -20,7 +20,7 @@ tObjectManager::~tObjectManager() {
 }
 
 void tObjectManager::Free(std::unique_ptr<tInternalClass> obj) {
-  obj->SetLifeStage(tInternalClass::tLifeStage::Freeing);
+  if (!obj->IsDestroyed()) obj->SetLifeStage(tInternalClass::tLifeStage::Freeing);
   try {
     obj->EndLife();
   } catch (...) {
@@ -49,9 +49,10 @@ void tObjectManager::FreeDeferred() {
   if (FFreeingDeferred) return;
   FFreeingDeferred = true;
   while (!FDeferred.empty()) {
-    std::unique_ptr<tInternalClass> obj = std::move(FDeferred.front());
+    Deferred next = std::move(FDeferred.front());
     FDeferred.erase(FDeferred.begin());
-    Free(std::move(obj));
+    if (!next.outlivesDestroy) next.obj->SetLifeStage(tInternalClass::tLifeStage::Freeing);
+    Free(std::move(next.obj));
   }
   FFreeingDeferred = false;
 }
@@ -130,9 +131,11 @@ bool tObjectManager::ReleaseHandle(tPTHandle handle) {
   auto it = OldestWithHandle(handle, nullptr);
   if (it == FItems.end()) return false;
   std::unique_ptr<tInternalClass> obj = Unlink(it);
-  if (tReentrantScope::Depth() > 0) {
+  if (const int depth = tReentrantScope::Depth(); depth > 0) {
+    // Freed when the outermost scope closes: as the destroy returns when its own scope is
+    // the only one open, otherwise only after it returned.
     obj->SetLifeStage(tInternalClass::tLifeStage::Destroyed);
-    FDeferred.push_back(std::move(obj));
+    FDeferred.push_back(Deferred{std::move(obj), depth > 1});
   } else {
     Free(std::move(obj));
   }

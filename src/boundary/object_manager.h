@@ -19,6 +19,13 @@
 // never keeps a proxy pointer beyond the message that looked it up. PT_Initialize and
 // PT_Finalize are refused (PTE_ERROR) while a scope is open, so the table is never freed
 // under a caller.
+//
+// The destroy message holds a scope of its own, as every dispatch does. An object destroyed
+// with only that scope open is freed as the message returns, and ends as one freed at once:
+// its farewell messages (a session's release, a blank's last input) still reach the host
+// inside its destroy. An object destroyed under other module code is freed only after the
+// host's destroy has returned: it stays destroyed while it ends and is freed, so nothing of
+// its own reaches the host any more.
 #pragma once
 
 #include <cstdint>
@@ -101,6 +108,7 @@ class tObjectManager {
 
   Items::iterator OldestWithHandle(tPTHandle handle, const tObjectKind* kind);
   std::unique_ptr<tInternalClass> Unlink(Items::iterator it);
+  // Ends and frees obj; one still marked destroyed stays so (see above).
   static void Free(std::unique_ptr<tInternalClass> obj);
 
   Items FItems;  // oldest first
@@ -108,7 +116,12 @@ class tObjectManager {
   std::unordered_map<const tInternalClass*, Indexed> FByObject;
   uint64_t FNextSequence = 0;
   tPTHandle FNextBlankHandle = 0x0B000001;
-  std::vector<std::unique_ptr<tInternalClass>> FDeferred;
+  struct Deferred {
+    std::unique_ptr<tInternalClass> obj;
+    // Its free comes after the host's destroy returned: it ends as destroyed.
+    bool outlivesDestroy;
+  };
+  std::vector<Deferred> FDeferred;
   bool FFreeingDeferred = false;
   // The last typed lookup's answer: a host sends message after message about the same
   // blank. Adding an entry cannot change the oldest entry of a handle; removing one clears it.

@@ -144,12 +144,12 @@ void TfmCustomMTF::SetBlank(tRMTBlank* blank) {
   // the caller's); a destroyed blank is never bound.
   if (blank && blank->IsDestroyed()) blank = nullptr;
   FBlank = blank;
-  ResetFields();
   if (!blank) {
-    FMenuActive = false;
+    ShowNoBlank();
     hide();
     return;
   }
+  ResetFields();
   ++FUpdating;
   std::optional<LoadingScope> loading(std::in_place, FLoading);
   setEnabled(true);
@@ -176,6 +176,22 @@ void TfmCustomMTF::SetBlank(tRMTBlank* blank) {
   if (!StillShows(blank)) return;
   blank->CountShow();
   show();
+}
+
+void TfmCustomMTF::ShowNoBlank() {
+  ResetFields();
+  FMenuActive = false;
+  FOrderNo->clear();
+  FDate->clear();
+  FPaymType->setText(ToQString(paymentTypeName()));
+  setWindowTitle(FPaymType->text());
+  FSourceSign->SetSign(0, FSourceSign->Colour());
+  FHistoryView->clear();
+  setEnabled(true);
+  FTabStrip->setEnabled(true);
+  FPages->setEnabled(true);
+  SetReadOnlyLook(false);
+  SelectFirstTab();
 }
 
 void TfmCustomMTF::SetReadOnlyLook(bool readOnly) {
@@ -206,9 +222,11 @@ void TfmCustomMTF::ShowSourceSign() {
   tRMTBlank& blank = *FBlank;
   if (blank.GetSession()) {
     uint8_t code = 0xF7;
+    // The session is asked through its own handle: not for a blank the host destroyed while
+    // it answered about the connection.
     if (blank.GetConnection()) {
       code = 0xF6;
-    } else if (blank.GetSessionCall()) {
+    } else if (!blank.IsDestroyed() && blank.GetSessionCall()) {
       code = 0xF1;
     } else if (blank.GetCall('A') || blank.GetCall('B')) {
       code = 0xF5;
@@ -352,7 +370,10 @@ void TfmCustomMTF::RunCommand(tBlankCommand command) {
 void TfmCustomMTF::ShowStored(const uint8_t* data, int32_t length) {
   tReentrantScope scope;
   if (!data || length <= 0) {
-    ResetFields();
+    // Nothing to show: a bound blank stays as it is, its fields with what the operator typed
+    // (they are committed into it later, so emptying them here would empty the order); with
+    // none bound the window shows empty.
+    if (!FBlank) ShowNoBlank();
     show();
     return;
   }

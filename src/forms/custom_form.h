@@ -148,6 +148,9 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
  private:
   void BuildLayout();
   void BuildBlankMenu();
+  // The window with no blank bound: empty fields, a header with only the payment type's
+  // name, no history, no menu, and the pages as a new window has them, the first in front.
+  void ShowNoBlank();
   void SetReadOnlyLook(bool readOnly);
   void PlaceFrame();
   void ApplyWindowRegion();

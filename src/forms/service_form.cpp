@@ -149,9 +149,11 @@ void TfmServiceExMTF::LoadChannel(char party, QLineEdit* field, int32_t chosen) 
 }
 
 void TfmServiceExMTF::ResetFields() {
+  // Locked only during a talk of the blank shown.
   for (QLineEdit* field : {edLocPhones, edDestPhones, edChA, edChB}) {
     field->clear();
     field->show();
+    field->setEnabled(true);
   }
   lblChA->show();
   lblChB->show();
@@ -312,7 +314,8 @@ void TfmServiceExMTF::UpdateTalkInfo() {
 void TfmServiceExMTF::PhonesExit(QWidget* sender, bool localSide) {
   auto* field = qobject_cast<QLineEdit*>(sender);
   tServiceExMTF* blank = ServiceBlank();
-  if (!field || !field->isModified() || !blank) return;
+  // A blank the host destroyed gets what was typed from CommitInput, without the host.
+  if (!field || !field->isModified() || !StillShows(blank)) return;
   tReentrantScope scope;
   field->setModified(false);
   const std::string typed = fieldText(field);
@@ -340,7 +343,7 @@ void TfmServiceExMTF::PhonesExit(QWidget* sender, bool localSide) {
 void TfmServiceExMTF::OrderDateExit(QWidget* sender) {
   auto* field = qobject_cast<QLineEdit*>(sender);
   tServiceExMTF* blank = ServiceBlank();
-  if (!field || !field->isModified() || !blank) return;
+  if (!field || !field->isModified() || !StillShows(blank)) return;
   tReentrantScope scope;
   field->setModified(false);
   TDateTime ordered = TypedOrderTime();

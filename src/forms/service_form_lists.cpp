@@ -100,7 +100,8 @@ void TfmServiceExMTF::OpenChannelList(QLineEdit* field) {
 void TfmServiceExMTF::ChannelExit(QWidget* sender, TExitReason reason, QWidget*& param) {
   auto* field = qobject_cast<QLineEdit*>(sender);
   tServiceExMTF* blank = ServiceBlank();
-  if (!field || !field->isModified() || !blank) return;
+  // A blank the host destroyed is let go with what was typed: no lookup for it any more.
+  if (!field || !field->isModified() || !StillShows(blank)) return;
   tReentrantScope scope;
   const bool partyA = field == edChA;
   const std::string phone = CommaItem(Trim(FromQString((partyA ? edLocPhones : edDestPhones)->text())), 0);

@@ -83,8 +83,11 @@ bool StorePhones(std::string& phones, std::string& added, const std::string& tex
 }  // namespace
 
 void tServiceExMTF::FollowFirstPhone(bool changed, const std::string& phones) {
-  // While no party-A call tells where the caller is, the first phone decides the zone.
-  if (changed && !IsDestroyed() && !PartyCall('A')) OpenZoneLookup(CommaItem(phones, 0));
+  // While no party-A call tells where the caller is, the first phone decides the zone. The
+  // host may destroy the blank while it is asked for the call.
+  if (!changed || IsDestroyed()) return;
+  const bool callerKnown = PartyCall('A') != nullptr;
+  if (!callerKnown && !IsDestroyed()) OpenZoneLookup(CommaItem(phones, 0));
 }
 
 void tServiceExMTF::SetDestPhones(const std::string& text) {

@@ -82,3 +82,39 @@ TEST_F(ServiceModuleTest, WindowMessagesReachTheOrderWindow) {
   BlockBuilder shortOrigin = BlockBuilder::Raw(MessageDirection::ToModule, PTM_FORM_GET_ORIGIN, 16);
   EXPECT_EQ(host.Send(0, PTM_FORM_GET_ORIGIN, shortOrigin).errOut, PTE_BLOCK_TOO_SMALL);
 }
+
+TEST_F(ServiceModuleTest, AnEmptyWindowMessageLeavesTheShownOrderAsItWas) {
+  // An order with phones, a memo and an ordered time, shown in the window.
+  BlockBuilder create = BlockBuilder::ToModule(PTM_OBJECT_CREATE, 1024);
+  create.SetInt("hostHandle", kRecord);
+  create.SetInt("sessionHandle", kSession);
+  create.SetInt("blankId", 0x200000457);
+  host.Model().FindBlank(kRecord)->blankId = 0x200000457;
+  create.PutArea("data",
+                 "3=20240316090500\r\n17.Count=2\r\n17.0=first\r\n17.1=second\r\n"
+                 "destPhones=84951234567\r\nlocalPhones=111\r\n");
+  ASSERT_TRUE(host.Send(0, PTM_OBJECT_CREATE, create).result);
+  const tPTHandle blank = tPTHandle(create.Int("blankHandle"));
+  BlockBuilder show = BlockBuilder::ToModule(PTM_BLANK_SHOW);
+  show.SetInt("mode", 0);
+  ASSERT_TRUE(host.Send(blank, PTM_BLANK_SHOW, show).result);
+  const auto saved = [&] {
+    BlockBuilder save = BlockBuilder::ToModule(PTM_BLANK_SAVE_DATA, 4000);
+    save.SetInt("dataSize", 4000);
+    EXPECT_TRUE(host.Send(blank, PTM_BLANK_SAVE_DATA, save).result);
+    return save.Text("data");
+  };
+  const char* const kept[] = {"3=20240316090500\r\n", "17.0=first\r\n", "17.1=second\r\n",
+                              "destPhones=84951234567\r\n", "localPhones=111\r\n"};
+  const std::string before = saved();
+  for (const char* line : kept) ASSERT_NE(before.find(line), std::string::npos) << line << " in " << before;
+
+  // The host shows the window with no stored data, then hides it: the hide commits the
+  // window's fields into the order.
+  BlockBuilder empty = BlockBuilder::ToModule(PTM_FORM_SHOW);
+  ASSERT_TRUE(host.Send(0, PTM_FORM_SHOW, empty).result);
+  EXPECT_NE(empty.Int("window"), 0);
+  ASSERT_TRUE(host.Send(0, PTM_FORM_HIDE, nullptr).result);
+  const std::string after = saved();
+  for (const char* line : kept) EXPECT_NE(after.find(line), std::string::npos) << line << " in " << after;
+}

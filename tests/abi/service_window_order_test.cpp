@@ -123,3 +123,43 @@ TEST_F(ServiceWindowOrderTest, AnOrderTypedFromAnEmptyWindowIsExecuted) {
   EXPECT_EQ(host.Finalize().result, true);
   EXPECT_EQ(QApplication::instance(), nullptr);  // the module's application went with it
 }
+
+// The host destroys the order while the operator has its channel list open, and the operator
+// then takes a channel with Enter: from the destroy on, the host hears only that the window
+// went away.
+TEST_F(ServiceWindowOrderTest, AnOrderDestroyedWhileItsChannelListIsOpenSendsNothingMore) {
+  host.Model().routes["111"] = {{4, 5}, "111"};
+  ASSERT_EQ(host.Initialize().result, 1);
+  const tPTHandle blank = OrderScenario::OpenBlank(host, kRecord, kSession, kBlankId);
+  ASSERT_NE(blank, 0u);
+  BlockBuilder show = BlockBuilder::ToModule(PTM_BLANK_SHOW);
+  show.SetInt("mode", 1);
+  ASSERT_TRUE(host.Send(blank, PTM_BLANK_SHOW, show).result);
+  window = ModuleWindow();
+  ASSERT_NE(window, nullptr);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  Type("111");
+  Press(Qt::Key_Tab);
+  ASSERT_EQ(Focused(), "edChA");
+
+  size_t destroyed = 0;
+  WhenModal([&](QWidget* list) {
+    EXPECT_TRUE(host.Send(blank, PTM_OBJECT_DESTROY, nullptr).result);
+    destroyed = host.GetTrace().Size();
+    for (QListWidget* items : list->findChildren<QListWidget*>())
+      if (!items->isHidden()) QTest::keyClick(items, Qt::Key_Return);
+  });
+  Press(Qt::Key_Space);
+  ASSERT_NE(destroyed, 0u);
+  EXPECT_FALSE(window->isVisible());
+  std::vector<std::string> told;
+  std::string trace;
+  const auto& entries = host.GetTrace().Entries();
+  for (size_t i = destroyed; i < entries.size(); ++i) {
+    told.push_back(entries[i].name);
+    trace += entries[i].ToText() + "\n";
+  }
+  EXPECT_EQ(told, std::vector<std::string>{"HCM_FORM_HIDDEN"}) << trace;
+  EXPECT_EQ(host.Finalize().result, true);
+}

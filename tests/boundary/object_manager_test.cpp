@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,4 +132,37 @@ TEST_F(ObjectManagerTest, AnObjectIsOwnedOnce) {
   ObjectManager->AddEntry(okCall, 1, probe);
   EXPECT_THROW(ObjectManager->AddEntry(okConn, 2, probe), std::invalid_argument);
   EXPECT_EQ(ObjectManager->Count(), 1);
+}
+
+// The destroy message holds a scope of its own: an object destroyed with only that one open is
+// freed as the message returns and ends as one freed at once (its farewells still go out); one
+// destroyed under other module code is freed after the destroy returned and ends destroyed.
+TEST_F(ObjectManagerTest, AnObjectFreedAfterItsDestroyReturnedEndsDestroyed) {
+  struct StageProbe : tInternalClass {
+    using tInternalClass::tInternalClass;
+    void Ending() override { endedDestroyed = IsDestroyed(); }
+    bool* out = nullptr;
+    bool endedDestroyed = false;
+    ~StageProbe() override { *out = endedDestroyed; }
+  };
+  const struct {
+    int scopes;  // open around the destroy, its own included
+    bool endsDestroyed;
+  } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scopes);
+    auto* probe = new StageProbe(9);
+    bool endedDestroyed = !c.endsDestroyed;
+    probe->out = &endedDestroyed;
+    ObjectManager->AddEntry(okSession, 9, probe);
+    {
+      std::vector<std::unique_ptr<tReentrantScope>> scopes;
+      for (int i = 0; i < c.scopes; ++i) scopes.push_back(std::make_unique<tReentrantScope>());
+      ASSERT_TRUE(ObjectManager->ReleaseHandle(9));
+      EXPECT_EQ(ObjectManager->DeferredCount(), c.scopes > 0 ? 1 : 0);
+      while (!scopes.empty()) scopes.pop_back();  // innermost first
+    }
+    EXPECT_EQ(ObjectManager->DeferredCount(), 0);
+    EXPECT_EQ(endedDestroyed, c.endsDestroyed);
+  }
 }

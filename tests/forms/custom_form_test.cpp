@@ -380,6 +380,56 @@ TEST_F(BlankWindowTest, WindowMessagesShowStoredDataHideAndAnswerTheOrigin) {
   EXPECT_EQ(world->host.Model().formHidden, 1);
 }
 
+// Shown without data after a blank or stored data went, the window shows nothing of either:
+// no order number, date, sign or history, no menu, and its pages as a new window has them.
+TEST_F(BlankWindowTest, TheEmptyWindowShowsNothingOfWhatItShowedBefore) {
+  const std::string stored = "1=77\r\n2=" + DateToStamp(kOrderTime) +
+                             "\r\nH.Count=2\r\nH.0=H2005081014\r\nH.1=I0500принят\r\n";
+  const auto showStored = [&stored](TestBlankForm& f, TestBlank*) {
+    f.ShowStored(reinterpret_cast<const uint8_t*>(stored.c_str()), int32_t(stored.size() + 1));
+  };
+  const auto showBlank = [](TestBlankForm&, TestBlank* b) {
+    b->History().Add("принят", kOrderTime);
+    b->Show(0);
+  };
+  const struct {
+    const char* name;
+    std::function<void(TestBlankForm&, TestBlank*)> show;
+  } cases[] = {{"a blank", showBlank}, {"stored data", showStored}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.show(*form, blank);
+    ASSERT_FALSE(form->OrderNoLabel()->text().isEmpty());
+    ASSERT_FALSE(form->HistoryView()->toPlainText().isEmpty());
+    form->TabStrip()->setCurrentIndex(2);
+    int32_t rc = -1;
+    ASSERT_TRUE(DispatchFormMessage(0, PTM_FORM_HIDE, nullptr, &rc));
+    BlockBuilder empty = BlockBuilder::ToModule(PTM_FORM_SHOW);
+    ASSERT_TRUE(DispatchFormMessage(0, PTM_FORM_SHOW, empty.Data(), &rc));
+
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->CurrentBlank(), nullptr);
+    EXPECT_EQ(form->OrderNoLabel()->text(), QString());
+    EXPECT_EQ(form->DateLabel()->text(), QString());
+    EXPECT_EQ(form->SourceSign()->Code(), 0);
+    EXPECT_TRUE(form->HistoryView()->toPlainText().isEmpty());
+    EXPECT_FALSE(form->HasBlankMenu());
+    TestBlankForm fresh;
+    EXPECT_EQ(form->PaymentTypeLabel()->text(), fresh.PaymentTypeLabel()->text());
+    EXPECT_EQ(form->TabStrip()->currentIndex(), fresh.TabStrip()->currentIndex());
+    EXPECT_EQ(form->Pages()->currentIndex(), fresh.Pages()->currentIndex());
+    const auto parts = [](TfmCustomMTF& f) {
+      return std::vector<QWidget*>{f.MainPanel(),     f.Header(),      f.MainFieldsPage(),
+                                   f.AddFieldsPage(), f.HistoryPage(), f.TabStrip(), f.Pages()};
+    };
+    const std::vector<QWidget*> shown = parts(*form), created = parts(fresh);
+    for (size_t i = 0; i < shown.size(); ++i)
+      EXPECT_EQ(shown[i]->isEnabled(), created[i]->isEnabled()) << shown[i]->objectName().toStdString();
+  }
+}
+
 TEST_F(BlankWindowTest, MenuShortcutsRunTheirCommands) {
   constexpr tPTHandle kCall = 700;
   world->host.Model().AddCall(kCall);

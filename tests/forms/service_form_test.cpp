@@ -13,12 +13,18 @@
 #include <QListWidget>
 #include <QTest>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBrowser>
+#include <optional>
 
+#include "blank/form_messages.h"
+#include "blank/object_messages.h"
+#include "block_builder.h"
 #include "boundary/message_codes.h"
 #include "forms/duration_text.h"
 #include "forms/qt_text.h"
 #include "forms/show_list_form.h"
+#include "forms/source_sign.h"
 #include "scoped_screen.h"
 #include "service_window_world.h"
 #include "support/text.h"
@@ -54,6 +60,14 @@ class ServiceWindowTest : public ::testing::Test {
     world->host.Model().routes[phone] = {std::move(channels), phone};
   }
   static std::string Text(const QLineEdit* field) { return FromQString(field->text()); }
+  // The value of a name in a stored blank text; "-" when the name is absent.
+  static std::string StoredValue(const std::string& text, const std::string& name) {
+    const std::string lines = "\r\n" + text;
+    const size_t at = lines.find("\r\n" + name + "=");
+    if (at == std::string::npos) return "-";
+    const size_t from = at + name.size() + 3;
+    return lines.substr(from, lines.find("\r\n", from) - from);
+  }
 
   ScopedScreen screen{1024, 768, 96};
   std::unique_ptr<ServiceWindowWorld> world;
@@ -440,4 +454,187 @@ TEST_F(ServiceWindowTest, FocusByModeGoesToThePartysPhones) {
     ASSERT_NE(form->focusWidget(), nullptr);
     EXPECT_EQ(form->focusWidget()->objectName().toStdString(), c.field) << c.mode;
   }
+}
+
+// The host destroys the blank while the window runs a list, a question or a field's exit
+// handler: the blank is freed once that returns, and from the destroy on the host hears of
+// nothing but the window going away: no channel lookup, no question about the blank's calls,
+// no tariff request.
+TEST_F(ServiceWindowTest, AfterTheHostDestroysTheBlankOnlyTheWindowGoingAwayReachesIt) {
+  enum class When { InTheList, InTheQuestion, OnACallOut };
+  const struct {
+    const char* name;
+    When when;
+    uint32_t callOut;  // OnACallOut: the exit handler's call-out that the host answers so
+    QLineEdit* (TfmServiceExMTF::*field)() const;
+    const char* typed;  // into the field before the key; nullptr: only the focus
+    int key;
+  } cases[] = {
+      {"Space opens the channel list", When::InTheList, 0, &TfmServiceExMTF::ChannelAEdit, nullptr,
+       Qt::Key_Space},
+      {"Enter in a changed channel field opens the list", When::InTheList, 0,
+       &TfmServiceExMTF::ChannelAEdit, "x", Qt::Key_Return},
+      {"Alt+Down opens the called party's list", When::InTheList, 0, &TfmServiceExMTF::ChannelBEdit,
+       nullptr, Qt::Key_Down},
+      {"the local phones' exit asks for party A's call", When::OnACallOut, HCM_BLANK_GET_CALL,
+       &TfmServiceExMTF::LocalPhonesEdit, "222", Qt::Key_Tab},
+      {"the called phones' exit asks the tariff engine", When::OnACallOut, HCM_TARIFF_REQUEST,
+       &TfmServiceExMTF::DestPhonesEdit, "84951234567", Qt::Key_Tab},
+      {"the archive question, a channel typed", When::InTheQuestion, 0,
+       &TfmServiceExMTF::ChannelAEdit, "x", Qt::Key_End},
+      {"the archive question, a phone typed", When::InTheQuestion, 0,
+       &TfmServiceExMTF::DestPhonesEdit, "84951234567", Qt::Key_End},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    blank->SetLocalPhones("111");
+    blank->SetDestPhones("333");
+    Route("111", {3, 4, 5});
+    Route("333", {3, 4, 5});
+    Show();
+    QLineEdit* field = (form->*c.field)();
+    if (c.typed) {
+      Type(field, c.typed);
+    } else {
+      field->setFocus();
+    }
+    std::optional<size_t> destroyed;  // the trace's size when the destroy returned
+    const auto destroy = [&] {
+      if (destroyed) return;
+      {
+        tReentrantScope scope;  // as the host's destroy message holds one
+        int32_t rc = -1;
+        DispatchObjectMessage(handle, PTM_OBJECT_DESTROY, nullptr, &rc);
+      }
+      destroyed = world->host.GetTrace().Size();
+    };
+    if (c.when == When::OnACallOut) {
+      world->host.Script(c.callOut, [&](tPTHandle, BlockView&) {
+        destroy();
+        return false;
+      });
+    } else {
+      WhenModal([&](QWidget* modal) {
+        destroy();
+        if (auto* list = qobject_cast<TShowListForm*>(modal)) {
+          list->Items()->setCurrentRow(1);
+          QTest::keyClick(list->Items(), Qt::Key_Return);
+        } else {
+          modal->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        }
+      });
+    }
+    Press(c.key, c.key == Qt::Key_Down ? Qt::AltModifier : Qt::NoModifier);
+    ASSERT_TRUE(destroyed.has_value());
+    EXPECT_EQ(ObjectManager->DeferredCount(), 0) << "freed once the window's handler returned";
+    EXPECT_EQ(form->CurrentBlank(), nullptr);
+    EXPECT_FALSE(form->isVisible());
+    std::vector<std::string> told;
+    std::string trace;
+    const auto& entries = world->host.GetTrace().Entries();
+    for (size_t i = *destroyed; i < entries.size(); ++i) {
+      told.push_back(entries[i].name);
+      trace += entries[i].ToText() + "\n";
+    }
+    EXPECT_EQ(told, std::vector<std::string>{"HCM_FORM_HIDDEN"}) << trace;
+  }
+}
+
+// The host shows the window without stored data while an order is bound to it (the window
+// is already up, or comes up for it): the order's fields stay in sight, and the commit that
+// follows (the window hidden, or an operation committing every field) stores what the order
+// had, or what the operator typed, never emptied fields.
+TEST_F(ServiceWindowTest, ShowingTheWindowWithoutDataLeavesTheBoundOrderAsItWas) {
+  const auto hide = [](ServiceWindowWorld&, tServiceExMTF*) {
+    int32_t rc = -1;
+    DispatchFormMessage(0, PTM_FORM_HIDE, nullptr, &rc);
+  };
+  const auto flush = [](ServiceWindowWorld&, tServiceExMTF* b) { b->FlushInput(); };
+  const auto bindOther = [](ServiceWindowWorld& w, tServiceExMTF*) { w.AddBlank(kRecord + 1, 8)->Show(0); };
+  const struct {
+    const char* name;
+    const char* typed;  // into the local phones before the window message; nullptr: nothing
+    void (*commit)(ServiceWindowWorld&, tServiceExMTF*);
+  } cases[] = {
+      {"hidden", nullptr, hide},
+      {"flushed", nullptr, flush},
+      {"another order bound", nullptr, bindOther},
+      {"typed, then hidden", "222", hide},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    blank->SetLocalPhones("111");
+    blank->SetDestPhones("84951234567");
+    blank->SetServNotes("X,Y");
+    blank->SetNotes("first\r\nsecond");
+    blank->SetProcTime(EncodeDateTime(2024, 3, 16, 9, 5, 0, 0));
+    Show();
+    if (c.typed) {
+      form->LocalPhonesEdit()->clear();
+      Type(form->LocalPhonesEdit(), c.typed);
+    }
+    std::string before;
+    blank->SaveToText(before);
+
+    BlockBuilder show = BlockBuilder::ToModule(PTM_FORM_SHOW);  // no data
+    int32_t rc = -1;
+    ASSERT_TRUE(DispatchFormMessage(0, PTM_FORM_SHOW, show.Data(), &rc));
+    EXPECT_EQ(form->CurrentBlank(), blank);
+    EXPECT_EQ(Text(form->DestPhonesEdit()), "84951234567");
+    EXPECT_EQ(form->NotesMemo()->toPlainText(), QStringLiteral("first\nsecond"));
+    EXPECT_EQ(form->OrderNoLabel()->text(), QStringLiteral("7"));
+
+    c.commit(*world, blank);
+    std::string after;
+    blank->SaveToText(after);
+    for (const char* name : {"localPhones", "destPhones", "ServNotes", "17.Count", "17.0", "17.1", "3"}) {
+      const std::string expected =
+          c.typed && std::string(name) == "localPhones" ? c.typed : StoredValue(before, name);
+      EXPECT_EQ(StoredValue(after, name), expected) << name << " in " << Cp1251ToUtf8(after);
+    }
+  }
+}
+
+// Shown without data and with no order bound, the window shows nothing of the order it
+// showed last: no header, no fields, no history, no talk, and the fields that a talk locked
+// are open again.
+TEST_F(ServiceWindowTest, TheEmptyWindowShowsNothingOfTheOrderBefore) {
+  blank->SetLocalPhones("111");
+  blank->SetDestPhones("84951234567");
+  blank->SetServNotes("X");
+  blank->SetNotes("note");
+  blank->History().Add("принят", ServiceWindowWorld::kCreated);
+  world->host.Model().AddConnection(kConnection);
+  world->host.Model().blanks[kRecord].connection = kConnection;
+  blank->SetTalkSeconds(125);
+  Show();
+  blank->RefreshTalkInfo();
+  ASSERT_FALSE(form->LocalPhonesEdit()->isEnabled());
+  ASSERT_FALSE(form->TalkInfoLabel()->text().isEmpty());
+
+  int32_t rc = -1;
+  ASSERT_TRUE(DispatchFormMessage(0, PTM_FORM_HIDE, nullptr, &rc));
+  BlockBuilder show = BlockBuilder::ToModule(PTM_FORM_SHOW);
+  ASSERT_TRUE(DispatchFormMessage(0, PTM_FORM_SHOW, show.Data(), &rc));
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->CurrentBlank(), nullptr);
+  EXPECT_EQ(form->OrderNoLabel()->text(), QString());
+  EXPECT_EQ(form->DateLabel()->text(), QString());
+  EXPECT_EQ(form->PaymentTypeLabel()->text(), ToQString("Служебный2"));
+  EXPECT_EQ(form->SourceSign()->Code(), 0);
+  for (QLineEdit* field : {form->LocalPhonesEdit(), form->DestPhonesEdit(), form->ChannelAEdit(),
+                           form->ChannelBEdit()}) {
+    EXPECT_EQ(Text(field), "") << field->objectName().toStdString();
+    EXPECT_TRUE(field->isEnabled()) << field->objectName().toStdString();
+  }
+  EXPECT_EQ(form->NotesList()->count(), 0);
+  EXPECT_TRUE(form->NotesMemo()->toPlainText().isEmpty());
+  EXPECT_TRUE(form->HistoryView()->toPlainText().isEmpty());
+  EXPECT_TRUE(form->TalkInfoLabel()->text().isEmpty());
+  EXPECT_TRUE(form->AccountPanel()->toPlainText().isEmpty());
+  EXPECT_FALSE(form->HasBlankMenu());
 }
