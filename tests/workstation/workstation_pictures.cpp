@@ -1,5 +1,6 @@
 // Renders a scripted session on the workstation into PNG files for the README: the queue,
-// an order being typed, a talk running and the order archived with its charge. Every
+// an order being typed, a talk running, the order archived with its charge, and an order
+// whose account cannot pay it, whose archive is refused. Every
 // window on the screen is painted in its place, the module's blank window included.
 // Usage: workstation_pictures <folder> [--module FILE]
 //   --module  the module to load (the product built in this tree by default)
@@ -99,5 +100,17 @@ int main(int argc, char** argv) {
   window.Action(Command::Release)->trigger();
   window.Action(Command::Archive)->trigger();
   ok = Save(window, folder.filePath("workstation_archived.png")) && ok;
+
+  // An order the account cannot pay: 10.00 left for 45.00; the archive is refused and says why.
+  host.Model().tariff.Engine().SetBalance(kSubscriberAccount, 10 * 10000);
+  TypeOrder(window, kSubscriberPhone, kChargedNumber, kServiceMark);
+  window.Intake()->onAccept();
+  window.Action(Command::IncomingCall)->trigger();
+  window.Action(Command::Answer)->trigger();
+  window.Action(Command::ConnectB)->trigger();
+  window.AdvanceClock(125);
+  window.Action(Command::Release)->trigger();
+  window.Action(Command::Archive)->trigger();
+  ok = Save(window, folder.filePath("workstation_no_money.png")) && ok;
   return ok ? 0 : 1;
 }
