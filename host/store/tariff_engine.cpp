@@ -233,7 +233,7 @@ TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request)
       .Bind(7, request.phone)
       .Bind(8, request.callText)
       .Bind(9, request.startTime)
-      .Bind(10, PerMinute(request.phone))
+      .Bind(10, request.side == kCalledSide ? PerMinute(request.phone) : 0)
       .Bind(11, request.notes)
       .Bind(12, Now())
       .Run();

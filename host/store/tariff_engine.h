@@ -45,6 +45,9 @@ class TariffEngine {
   static constexpr int32_t kInsufficientFunds = 206;  // the finish would overdraw a debit account
 
   static constexpr int32_t kDebit = 0, kCredit = 1, kUnlimited = 2;
+  // The side of a service (request 30): the called side's service is priced for the talk at
+  // its number's zone rate; the calling side's reports the same talk and prices only marks.
+  static constexpr int32_t kCalledSide = 0, kCallingSide = 2;
   // The system's own accounts.
   static constexpr int32_t kFundingAccount = -1, kRevenueAccount = -2;
 

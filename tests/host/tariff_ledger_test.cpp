@@ -123,6 +123,29 @@ TEST_F(TariffLedgerTest, RequestsDeliveredTwiceOrOutOfOrderLeaveTheLedgerOfOneCl
   }
 }
 
+// Each service is charged what it reports; the talk is priced on the called side only, so
+// the two services of one order that both report its talk charge it once.
+TEST_F(TariffLedgerTest, EachServiceChargesWhatItReportsAndTheTalkOnTheCalledSide) {
+  TariffEngine::ServiceRequest calling = Request(kBlank, "");
+  calling.side = TariffEngine::kCallingSide;
+  calling.phone = "84950000000";  // a rated zone, as an incoming caller's may be
+  const int32_t a = engine.CreateService(calling).serviceId;
+  const int32_t b = engine.CreateService(Request(kBlank, "X")).serviceId;
+  for (int32_t id : {a, b}) engine.StartService(id, id == b ? "X" : "");
+  EXPECT_EQ(engine.FinishService(a, 125, 1, 0, "").error, 0);
+  EXPECT_EQ(engine.FinishService(b, 125, 1, 0, "X").error, 0);
+  EXPECT_EQ(engine.FindService(a)->charged, 0);
+  EXPECT_EQ(engine.FindService(b)->charged, 36 * kUnit) << "X and three started minutes";
+
+  // A later service of the same order reports only what is new, and is charged just that.
+  const int32_t again = engine.CreateService(Request(kBlank, "X")).serviceId;
+  engine.StartService(again, "X");
+  EXPECT_EQ(engine.FinishService(again, 61, 1, 0, "X").error, 0);
+  EXPECT_EQ(engine.FindService(again)->charged, 34 * kUnit);
+  EXPECT_EQ(engine.Balance(1), (500 - 36 - 34) * kUnit);
+  ExpectBalancedPostings();
+}
+
 TEST_F(TariffLedgerTest, ADebitAccountNeverGoesNegative) {
   engine.SetBalance(1, 50 * kUnit);
   engine.SetSessionPhone(kBlank + 1, "111");  // a second order on the same account
