@@ -19,6 +19,7 @@
 namespace {
 constexpr int32_t kAbnormal = 501;
 constexpr int32_t kCallingSide = 2, kCalledSide = 0;
+constexpr int32_t kDebitAccount = 0;  // the account record's type; credit and unlimited go below 0
 // The timer sends a refused finish again every so many ticks, until the service has had so
 // many tries in all; the operator's archive and annulment and the blank's end always try.
 constexpr int32_t kFinishRetryTicks = 10;
@@ -111,7 +112,7 @@ bool tServiceExMTF::CalledServicePaid(int32_t talk, const std::string& notes) {
   // Only a debit account needs the money there (the account record as request 21 read it
   // when the account was authorised).
   const tTarAccountRequest* account = FTarSession ? FTarSession->GetAccount() : nullptr;
-  return account && (account->accountType == 1 || account->accountType == 2);
+  return account && account->accountType != kDebitAccount;
 }
 
 void tServiceExMTF::RecordCharge(const tFinish& finish) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ struct MoneyPath {
   int64_t postedInTheEnd = -1;
   size_t openInTheEnd = 0;
 };
+
+void PrintTo(const MoneyPath& path, std::ostream* out) { *out << path.name; }
 
 // Requests of code naming the service.
 int CountFor(const TariffEndpoint& endpoint, int32_t code, int32_t serviceId) {
@@ -202,6 +205,12 @@ const MoneyPath kPaths[] = {
        return o.Archive();
      },
      false, bsInService, "Недостаточно денег для оплаты услуг!", 0, {1, 0}},
+    {"a credit account goes below zero, archive with the calls on", 10 * kUnit, true,
+     [](Order& o) {
+       o.Engine().Db().Exec("UPDATE accounts SET type = 1 WHERE id = 1");
+       return o.Archive();
+     },
+     true, bsArchived, "", kOrderPrice, {1, 1}},
     {"no money, the calls left, archive", 10 * kUnit, true,
      [](Order& o) {
        o.CallsLeave();
