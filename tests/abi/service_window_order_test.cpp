@@ -56,6 +56,21 @@ class ServiceWindowOrderTest : public ::testing::Test {
   void Type(const char* text) { QTest::keyClicks(window->focusWidget(), QString::fromLatin1(text)); }
   std::string Focused() { return window->focusWidget()->objectName().toStdString(); }
 
+  // Opens a new order and shows it in the module's window with the keyboard there; the
+  // window's handle as the module answered it.
+  void OpenAndShow(tPTHandle& blank, uint32_t& windowHandle) {
+    blank = OrderScenario::OpenBlank(host, kRecord, kSession, kBlankId);
+    ASSERT_NE(blank, 0u);
+    BlockBuilder show = BlockBuilder::ToModule(PTM_BLANK_SHOW);
+    show.SetInt("mode", 1);
+    ASSERT_TRUE(host.Send(blank, PTM_BLANK_SHOW, show).result);
+    windowHandle = uint32_t(show.Int("window"));
+    window = ModuleWindow();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  }
+
   PtHost host{PT_SERVICE_MODULE};
   QWidget* window = nullptr;
 };
@@ -65,17 +80,10 @@ TEST_F(ServiceWindowOrderTest, AnOrderTypedFromAnEmptyWindowIsExecuted) {
   ASSERT_EQ(QApplication::instance(), nullptr);
   ASSERT_EQ(host.Initialize().result, 1);
   ASSERT_NE(QApplication::instance(), nullptr);  // the module's own
-  const tPTHandle blank = OrderScenario::OpenBlank(host, kRecord, kSession, kBlankId);
-  ASSERT_NE(blank, 0u);
-
-  BlockBuilder show = BlockBuilder::ToModule(PTM_BLANK_SHOW);
-  show.SetInt("mode", 1);
-  ASSERT_TRUE(host.Send(blank, PTM_BLANK_SHOW, show).result);
-  window = ModuleWindow();
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(uint32_t(show.Int("window")), uint32_t(window->winId()));
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  tPTHandle blank = 0;
+  uint32_t windowHandle = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenAndShow(blank, windowHandle));
+  EXPECT_EQ(windowHandle, uint32_t(window->winId()));
   ASSERT_EQ(Focused(), "edLocPhones");
 
   Type("111");
@@ -130,15 +138,9 @@ TEST_F(ServiceWindowOrderTest, AnOrderTypedFromAnEmptyWindowIsExecuted) {
 TEST_F(ServiceWindowOrderTest, AnOrderDestroyedWhileItsChannelListIsOpenSendsNothingMore) {
   host.Model().routes["111"] = {{4, 5}, "111"};
   ASSERT_EQ(host.Initialize().result, 1);
-  const tPTHandle blank = OrderScenario::OpenBlank(host, kRecord, kSession, kBlankId);
-  ASSERT_NE(blank, 0u);
-  BlockBuilder show = BlockBuilder::ToModule(PTM_BLANK_SHOW);
-  show.SetInt("mode", 1);
-  ASSERT_TRUE(host.Send(blank, PTM_BLANK_SHOW, show).result);
-  window = ModuleWindow();
-  ASSERT_NE(window, nullptr);
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  tPTHandle blank = 0;
+  uint32_t windowHandle = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenAndShow(blank, windowHandle));
   Type("111");
   Press(Qt::Key_Tab);
   ASSERT_EQ(Focused(), "edChA");
