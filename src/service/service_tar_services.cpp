@@ -137,7 +137,9 @@ bool tServiceExMTF::FinishService(char party, int32_t duration, int32_t reason,
     RecordCharge(finish);
   else if (finish.service->GetState() == tTarServiceState::FinishPending)
     FPendingFinishes.push_back(std::move(finish));
-  FLastError = SessionErrorText();
+  // A blank the host destroyed shows no text: asking the host for one would be a message
+  // about it after its destroy.
+  if (!IsDestroyed()) FLastError = SessionErrorText();
   return done;
 }
 
