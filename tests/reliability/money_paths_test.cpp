@@ -273,6 +273,17 @@ const MoneyPath kPaths[] = {
      },
      false, bsInService, kBusyText, 0, {}},
     {"annul", 500 * kUnit, false, [](Order& o) { return o.Annul(); }, true, bsAnnulled, "", 0, {}},
+    {"annul an order whose service was paid", 500 * kUnit, false,
+     [](Order& o) {
+       o.scenario.Connect('A', kCallA, "111", 4);
+       o.scenario.Connect('B', kCallB, "84951234567", 5);
+       o.Refuse(60, 1, 1);  // party B's finish, which charged X
+       EXPECT_FALSE(o.Archive());
+       const bool annulled = o.Annul();
+       EXPECT_EQ(o.host.Model().tariff.Count(31), 0u) << "a paid order registers no refusal";
+       return annulled;
+     },
+     true, bsAnnulled, "", 30 * kUnit, {1, 2}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Order, MoneyPaths, ::testing::ValuesIn(kPaths),
