@@ -3,8 +3,24 @@
 
 #include "sql_texts.h"
 
+#include <cstdio>
+
 namespace {
 constexpr int kBusyTimeoutMs = 5000;
+// Marks the files of this program (PRAGMA application_id), "PTHS".
+constexpr int64_t kApplicationId = 0x50544853;
+
+// FNV-1a of a migration's text: tells a migration that changed after a file applied it.
+std::string Checksum(std::string_view text) {
+  uint64_t hash = 1469598103934665603ull;
+  for (const unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
 
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
   throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
@@ -94,9 +110,11 @@ Database::Database(const std::string& path) : FPath(path) {
   }
   try {
     sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
+    CheckFile();
     // A committed transaction survives the process being killed; NORMAL syncs the log at
     // checkpoints only, which a crash of the process (not of the machine) never loses.
     Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+    Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
     Migrate();
   } catch (...) {
     FStatements.clear();
@@ -144,20 +162,65 @@ int64_t Database::QueryInt(const std::string& sql, int64_t def) {
 
 int64_t Database::SchemaVersion() { return QueryInt("PRAGMA user_version"); }
 
+void Database::CheckFile() {
+  // Reads only: a file that is damaged or another program's is left exactly as it was.
+  try {
+    Statement& check = Prepare("PRAGMA quick_check");
+    const std::string verdict = check.Step() ? check.Text(0) : std::string();
+    check.Reset();
+    if (verdict != "ok") throw DatabaseError("damaged: " + verdict);
+    const int64_t id = QueryInt("PRAGMA application_id");
+    if (id == kApplicationId) return;
+    const int64_t objects = QueryInt("SELECT count(*) FROM sqlite_schema");
+    // A file of an earlier build of this program: schema version set and the ledger's tables.
+    const bool earlierOurs =
+        id == 0 && QueryInt("PRAGMA user_version") > 0 &&
+        QueryInt("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN"
+                 " ('settings', 'accounts', 'services')") == 3;
+    if (id != 0 || (objects > 0 && !earlierOurs))
+      throw DatabaseError("not a database of this program (application id " + std::to_string(id) +
+                          ", " + std::to_string(objects) + " schema objects); left unchanged");
+  } catch (const DatabaseError& e) {
+    throw DatabaseError(FPath + ": " + e.what());
+  }
+}
+
 void Database::Migrate() {
   const auto& migrations = SchemaMigrations();
+  // One transaction, the version read inside it: two programs opening a new file at once
+  // migrate it once.
+  Transaction transaction(*this);
   const int64_t current = SchemaVersion();
   const int newest = migrations.empty() ? 0 : migrations.back().first;
   if (current > newest)
     throw DatabaseError(FPath + ": schema version " + std::to_string(current) +
                         " is newer than this program's " + std::to_string(newest));
+  // Each applied migration's checksum: one that changed since is refused. A file of an earlier
+  // build has none yet, and gets those of the migrations it applied.
+  Exec("CREATE TABLE IF NOT EXISTS schema_checksums (version INTEGER PRIMARY KEY,"
+       " checksum TEXT NOT NULL) WITHOUT ROWID");
   for (const auto& [version, sql] : migrations) {
-    if (version <= current) continue;
-    Transaction transaction(*this);
-    Exec(sql);
-    Exec("PRAGMA user_version = " + std::to_string(version));
-    transaction.Commit();
+    const std::string checksum = Checksum(sql);
+    if (version > current) {
+      Exec(sql);
+      Exec("PRAGMA user_version = " + std::to_string(version));
+    } else {
+      Statement& applied = Prepare("SELECT checksum FROM schema_checksums WHERE version = ?1");
+      applied.Bind(1, int64_t(version));
+      const std::optional<std::string> stored =
+          applied.Step() ? std::optional<std::string>(applied.Text(0)) : std::nullopt;
+      applied.Reset();
+      if (stored && *stored != checksum)
+        throw DatabaseError(FPath + ": migration " + std::to_string(version) +
+                            " changed after this file applied it");
+      if (stored) continue;
+    }
+    Prepare("INSERT INTO schema_checksums (version, checksum) VALUES (?1, ?2)")
+        .Bind(1, int64_t(version))
+        .Bind(2, checksum)
+        .Run();
   }
+  transaction.Commit();
 }
 
 // The statements are prepared once: a request's transaction costs no parsing.

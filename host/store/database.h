@@ -56,8 +56,9 @@ class Statement {
 class Database {
  public:
   // Opens (or creates) the file; ":memory:" is a private database in memory. Brings the
-  // schema to the newest version. DatabaseError when the file cannot be opened or its schema
-  // is newer than this program knows.
+  // schema to the newest version. DatabaseError, naming the file, when it cannot be opened, is
+  // damaged, belongs to another program (left untouched), had an applied migration changed,
+  // or has a schema newer than this program knows.
   static std::shared_ptr<Database> Open(const std::string& path = ":memory:");
   ~Database();
   Database(const Database&) = delete;
@@ -80,6 +81,8 @@ class Database {
 
  private:
   explicit Database(const std::string& path);
+  // DatabaseError, naming the file, for a damaged file or one of another program.
+  void CheckFile();
   void Migrate();
 
   sqlite3* FDb = nullptr;

@@ -69,6 +69,68 @@ TEST(BlankStoreTest, MigrationsBringAFileToTheNewestSchemaOnceAndRefuseANewerOne
   EXPECT_THROW(Database::Open(file.Path()), DatabaseError);
 }
 
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// A file that is not this program's database, damaged or another program's, is refused with
+// its name and left byte for byte as it was.
+TEST(DatabaseFileTest, AFileThatIsNotOursIsRefusedUntouched) {
+  TempDatabase foreign("foreign");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(foreign.Path().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('x');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  TempDatabase garbage("garbage");
+  if (FILE* f = std::fopen(garbage.Path().c_str(), "wb")) {
+    std::fputs("this is no database, and it is long enough to look like one's header", f);
+    std::fclose(f);
+  }
+  for (const TempDatabase* file : {&foreign, &garbage}) {
+    SCOPED_TRACE(file->Path());
+    const std::string before = FileBytes(file->Path());
+    ASSERT_FALSE(before.empty());
+    try {
+      Database::Open(file->Path());
+      ADD_FAILURE() << "opened";
+    } catch (const DatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find(file->Path()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(FileBytes(file->Path()), before);
+  }
+}
+
+// A migration that changed after a file applied it is refused; a file of an earlier build
+// (no application id, no checksums) is taken as it is and marked.
+TEST(DatabaseFileTest, AppliedMigrationsMustNotChangeAndEarlierFilesAreMarked) {
+  TempDatabase file("checksums");
+  Database::Open(file.Path())->Exec("UPDATE schema_checksums SET checksum = 'x' WHERE version = 1");
+  try {
+    Database::Open(file.Path());
+    ADD_FAILURE() << "opened";
+  } catch (const DatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("migration 1 changed"), std::string::npos) << e.what();
+  }
+
+  TempDatabase earlier("earlier");
+  Database::Open(earlier.Path())
+      ->Exec("PRAGMA application_id = 0; DROP TABLE schema_checksums;");
+  std::shared_ptr<Database> db = Database::Open(earlier.Path());
+  EXPECT_NE(db->QueryInt("PRAGMA application_id"), 0);
+  EXPECT_EQ(db->QueryInt("SELECT count(*) FROM schema_checksums"),
+            int64_t(SchemaMigrations().size()));
+}
+
 TEST(BlankStoreTest, TheStoreReadsTheOrderAndStatusOfEachTextItKeeps) {
   BlankStore store(Database::Open());
   store.Created(kRecord, kBlankId, 13, "localPhones=111\r\n", 77, 45000.25);
