@@ -4,6 +4,7 @@
 
 #include "boundary/message_codes.h"
 #include "boundary/result_codes.h"
+#include "order_scenario.h"
 #include "pt_host.h"
 #include "support/text.h"
 
@@ -85,16 +86,11 @@ TEST_F(ServiceModuleTest, WindowMessagesReachTheOrderWindow) {
 
 TEST_F(ServiceModuleTest, AnEmptyWindowMessageLeavesTheShownOrderAsItWas) {
   // An order with phones, a memo and an ordered time, shown in the window.
-  BlockBuilder create = BlockBuilder::ToModule(PTM_OBJECT_CREATE, 1024);
-  create.SetInt("hostHandle", kRecord);
-  create.SetInt("sessionHandle", kSession);
-  create.SetInt("blankId", 0x200000457);
-  host.Model().FindBlank(kRecord)->blankId = 0x200000457;
-  create.PutArea("data",
-                 "3=20240316090500\r\n17.Count=2\r\n17.0=first\r\n17.1=second\r\n"
-                 "destPhones=84951234567\r\nlocalPhones=111\r\n");
-  ASSERT_TRUE(host.Send(0, PTM_OBJECT_CREATE, create).result);
-  const tPTHandle blank = tPTHandle(create.Int("blankHandle"));
+  const tPTHandle blank = OrderScenario::OpenBlank(
+      host, kRecord, kSession, 0x200000457,
+      "3=20240316090500\r\n17.Count=2\r\n17.0=first\r\n17.1=second\r\n"
+      "destPhones=84951234567\r\nlocalPhones=111\r\n");
+  ASSERT_NE(blank, 0u);
   BlockBuilder show = BlockBuilder::ToModule(PTM_BLANK_SHOW);
   show.SetInt("mode", 0);
   ASSERT_TRUE(host.Send(blank, PTM_BLANK_SHOW, show).result);
