@@ -104,7 +104,7 @@ void BM_StoreSave(benchmark::State& state) {
   int64_t n = 0;
   for (auto _ : state) {
     text[2] = char('0' + ++n % 10);
-    if (!store.Saved(0x5001, text)) state.SkipWithError("no record");
+    if (!store.Saved(0x5001, kBlank, text)) state.SkipWithError("no record");
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -60,6 +60,7 @@ void ExchangeModel::OnAnswered(uint32_t code, tPTHandle handle, const BlockView&
       if (record) {
         record->moduleHandle = tPTHandle(block.Int("blankHandle"));
         record->data = text;
+        record->blankId = blankId;
       }
       store.Created(recordHandle, blankId, paymentType, text, record ? record->orderNo : -1,
                     record ? record->orderTime : 0);
@@ -67,10 +68,14 @@ void ExchangeModel::OnAnswered(uint32_t code, tPTHandle handle, const BlockView&
       for (auto& [recordHandle, record] : blanks)
         if (record.moduleHandle == handle) {
           record.data = block.Text("data");
-          store.Saved(recordHandle, record.data);
+          if (!store.Saved(recordHandle, record.blankId, record.data))
+            databaseFailures.push_back("the save of record " + std::to_string(recordHandle) +
+                                       " was not kept: the store holds no record of its blank");
         }
     }
   } catch (const BlockError&) {
     // A block the module could not have read either: nothing to keep.
+  } catch (const DatabaseError& e) {
+    databaseFailures.push_back(e.what());
   }
 }

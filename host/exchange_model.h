@@ -158,6 +158,9 @@ class ExchangeModel {
   int32_t tariffError = 0;
   std::map<std::pair<int32_t, int32_t>, std::string> tariffErrorTexts;  // (db, code)
   int32_t paymentType = 0;  // the module's, once it is initialized
+  // What the host's database failed to do (a write refused, locked past its deadline, or a
+  // record of another order), in order: a run that has any did not keep everything.
+  std::vector<std::string> databaseFailures;
   std::shared_ptr<Database> database = Database::Open();
   BlankStore store{database};
   // Scripted answers per request code, every request decoded by field name, and the engine.

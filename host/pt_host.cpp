@@ -160,11 +160,12 @@ bool PtHost::OnCallOut(tPTHandle handle, uint32_t code, void* block, int32_t* er
       rc = PTE_BLOCK_TOO_SMALL;
       note = e.what();
     } catch (const DatabaseError& e) {
-      // The host's own database failed (a file locked too long, a full disk): the module
-      // gets no answer, as from a host that cannot give one.
+      // The host's own database failed (a file locked past its deadline, a full disk): the
+      // module gets no answer, as from a host that cannot give one, and the run reports it.
       result = false;
       rc = PTE_ERROR;
       note = e.what();
+      FModel.databaseFailures.push_back(note);
     }
   }
   view.SetResult(rc, result);

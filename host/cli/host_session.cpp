@@ -39,6 +39,11 @@ int RunOnModule(const HostOptions& options, const HostCommand& command) {
     report.Set("finalized", Json::Object()
                                 .Add("result", finalized.result)
                                 .Add("errOut", finalized.errOut));
+    // What the database did not keep fails the run, after the module's last tries.
+    for (const std::string& failure : host.Model().databaseFailures) {
+      report.Append("databaseFailures", Json(failure), "database failure: " + failure);
+      status = 1;
+    }
     if (options.trace) report.AddTrace(host.GetTrace());
     if (!options.recordPath.empty()) {
       WriteRecording(host.GetTrace(), options.recordPath);

@@ -316,14 +316,21 @@ std::string ScenarioText(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string WithOrderNumber(std::string_view text, int32_t orderNo) {
-  constexpr int64_t kDatabaseIndex = 2;
-  const int64_t blankId = (kDatabaseIndex << 32) | uint32_t(orderNo);
-  char blankIdText[24];
-  std::snprintf(blankIdText, sizeof blankIdText, "0x%llX",
-                static_cast<unsigned long long>(blankId));
-  const std::pair<std::string, std::string> fills[] = {{"{order}", std::to_string(orderNo)},
-                                                       {"{blank-id}", blankIdText}};
+bool TakesDrawnOrder(std::string_view text) {
+  for (std::string_view placeholder : {"{order}", "{blank-id}", "{record}"})
+    if (text.find(placeholder) != std::string_view::npos) return true;
+  return false;
+}
+
+std::string WithOrderNumber(std::string_view text, int32_t orderNo, int64_t recordHandle) {
+  const int64_t blankId = (kScenarioDatabaseIndex << 32) | uint32_t(orderNo);
+  auto hex = [](int64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return std::string(text);
+  };
+  const std::pair<std::string, std::string> fills[] = {
+      {"{order}", std::to_string(orderNo)}, {"{blank-id}", hex(blankId)}, {"{record}", hex(recordHandle)}};
   std::string filled(text);
   for (const auto& [placeholder, value] : fills)
     for (size_t at = filled.find(placeholder); at != std::string::npos;

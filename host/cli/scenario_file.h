@@ -43,8 +43,13 @@ std::optional<uint32_t> MessageCodeOf(std::string_view text);
 std::vector<ScenarioStep> ReadScenario(std::string_view text, const std::string& fileName);
 // The file's text; ScenarioError when it cannot be read.
 std::string ScenarioText(const std::string& path);
-// The text with {order} as the order number and {blank-id} as the blank id that holds it in
-// the host's database 2, so that a scenario run again on a database file opens a new order.
-std::string WithOrderNumber(std::string_view text, int32_t orderNo);
+// The host's database index in the blank ids of scenarios.
+constexpr int64_t kScenarioDatabaseIndex = 2;
+// Whether the text takes an order drawn from the store: {order}, {blank-id} or {record}.
+bool TakesDrawnOrder(std::string_view text);
+// The text with {order} as the order number, {blank-id} as the blank id that holds it in
+// the host's database 2 and {record} as the record handle drawn with it, so that a scenario
+// run again on a database file opens a new order in a record of its own.
+std::string WithOrderNumber(std::string_view text, int32_t orderNo, int64_t recordHandle);
 // Every step's form, one per line, for the help text.
 std::string ScenarioVocabulary();

@@ -38,18 +38,30 @@ std::string PlainDetails(const Json& entry, size_t from, size_t to) {
 
 namespace {
 constexpr int32_t kFirstOrderNo = 1111;
+constexpr int64_t kFirstRecord = 0x5001;
+
+// The text with its order drawn from the store when it takes one.
+std::string WithDrawnOrder(PtHost& host, std::string_view text, const std::string& name) {
+  if (!TakesDrawnOrder(text)) return std::string(text);
+  // The drawn record is the one the order opens: a file that names another would leave
+  // the drawn one empty and its order number taken twice.
+  if (text.find("{record}") == std::string_view::npos)
+    throw ScenarioError(name + ": a file that takes {order} or {blank-id} opens record={record}");
+  const BlankStore::DrawnOrder drawn = host.Model().store.DrawOrder(
+      kFirstOrderNo, kFirstRecord, kScenarioDatabaseIndex, host.Model().paymentType, 0);
+  return WithOrderNumber(text, drawn.orderNo, drawn.recordHandle);
+}
 }  // namespace
 
 void CheckScenarioText(std::string_view text, const std::string& name) {
-  ReadScenario(WithOrderNumber(text, kFirstOrderNo), name);
+  ReadScenario(WithOrderNumber(text, kFirstOrderNo, kFirstRecord), name);
 }
 
 int RunScenarioText(const HostOptions& options, std::string_view text, const std::string& name,
                     const HostCommand& prepare) {
   return RunOnModule(options, [&](PtHost& host, Report& report) {
     if (prepare) prepare(host, report);
-    const std::vector<ScenarioStep> steps =
-        ReadScenario(WithOrderNumber(text, host.Model().store.NextOrderNo(kFirstOrderNo)), name);
+    const std::vector<ScenarioStep> steps = ReadScenario(WithDrawnOrder(host, text, name), name);
     const TariffSummary summary(host);
     ScenarioRunner(host, report).Run(steps);
     summary.Write(steps, report);

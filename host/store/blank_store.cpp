@@ -47,55 +47,90 @@ BlankStore::Blank ReadRow(const Statement& s) {
   blank.orderTime = s.Double(5);
   blank.status = int32_t(s.Int(6));
   blank.saves = int(s.Int(7));
+  blank.created = s.Int(8) != 0;
   return blank;
 }
 
 constexpr char kColumns[] =
     "SELECT record_handle, blank_id, payment_type, stored_text, order_no, order_time, status,"
-    " saves FROM blanks";
+    " saves, created FROM blanks";
 }  // namespace
+
+BlankStore::DrawnOrder BlankStore::DrawOrder(int32_t firstOrderNo, int64_t firstRecord,
+                                             int64_t databaseIndex, int32_t paymentType,
+                                             double orderTime) {
+  return Db().Write([&] {
+    const int64_t orderNo = std::max<int64_t>(
+        Db().QueryInt("SELECT max(order_no) + 1 FROM blanks", firstOrderNo), firstOrderNo);
+    if (orderNo > std::numeric_limits<int32_t>::max())
+      throw DatabaseError("no order number is left after " + std::to_string(orderNo - 1));
+    const int64_t record = std::max<int64_t>(
+        Db().QueryInt("SELECT max(record_handle) + 1 FROM blanks", firstRecord), firstRecord);
+    if (record > std::numeric_limits<uint32_t>::max())
+      throw DatabaseError("no record handle is left after " + std::to_string(record - 1));
+    DrawnOrder drawn{record, int32_t(orderNo), (databaseIndex << 32) | uint32_t(orderNo)};
+    Db().Prepare(
+            "INSERT INTO blanks (record_handle, blank_id, payment_type, stored_text, order_no,"
+            " order_time, status, saves, created) VALUES (?1, ?2, ?3, '', ?4, ?5, ?6, 0, 0)")
+        .Bind(1, drawn.recordHandle)
+        .Bind(2, drawn.blankId)
+        .Bind(3, int64_t(paymentType))
+        .Bind(4, int64_t(drawn.orderNo))
+        .Bind(5, orderTime)
+        .Bind(6, int64_t(kInService))
+        .Run();
+    return drawn;
+  });
+}
 
 void BlankStore::Created(int64_t recordHandle, int64_t blankId, int32_t paymentType,
                          const std::string& storedText, int32_t orderNo, double orderTime) {
   const NameValueText text(storedText);
-  Transaction transaction(Db());
-  Db().Prepare(
-          "INSERT OR REPLACE INTO blanks (record_handle, blank_id, payment_type, stored_text,"
-          " order_no, order_time, status, saves) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0)")
-      .Bind(1, recordHandle)
-      .Bind(2, blankId)
-      .Bind(3, int64_t(paymentType))
-      .Bind(4, storedText)
-      .Bind(5, IntValue(text, "1", orderNo))
-      .Bind(6, StampValue(text, "2", orderTime))
-      .Bind(7, IntValue(text, "99.-1", kInService))
-      .Run();
-  transaction.Commit();
+  Db().Write([&] {
+    const std::optional<Blank> kept = Find(recordHandle);
+    if (kept && kept->created) {
+      if (kept->blankId == blankId) return;
+      throw DatabaseError("record " + std::to_string(recordHandle) + " holds order " +
+                          std::to_string(kept->orderNo) + " of another blank; it is kept");
+    }
+    // A drawn record keeps its number unless the text names one.
+    const int64_t number = IntValue(text, "1", kept ? kept->orderNo : orderNo);
+    Statement& write =
+        kept ? Db().Prepare(
+                   "UPDATE blanks SET blank_id = ?2, payment_type = ?3, stored_text = ?4,"
+                   " order_no = ?5, order_time = ?6, status = ?7, created = 1"
+                   " WHERE record_handle = ?1 AND created = 0")
+             : Db().Prepare(
+                   "INSERT INTO blanks (record_handle, blank_id, payment_type, stored_text,"
+                   " order_no, order_time, status, saves, created) VALUES (?1, ?2, ?3, ?4, ?5,"
+                   " ?6, ?7, 0, 1)");
+    write.Bind(1, recordHandle)
+        .Bind(2, blankId)
+        .Bind(3, int64_t(paymentType))
+        .Bind(4, storedText)
+        .Bind(5, number)
+        .Bind(6, StampValue(text, "2", kept ? kept->orderTime : orderTime))
+        .Bind(7, IntValue(text, "99.-1", kInService))
+        .Run();
+  });
 }
 
-int32_t BlankStore::NextOrderNo(int32_t first) {
-  const int64_t next = std::max<int64_t>(Db().QueryInt("SELECT max(order_no) + 1 FROM blanks", first), first);
-  if (next > std::numeric_limits<int32_t>::max())
-    throw DatabaseError("no order number is left after " + std::to_string(next - 1));
-  return int32_t(next);
-}
-
-bool BlankStore::Saved(int64_t recordHandle, const std::string& storedText) {
+bool BlankStore::Saved(int64_t recordHandle, int64_t blankId, const std::string& storedText) {
   const NameValueText text(storedText);
-  Transaction transaction(Db());
-  const std::optional<Blank> before = Find(recordHandle);
-  if (!before) return false;
-  Db().Prepare(
-          "UPDATE blanks SET stored_text = ?2, order_no = ?3, order_time = ?4, status = ?5,"
-          " saves = saves + 1 WHERE record_handle = ?1")
-      .Bind(1, recordHandle)
-      .Bind(2, storedText)
-      .Bind(3, IntValue(text, "1", before->orderNo))
-      .Bind(4, StampValue(text, "2", before->orderTime))
-      .Bind(5, IntValue(text, "99.-1", kInService))
-      .Run();
-  transaction.Commit();
-  return true;
+  return Db().Write([&] {
+    const std::optional<Blank> before = Find(recordHandle);
+    if (!before || !before->created || before->blankId != blankId) return false;
+    Db().Prepare(
+            "UPDATE blanks SET stored_text = ?2, order_no = ?3, order_time = ?4, status = ?5,"
+            " saves = saves + 1 WHERE record_handle = ?1")
+        .Bind(1, recordHandle)
+        .Bind(2, storedText)
+        .Bind(3, IntValue(text, "1", before->orderNo))
+        .Bind(4, StampValue(text, "2", before->orderTime))
+        .Bind(5, IntValue(text, "99.-1", kInService))
+        .Run();
+    return true;
+  });
 }
 
 std::optional<BlankStore::Blank> BlankStore::Find(int64_t recordHandle) {
@@ -110,6 +145,17 @@ std::optional<BlankStore::Blank> BlankStore::Find(int64_t recordHandle) {
 std::vector<BlankStore::Blank> BlankStore::All() {
   std::vector<Blank> blanks;
   Statement& s = Db().Prepare(std::string(kColumns) + " ORDER BY record_handle");
+  while (s.Step()) blanks.push_back(ReadRow(s));
+  return blanks;
+}
+
+std::vector<BlankStore::Blank> BlankStore::OpenOrders(int32_t paymentType) {
+  std::vector<Blank> blanks;
+  // The condition of the index blanks_open, so that the query reads through it.
+  Statement& s = Db().Prepare(std::string(kColumns) +
+                              " WHERE payment_type = ?1 AND status NOT IN (5, 6) AND created = 1"
+                              " ORDER BY record_handle");
+  s.Bind(1, int64_t(paymentType));
   while (s.Step()) blanks.push_back(ReadRow(s));
   return blanks;
 }

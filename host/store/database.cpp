@@ -3,7 +3,10 @@
 
 #include "sql_texts.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 constexpr int kBusyTimeoutMs = 5000;
@@ -23,7 +26,8 @@ std::string Checksum(std::string_view text) {
 }
 
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
-  throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+  throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"),
+                      db ? sqlite3_errcode(db) : SQLITE_NOMEM);
 }
 }  // namespace
 
@@ -68,7 +72,7 @@ bool Statement::Step() {
   // The message first: reset would replace it with the reset's own.
   const std::string message = sqlite3_errmsg(FDb);
   sqlite3_reset(FStmt);
-  throw DatabaseError("step: " + message);
+  throw DatabaseError("step: " + message, rc);
 }
 
 int Statement::Run() {
@@ -106,16 +110,22 @@ Database::Database(const std::string& path) : FPath(path) {
   if (rc != SQLITE_OK) {
     const std::string message = FDb ? sqlite3_errmsg(FDb) : "out of memory";
     sqlite3_close(FDb);
-    throw DatabaseError("open " + path + ": " + message);
+    throw DatabaseError("open " + path + ": " + message, rc);
   }
   try {
     sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
     CheckFile();
-    // A committed transaction survives the process being killed; NORMAL syncs the log at
-    // checkpoints only, which a crash of the process (not of the machine) never loses.
-    Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
-    Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+    // FULL syncs the log at every commit: a committed charge survives the machine losing
+    // power, not only the process being killed.
+    Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+    // Written only when it changes: opening a file another program is writing needs no lock.
+    if (QueryInt("PRAGMA application_id") != kApplicationId)
+      Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
     Migrate();
+    Exec("PRAGMA foreign_keys = ON");
+    SetBusyDeadline(
+        QueryInt("SELECT value FROM settings WHERE name = 'busy_deadline_ms'", FBusyDeadlineMs));
+    CheckLedger();
   } catch (...) {
     FStatements.clear();
     sqlite3_close(FDb);
@@ -131,10 +141,11 @@ Database::~Database() {
 void Database::Exec(std::string_view sql) {
   char* message = nullptr;
   const std::string text(sql);
-  if (sqlite3_exec(FDb, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+  const int rc = sqlite3_exec(FDb, text.c_str(), nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
     const std::string what = message ? message : sqlite3_errmsg(FDb);
     sqlite3_free(message);
-    throw DatabaseError("exec: " + what);
+    throw DatabaseError("exec: " + what, rc);
   }
 }
 
@@ -181,14 +192,39 @@ void Database::CheckFile() {
       throw DatabaseError("not a database of this program (application id " + std::to_string(id) +
                           ", " + std::to_string(objects) + " schema objects); left unchanged");
   } catch (const DatabaseError& e) {
-    throw DatabaseError(FPath + ": " + e.what());
+    throw DatabaseError(FPath + ": " + e.what(), e.Code());
   }
 }
 
+bool Database::UpToDate() {
+  const auto& migrations = SchemaMigrations();
+  const int newest = migrations.empty() ? 0 : migrations.back().first;
+  if (SchemaVersion() != newest ||
+      QueryInt("SELECT count(*) FROM sqlite_schema WHERE name = 'schema_checksums'") == 0)
+    return false;
+  for (const auto& [version, sql] : migrations) {
+    Statement& applied = Prepare("SELECT checksum FROM schema_checksums WHERE version = ?1");
+    applied.Bind(1, int64_t(version));
+    const std::optional<std::string> stored =
+        applied.Step() ? std::optional<std::string>(applied.Text(0)) : std::nullopt;
+    applied.Reset();
+    if (!stored) return false;
+    if (*stored != Checksum(sql))
+      throw DatabaseError(FPath + ": migration " + std::to_string(version) +
+                          " changed after this file applied it");
+  }
+  return true;
+}
+
 void Database::Migrate() {
+  // Read without the write lock first: a file that is up to date opens while another
+  // program writes to it.
+  if (UpToDate()) return;
   const auto& migrations = SchemaMigrations();
   // One transaction, the version read inside it: two programs opening a new file at once
-  // migrate it once.
+  // migrate it once. Foreign keys are off while it runs (a migration may rebuild a table
+  // others refer to) and checked as a whole before it commits.
+  Exec("PRAGMA foreign_keys = OFF");
   Transaction transaction(*this);
   const int64_t current = SchemaVersion();
   const int newest = migrations.empty() ? 0 : migrations.back().first;
@@ -220,7 +256,47 @@ void Database::Migrate() {
         .Bind(2, checksum)
         .Run();
   }
+  if (QueryInt("SELECT count(*) FROM pragma_foreign_key_check") != 0)
+    throw DatabaseError(FPath + ": a row refers to one that does not exist");
   transaction.Commit();
+}
+
+void Database::CheckLedger() {
+  Statement& s = Prepare(
+      "SELECT a.id, a.balance, coalesce((SELECT sum(amount) FROM postings p"
+      " WHERE p.account_id = a.id), 0), a.held, coalesce((SELECT sum(held) FROM transfers t"
+      " WHERE t.debit_account = a.id AND t.state = 'pending'), 0) FROM accounts a");
+  std::string faults;
+  while (s.Step())
+    if (s.Int(1) != s.Int(2) || s.Int(3) != s.Int(4))
+      faults += "; account " + std::to_string(s.Int(0)) + " balance " + std::to_string(s.Int(1)) +
+                " (postings " + std::to_string(s.Int(2)) + "), held " + std::to_string(s.Int(3)) +
+                " (reservations " + std::to_string(s.Int(4)) + ")";
+  if (!faults.empty())
+    throw DatabaseError(FPath + ": the ledger does not add up" + faults +
+                        "; the database is left as it is");
+}
+
+void Database::SetBusyDeadline(int64_t milliseconds) {
+  FBusyDeadlineMs = std::max<int64_t>(milliseconds, 0);
+  // SQLite waits for a lock up to the busy timeout by itself; a shorter deadline is never
+  // waited past.
+  sqlite3_busy_timeout(FDb, int(std::min<int64_t>(kBusyTimeoutMs, FBusyDeadlineMs)));
+}
+
+int64_t Database::NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool Database::PauseBeforeRetry(int tries, int64_t startMs) {
+  const int64_t elapsed = NowMs() - startMs;
+  if (elapsed >= FBusyDeadlineMs) return false;
+  // 10 ms doubling to a second, never past the deadline; the busy timeout has waited already.
+  const int64_t pause = std::min<int64_t>({int64_t(10) << std::min(tries, 7), 1000,
+                                           FBusyDeadlineMs - elapsed});
+  std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+  return true;
 }
 
 // The statements are prepared once: a request's transaction costs no parsing.

@@ -12,12 +12,21 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
-// A failing SQLite call, with SQLite's message.
+// A failing SQLite call, with SQLite's message and its primary result code (SQLITE_ERROR when
+// the failure is the program's own, not SQLite's).
 class DatabaseError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit DatabaseError(const std::string& what, int code = SQLITE_ERROR)
+      : std::runtime_error(what), FCode(code & 0xFF) {}
+  int Code() const { return FCode; }
+  // Another connection holds the lock: the same work may succeed when tried again.
+  bool Busy() const { return FCode == SQLITE_BUSY || FCode == SQLITE_LOCKED; }
+
+ private:
+  int FCode;
 };
 
 // A prepared statement; parameters are numbered from 1, columns from 0. Texts are bytes as
@@ -73,6 +82,19 @@ class Database {
   int64_t QueryInt(const std::string& sql, int64_t def = 0);
   // The version the migrations brought the schema to (PRAGMA user_version).
   int64_t SchemaVersion();
+  // Runs work(), which reads and writes through this connection, in one transaction that takes
+  // the write lock first, and commits it; work's result. A transaction that meets another
+  // connection's lock past the busy timeout is rolled back and run again with a growing pause
+  // until the busy deadline has passed since the first try: then its DatabaseError stands.
+  template <class Work>
+  auto Write(Work&& work) -> decltype(work());
+  // How long Write keeps trying a transaction that meets a busy lock (the database's
+  // busy_deadline_ms setting when it has one, 30 s otherwise).
+  // SQLite's own busy timeout (5 s) is cut to it when it is shorter.
+  void SetBusyDeadline(int64_t milliseconds);
+  int64_t BusyDeadline() const { return FBusyDeadlineMs; }
+  // A monotonic clock in milliseconds.
+  static int64_t NowMs();
   // The rows the last statement changed.
   int Changes() const { return sqlite3_changes(FDb); }
   int64_t LastRowId() const { return sqlite3_last_insert_rowid(FDb); }
@@ -84,8 +106,18 @@ class Database {
   // DatabaseError, naming the file, for a damaged file or one of another program.
   void CheckFile();
   void Migrate();
+  // Whether every migration is applied, read without taking the write lock; DatabaseError
+  // when an applied one changed.
+  bool UpToDate();
+  // DatabaseError, naming the file, when a cached balance or held amount differs from the
+  // postings and reservations it sums.
+  void CheckLedger();
+  // Sleeps before the try-th retry of a busy transaction; false once the deadline that
+  // began at start has passed.
+  bool PauseBeforeRetry(int tries, int64_t startMs);
 
   sqlite3* FDb = nullptr;
+  int64_t FBusyDeadlineMs = 30000;
   std::string FPath;
   std::unordered_map<std::string, std::unique_ptr<Statement>> FStatements;
 };
@@ -105,3 +137,26 @@ class Transaction {
   Database& FDb;
   bool FDone = false;
 };
+
+template <class Work>
+auto Database::Write(Work&& work) -> decltype(work()) {
+  int64_t startMs = -1;
+  for (int tries = 0;; ++tries) {
+    try {
+      Transaction transaction(*this);
+      if constexpr (std::is_void_v<decltype(work())>) {
+        work();
+        transaction.Commit();
+        return;
+      } else {
+        auto result = work();
+        transaction.Commit();
+        return result;
+      }
+    } catch (const DatabaseError& e) {
+      if (!e.Busy()) throw;
+      if (startMs < 0) startMs = NowMs();
+      if (!PauseBeforeRetry(tries, startMs)) throw;
+    }
+  }
+}

@@ -1,5 +1,6 @@
 // The tariff engine's directories and what it reads of its services and ledger.
 #include <ctime>
+#include <limits>
 #include <map>
 
 #include "engine_rows.h"
@@ -25,25 +26,23 @@ void RunSeed(Database& db, std::string_view name) {
 }  // namespace
 
 void TariffEngine::Seed(std::string_view name) {
-  Transaction transaction(Db());
-  RunSeed(Db(), name);
-  transaction.Commit();
+  Db().Write([&] { RunSeed(Db(), name); });
 }
 
 // The check and every seed in one transaction that takes the write lock first: two programs
 // opening a fresh file at once seed it once, and a seed that fails leaves nothing of itself.
 bool TariffEngine::SeedWhenFresh(std::initializer_list<std::string_view> names) {
-  Transaction transaction(Db());
-  if (Db().QueryInt("SELECT count(*) FROM accounts WHERE role = 'customer'") != 0) return false;
-  for (std::string_view name : names) RunSeed(Db(), name);
-  transaction.Commit();
-  return true;
+  return Db().Write([&] {
+    if (Db().QueryInt("SELECT count(*) FROM accounts WHERE role = 'customer'") != 0) return false;
+    for (std::string_view name : names) RunSeed(Db(), name);
+    return true;
+  });
 }
 
 // ---- Directories ----
 
 void TariffEngine::AddAccount(int32_t id, const Account& account) {
-  Transaction transaction(Db());
+  Db().Write([&] {
   const LastService& last = account.lastService;
   Db().Prepare(
           "INSERT INTO accounts (id, currency_id, type, full_access, last_service_kind,"
@@ -65,31 +64,25 @@ void TariffEngine::AddAccount(int32_t id, const Account& account) {
         .Run();
   // With its opening balance, or not at all.
   if (account.balance != 0) PostBalance(id, account.balance);
-  transaction.Commit();
+  });
 }
 
 void TariffEngine::SetBalance(int32_t id, int64_t balance) {
-  Transaction transaction(Db());
-  PostBalance(id, balance);
-  transaction.Commit();
+  Db().Write([&] { PostBalance(id, balance); });
 }
 
 void TariffEngine::PostBalance(int32_t id, int64_t balance) {
   const int64_t difference = AddMoney(balance, -Balance(id));
   if (difference != 0) {
+    // Drawn inside the caller's transaction, which holds the write lock.
     const int64_t next = Db().QueryInt("SELECT coalesce(max(id), 0) + 1 FROM transfers");
-    const int32_t from = difference > 0 ? kFundingAccount : id;
-    const int32_t to = difference > 0 ? id : kFundingAccount;
-    const int64_t amount = difference > 0 ? difference : -difference;
-    Db().Prepare(
-            "INSERT INTO transfers (request_key, debit_account, credit_account, posted, state)"
-            " VALUES (?1, ?2, ?3, ?4, 'posted')")
-        .Bind(1, "funding:" + std::to_string(id) + ":" + std::to_string(next))
-        .Bind(2, int64_t(from))
-        .Bind(3, int64_t(to))
-        .Bind(4, amount)
-        .Run();
-    Post(Db().LastRowId(), from, to, amount);
+    const int32_t funding = SystemAccount("funding", CurrencyOf(id));
+    const int32_t from = difference > 0 ? funding : id;
+    const int32_t to = difference > 0 ? id : funding;
+    if (difference == std::numeric_limits<int64_t>::min())
+      throw DatabaseError("an amount of money overflows");
+    AddTransfer({"funding:" + std::to_string(id) + ":" + std::to_string(next), "funding",
+                 std::nullopt, from, to, difference > 0 ? difference : -difference, true});
   }
 }
 
@@ -324,13 +317,16 @@ int64_t TariffEngine::PriceOf(std::string_view notes) {
   return sum;
 }
 
-std::map<int32_t, TariffEngine::Service> TariffEngine::Services() {
+namespace {
+constexpr char kServiceColumns[] =
+    "SELECT s.id, blank_id, account_id, side, kind, channel, phone, call_text, start_time,"
+    " s.state, notes, last_duration, last_final, finish_reason, charged, coalesce(t.held, 0),"
+    " starts, updates, finishes FROM services s"
+    " LEFT JOIN transfers t ON t.service_id = s.id AND t.purpose = 'service'";
+}  // namespace
+
+std::map<int32_t, TariffEngine::Service> TariffEngine::ReadServices(Statement& s) {
   std::map<int32_t, Service> services;
-  Statement& s = Db().Prepare(
-      "SELECT s.id, blank_id, account_id, side, kind, channel, phone, call_text, start_time,"
-      " s.state, notes, last_duration, last_final, finish_reason, charged, coalesce(t.held, 0),"
-      " starts, updates, finishes FROM services s"
-      " LEFT JOIN transfers t ON t.request_key = 'service:' || s.id ORDER BY s.id");
   while (s.Step()) {
     Service& service = services[int32_t(s.Int(0))];
     service.blankId = s.Int(1);
@@ -355,11 +351,33 @@ std::map<int32_t, TariffEngine::Service> TariffEngine::Services() {
   return services;
 }
 
+std::map<int32_t, TariffEngine::Service> TariffEngine::Services() {
+  return ReadServices(Db().Prepare(std::string(kServiceColumns) + " ORDER BY s.id"));
+}
+
+std::map<int32_t, TariffEngine::Service> TariffEngine::ServicesOfBlank(int64_t blankId) {
+  Statement& s = Db().Prepare(std::string(kServiceColumns) + " WHERE s.blank_id = ?1 ORDER BY s.id");
+  s.Bind(1, blankId);
+  return ReadServices(s);
+}
+
+std::vector<TariffEngine::UsageRecord> TariffEngine::UsageRecords() {
+  std::vector<UsageRecord> records;
+  Statement& s = Db().Prepare(
+      "SELECT service_id, account_id, seconds, notes, amount, posted, receivable, outcome"
+      " FROM usage_records ORDER BY service_id");
+  while (s.Step())
+    records.push_back({int32_t(s.Int(0)), OptionalInt(s, 1), int32_t(s.Int(2)), s.Text(3),
+                       s.Int(4), s.Int(5), s.Int(6), s.Text(7)});
+  return records;
+}
+
 std::optional<TariffEngine::Service> TariffEngine::FindService(int32_t id) {
-  std::map<int32_t, Service> all = Services();
-  auto it = all.find(id);
-  if (it == all.end()) return std::nullopt;
-  return it->second;
+  Statement& s = Db().Prepare(std::string(kServiceColumns) + " WHERE s.id = ?1");
+  s.Bind(1, int64_t(id));
+  std::map<int32_t, Service> found = ReadServices(s);
+  if (found.empty()) return std::nullopt;
+  return found.begin()->second;
 }
 
 std::vector<int32_t> TariffEngine::NotFinishedOnce() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <string>
 #include <tuple>
 
 #include "engine_rows.h"
@@ -14,23 +15,22 @@ constexpr int32_t kNoLimit = 2147483647;
 constexpr int64_t kUnit = 10000;
 constexpr int32_t kAbnormalReason = 501;
 
+// The request text of a creation, start and finish: one of each per service.
+constexpr std::string_view kOnce = "";
+
 std::string TransferKey(int32_t serviceId) { return "service:" + std::to_string(serviceId); }
 
-// Each field with its length, so that no text can pass for another split.
-void AppendKeyPart(std::string& key, std::string_view part) {
-  key += std::to_string(part.size());
-  key += ':';
-  key += part;
+// The module's service a creation names: at most one service of a blank's side starts in a
+// second, so the same creation delivered again (or replayed after a crash) names it again.
+std::string ModuleService(const TariffEngine::ServiceRequest& r) {
+  return std::to_string(r.blankId) + ":" + std::to_string(r.side) + ":" +
+         std::to_string(std::bit_cast<int64_t>(r.startTime));
 }
 
-// What the creating request said: the same request delivered again has the same key.
-std::string RequestKey(const TariffEngine::ServiceRequest& r) {
-  std::string key;
-  for (int64_t value : {r.blankId, int64_t(r.side), int64_t(r.kind), int64_t(r.channel),
-                        std::bit_cast<int64_t>(r.startTime)})
-    AppendKeyPart(key, std::to_string(value));
-  for (const std::string* text : {&r.phone, &r.notes, &r.callText}) AppendKeyPart(key, *text);
-  return key;
+// An update told apart from the service's other updates.
+std::string UpdateKey(double requestTime, int32_t duration, bool final) {
+  return std::to_string(std::bit_cast<int64_t>(requestTime)) + ":" + std::to_string(duration) +
+         ":" + (final ? "1" : "0");
 }
 }  // namespace
 using namespace engine_rows;
@@ -53,19 +53,65 @@ struct TariffEngine::Row {
 // ---- The ledger ----
 
 void TariffEngine::Post(int64_t transferId, int32_t from, int32_t to, int64_t amount) {
-  Statement& s =
-      Db().Prepare("INSERT INTO postings (transfer_id, account_id, amount) VALUES (?1, ?2, ?3)");
-  s.Bind(1, transferId).Bind(2, int64_t(from)).Bind(3, -amount).Run();
-  s.Bind(1, transferId).Bind(2, int64_t(to)).Bind(3, amount).Run();
+  Statement& s = Db().Prepare(
+      "INSERT INTO postings (transfer_id, account_id, amount, created_at) VALUES (?1, ?2, ?3, ?4)");
+  s.Bind(1, transferId).Bind(2, int64_t(from)).Bind(3, -amount).Bind(4, Now()).Run();
+  s.Bind(1, transferId).Bind(2, int64_t(to)).Bind(3, amount).Bind(4, Now()).Run();
+}
+
+int64_t TariffEngine::AddTransfer(const NewTransfer& t) {
+  Db().Prepare(
+          "INSERT INTO transfers (request_key, purpose, service_id, currency_id, debit_account,"
+          " credit_account, posted, state, created_at, resolved_at) VALUES (?1, ?2, ?3,"
+          " (SELECT currency_id FROM accounts WHERE id = ?4), ?4, ?5, ?6, ?7, ?8, ?9)")
+      .Bind(1, t.key)
+      .Bind(2, std::string_view(t.purpose))
+      .Bind(3, t.serviceId ? std::optional<int64_t>(*t.serviceId) : std::nullopt)
+      .Bind(4, int64_t(t.from))
+      .Bind(5, int64_t(t.to))
+      .Bind(6, t.posted)
+      .Bind(7, std::string_view(t.posted != 0 || t.resolved ? "posted" : "pending"))
+      .Bind(8, Now())
+      .Bind(9, t.posted != 0 || t.resolved ? std::optional<int64_t>(Now()) : std::nullopt)
+      .Run();
+  const int64_t id = Db().LastRowId();
+  if (t.posted != 0) Post(id, t.from, t.to, t.posted);
+  return id;
+}
+
+int32_t TariffEngine::SystemAccount(const char* role, int32_t currencyId) {
+  Statement& s = Db().Prepare("SELECT id FROM accounts WHERE role = ?1 AND currency_id = ?2");
+  s.Bind(1, std::string_view(role)).Bind(2, int64_t(currencyId));
+  std::optional<int32_t> id = s.Step() ? OptionalInt(s, 0) : std::nullopt;
+  s.Reset();
+  if (id) return *id;
+  // The system's accounts have the ids below zero, drawn inside the caller's transaction.
+  const int64_t next = Db().QueryInt("SELECT min(id) - 1 FROM accounts WHERE id < 0", -1);
+  Db().Prepare("INSERT INTO accounts (id, role, currency_id, type) VALUES (?1, ?2, ?3, 2)")
+      .Bind(1, next)
+      .Bind(2, std::string_view(role))
+      .Bind(3, int64_t(currencyId))
+      .Run();
+  return int32_t(next);
+}
+
+int32_t TariffEngine::CurrencyOf(int32_t accountId) {
+  Statement& s = Db().Prepare("SELECT currency_id FROM accounts WHERE id = ?1");
+  s.Bind(1, int64_t(accountId));
+  const int32_t currency = s.Step() ? int32_t(s.Int(0)) : 0;
+  s.Reset();
+  return currency;
 }
 
 void TariffEngine::ResolveTransfer(int32_t serviceId, const char* state, int64_t posted) {
   const int changed = Db().Prepare(
-                              "UPDATE transfers SET state = ?2, held = 0, posted = ?3"
-                              " WHERE request_key = ?1 AND state = 'pending'")
-                          .Bind(1, TransferKey(serviceId))
+                              "UPDATE transfers SET state = ?2, held = 0, posted = ?3,"
+                              " resolved_at = ?4 WHERE service_id = ?1 AND purpose = 'service'"
+                              " AND state = 'pending'")
+                          .Bind(1, int64_t(serviceId))
                           .Bind(2, std::string_view(state))
                           .Bind(3, posted)
+                          .Bind(4, Now())
                           .Run();
   if (changed != 1)
     throw DatabaseError("the transfer of service " + std::to_string(serviceId) + " is not pending");
@@ -75,7 +121,7 @@ std::optional<TariffEngine::Row> TariffEngine::LoadService(int32_t id) {
   Statement& s = Db().Prepare(
       "SELECT blank_id, account_id, s.state, notes, last_duration, last_final,"
       " last_request_time, per_minute, coalesce(t.held, 0), kind, a.type, a.balance, a.held"
-      " FROM services s LEFT JOIN transfers t ON t.request_key = 'service:' || s.id"
+      " FROM services s LEFT JOIN transfers t ON t.service_id = s.id AND t.purpose = 'service'"
       " LEFT JOIN accounts a ON a.id = s.account_id WHERE s.id = ?1");
   s.Bind(1, int64_t(id));
   if (!s.Step()) return std::nullopt;
@@ -100,6 +146,31 @@ void TariffEngine::CountRequest(int32_t id, const char* counter) {
   Db().Prepare(std::string("UPDATE services SET ") + counter + " = " + counter +
                " + 1 WHERE id = ?1")
       .Bind(1, int64_t(id))
+      .Run();
+}
+
+std::optional<TariffEngine::Outcome> TariffEngine::AnswerGiven(int32_t serviceId, int32_t code,
+                                                               std::string_view request) {
+  Statement& s = Db().Prepare(
+      "SELECT error, balance FROM request_answers WHERE service_id = ?1 AND code = ?2"
+      " AND request = ?3");
+  s.Bind(1, int64_t(serviceId)).Bind(2, int64_t(code)).Bind(3, request);
+  if (!s.Step()) return std::nullopt;
+  const Outcome outcome{int32_t(s.Int(0)), int32_t(s.Int(1)), serviceId};
+  s.Reset();
+  return outcome;
+}
+
+void TariffEngine::RememberAnswer(int32_t serviceId, int32_t code, std::string_view request,
+                                  const Outcome& outcome) {
+  Db().Prepare(
+          "INSERT OR IGNORE INTO request_answers (service_id, code, request, error, balance)"
+          " VALUES (?1, ?2, ?3, ?4, ?5)")
+      .Bind(1, int64_t(serviceId))
+      .Bind(2, int64_t(code))
+      .Bind(3, request)
+      .Bind(4, int64_t(outcome.error))
+      .Bind(5, int64_t(outcome.balance))
       .Run();
 }
 
@@ -154,42 +225,79 @@ int32_t TariffEngine::Reserve(const Row& service, int64_t wanted) {
   if (!account) return 0;
   const int64_t left = account->balance - (account->held - service.held) - wanted;
   if (wanted != service.held && (account->type != kDebit || left >= 0))
-    Db().Prepare("UPDATE transfers SET held = ?2 WHERE request_key = ?1 AND state = 'pending'")
-        .Bind(1, TransferKey(service.id))
+    Db().Prepare(
+            "UPDATE transfers SET held = ?2 WHERE service_id = ?1 AND purpose = 'service'"
+            " AND state = 'pending'")
+        .Bind(1, int64_t(service.id))
         .Bind(2, wanted)
         .Run();
   return BalanceUnits(left);
 }
 
-std::vector<int32_t> TariffEngine::ExpireReservations() {
-  Transaction transaction(Db());
-  Statement& s = Db().Prepare(
-      "SELECT id FROM services WHERE state IN ('created', 'started') AND touched_at <= ?1"
-      " ORDER BY id");
-  s.Bind(1, Now() - Setting("reservation_timeout"));
-  const std::vector<int32_t> expired = Ids(s);
-  for (int32_t id : expired) {
-    Db().Prepare(
-            "UPDATE transfers SET state = 'expired', held = 0"
-            " WHERE request_key = ?1 AND state = 'pending'")
-        .Bind(1, TransferKey(id))
-        .Run();
-    Db().Prepare("UPDATE services SET state = 'expired' WHERE id = ?1").Bind(1, int64_t(id)).Run();
+void TariffEngine::RecordUsage(const Row& service, const Usage& usage) {
+  Db().Prepare(
+          "INSERT INTO usage_records (service_id, account_id, seconds, notes, amount, posted,"
+          " receivable, outcome, recorded_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+      .Bind(1, int64_t(service.id))
+      .Bind(2, service.accountId ? std::optional<int64_t>(*service.accountId) : std::nullopt)
+      .Bind(3, int64_t(std::max(usage.seconds, 0)))
+      .Bind(4, usage.notes)
+      .Bind(5, usage.amount)
+      .Bind(6, usage.posted)
+      .Bind(7, usage.receivable)
+      .Bind(8, std::string_view(usage.outcome))
+      .Bind(9, Now())
+      .Run();
+}
+
+// The service's account pays what it can bear of the amount (a debit account no more than
+// it has beside its other reservations); the receivable of its currency owes the rest.
+TariffEngine::Usage TariffEngine::ChargeExpired(const Row& service, int64_t amount) {
+  Usage usage{service.lastDuration, service.notes, amount, 0, 0, "expired"};
+  if (!service.account) {
+    usage.outcome = "no account";
+    return usage;
   }
-  transaction.Commit();
-  return expired;
+  const Money& money = *service.account;
+  const int64_t free = std::max<int64_t>(money.balance - (money.held - service.held), 0);
+  usage.posted = money.type == kDebit ? std::min(amount, free) : amount;
+  usage.receivable = amount - usage.posted;
+  // The service's own transfer posts the account's part; it is released when there is none.
+  const int32_t revenue = PostService(service, usage.posted, "expired");
+  const int32_t currency = CurrencyOf(*service.accountId);
+  if (usage.receivable != 0)
+    AddTransfer({"receivable:" + std::to_string(service.id), "receivable", service.id,
+                 SystemAccount("receivable", currency), revenue, usage.receivable, true});
+  return usage;
+}
+
+std::vector<int32_t> TariffEngine::ExpireReservations() {
+  return Db().Write([&] {
+    Statement& s = Db().Prepare(
+        "SELECT id FROM services WHERE state IN ('created', 'started') AND touched_at <= ?1"
+        " ORDER BY id");
+    s.Bind(1, Now() - Setting("reservation_timeout"));
+    const std::vector<int32_t> expired = Ids(s);
+    for (int32_t id : expired) {
+      const Row row = *LoadService(id);
+      RecordUsage(row, ChargeExpired(row, Wanted(row, row.notes, row.lastDuration)));
+      Db().Prepare("UPDATE services SET state = 'expired' WHERE id = ?1")
+          .Bind(1, int64_t(id))
+          .Run();
+    }
+    return expired;
+  });
 }
 
 // ---- Requests ----
 
 int32_t TariffEngine::OpenSession(int64_t blankId, const std::string& phone) {
-  Transaction transaction(Db());
-  // The blank opens its session for its local and its destination phones alike: the phone
-  // that names an account is the one that pays.
-  if (AccountOfPhone(phone)) SetSessionPhone(blankId, phone);
-  const int32_t zone = InputZoneOfPhone(phone);
-  transaction.Commit();
-  return zone;
+  return Db().Write([&] {
+    // The blank opens its session for its local and its destination phones alike: the phone
+    // that names an account is the one that pays.
+    if (AccountOfPhone(phone)) SetSessionPhone(blankId, phone);
+    return InputZoneOfPhone(phone);
+  });
 }
 
 int32_t TariffEngine::Authorize(int64_t blankId, bool viewOnly) {
@@ -201,205 +309,212 @@ int32_t TariffEngine::Authorize(int64_t blankId, bool viewOnly) {
 
 TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request) {
   ExpireReservations();
-  Transaction transaction(Db());
-  const std::string key = RequestKey(request);
-  Statement& open = Db().Prepare(
-      "SELECT id FROM services WHERE request_key = ?1 AND state = 'created' AND starts = 0"
-      " AND updates = 0 AND finishes = 0");
-  open.Bind(1, key);
-  const std::optional<int32_t> twin = open.Step() ? OptionalInt(open, 0) : std::nullopt;
-  open.Reset();
-  Outcome outcome;
-  if (twin) {
-    // The same request again: the same service, its reservation as it stands.
-    const Row row = *LoadService(*twin);
-    outcome.serviceId = *twin;
-    outcome.balance = Reserve(row, Wanted(row, row.notes, row.lastDuration));
-    transaction.Commit();
-    return outcome;
-  }
-  std::optional<int32_t> account = AccountOfBlank(request.blankId);
-  if (!account) account = AccountOfPhone(request.phone);
-  Db().Prepare(
-          "INSERT INTO services (request_key, blank_id, account_id, side, kind, channel, phone,"
-          " call_text, start_time, per_minute, notes, touched_at) VALUES (?1, ?2, ?3, ?4, ?5,"
-          " ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
-      .Bind(1, key)
-      .Bind(2, request.blankId)
-      .Bind(3, account ? std::optional<int64_t>(*account) : std::nullopt)
-      .Bind(4, int64_t(request.side))
-      .Bind(5, int64_t(request.kind))
-      .Bind(6, int64_t(request.channel))
-      .Bind(7, request.phone)
-      .Bind(8, request.callText)
-      .Bind(9, request.startTime)
-      .Bind(10, request.side == kCalledSide ? PerMinute(request.phone) : 0)
-      .Bind(11, request.notes)
-      .Bind(12, Now())
-      .Run();
-  outcome.serviceId = int32_t(Db().LastRowId());
-  if (account)
+  return Db().Write([&] {
+    const std::string key = ModuleService(request);
+    Statement& named = Db().Prepare("SELECT id FROM services WHERE module_service = ?1");
+    named.Bind(1, key);
+    const std::optional<int32_t> twin = named.Step() ? OptionalInt(named, 0) : std::nullopt;
+    named.Reset();
+    // The same request again: the same service and the answer it got.
+    if (twin) return AnswerGiven(*twin, 30, kOnce).value_or(Outcome{kServiceState, 0, *twin});
+    std::optional<int32_t> account = AccountOfBlank(request.blankId);
+    if (!account) account = AccountOfPhone(request.phone);
     Db().Prepare(
-            "INSERT INTO transfers (request_key, debit_account, credit_account) VALUES (?1, ?2,"
-            " ?3)")
-        .Bind(1, TransferKey(outcome.serviceId))
-        .Bind(2, int64_t(*account))
-        .Bind(3, int64_t(kRevenueAccount))
+            "INSERT INTO services (request_key, module_service, blank_id, account_id, side, kind,"
+            " channel, phone, call_text, start_time, per_minute, notes, touched_at) VALUES (?1,"
+            " ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
+        .Bind(1, key)
+        .Bind(2, request.blankId)
+        .Bind(3, account ? std::optional<int64_t>(*account) : std::nullopt)
+        .Bind(4, int64_t(request.side))
+        .Bind(5, int64_t(request.kind))
+        .Bind(6, int64_t(request.channel))
+        .Bind(7, request.phone)
+        .Bind(8, request.callText)
+        .Bind(9, request.startTime)
+        .Bind(10, request.side == kCalledSide ? PerMinute(request.phone) : 0)
+        .Bind(11, request.notes)
+        .Bind(12, Now())
         .Run();
-  const Row row = *LoadService(outcome.serviceId);
-  outcome.balance = Reserve(row, Wanted(row, request.notes, 0));
-  transaction.Commit();
-  return outcome;
+    Outcome outcome;
+    outcome.serviceId = int32_t(Db().LastRowId());
+    if (account)
+      AddTransfer({TransferKey(outcome.serviceId), "service", outcome.serviceId, *account,
+                   SystemAccount("revenue", CurrencyOf(*account)), 0, false});
+    const Row row = *LoadService(outcome.serviceId);
+    outcome.balance = Reserve(row, Wanted(row, request.notes, 0));
+    RememberAnswer(outcome.serviceId, 30, kOnce, outcome);
+    return outcome;
+  });
 }
 
 TariffEngine::Outcome TariffEngine::StartService(int32_t serviceId, const std::string& notes) {
-  Transaction transaction(Db());
-  const std::optional<Row> row = LoadService(serviceId);
-  Outcome outcome;
-  if (!row) {
-    Stray(40, serviceId);
-    outcome.error = kNoService;
-  } else {
+  return Db().Write([&] {
+    const std::optional<Row> row = LoadService(serviceId);
+    Outcome outcome;
+    if (!row) {
+      Stray(40, serviceId);
+      outcome.error = kNoService;
+      return outcome;
+    }
     CountRequest(serviceId, "starts");
+    if (const std::optional<Outcome> given = AnswerGiven(serviceId, 40, kOnce)) return *given;
     if (row->state != ServiceState::Created) {
       outcome.error = kServiceState;
-    } else {
-      Db().Prepare(
-              "UPDATE services SET state = 'started', notes = ?2, touched_at = ?3 WHERE id = ?1")
-          .Bind(1, int64_t(serviceId))
-          .Bind(2, notes)
-          .Bind(3, Now())
-          .Run();
-      outcome.balance = Reserve(*row, Wanted(*row, notes, row->lastDuration));
+      return outcome;
     }
-  }
-  transaction.Commit();
-  return outcome;
+    Db().Prepare(
+            "UPDATE services SET state = 'started', notes = ?2, touched_at = ?3 WHERE id = ?1")
+        .Bind(1, int64_t(serviceId))
+        .Bind(2, notes)
+        .Bind(3, Now())
+        .Run();
+    outcome.balance = Reserve(*row, Wanted(*row, notes, row->lastDuration));
+    RememberAnswer(serviceId, 40, kOnce, outcome);
+    return outcome;
+  });
 }
 
 TariffEngine::Outcome TariffEngine::UpdateService(int32_t serviceId, int32_t duration,
                                                   double requestTime, bool final,
                                                   const std::string& notes) {
-  Transaction transaction(Db());
-  const std::optional<Row> row = LoadService(serviceId);
-  Outcome outcome;
-  if (!row) {
-    Stray(50, serviceId);
-    outcome.error = kNoService;
-    transaction.Commit();
-    return outcome;
-  }
-  if (row->state != ServiceState::Started) {
+  return Db().Write([&] {
+    const std::optional<Row> row = LoadService(serviceId);
+    Outcome outcome;
+    if (!row) {
+      Stray(50, serviceId);
+      outcome.error = kNoService;
+      return outcome;
+    }
     CountRequest(serviceId, "updates");
-    outcome.error = kServiceState;
-    transaction.Commit();
+    const std::string request = UpdateKey(requestTime, duration, final);
+    if (const std::optional<Outcome> given = AnswerGiven(serviceId, 50, request)) return *given;
+    if (row->state != ServiceState::Started) {
+      outcome.error = kServiceState;
+      return outcome;
+    }
+    // An update older than the one taken last (by its time, then its duration, then final
+    // after not final) came late: the newer one stands.
+    const auto given = std::tuple(requestTime, duration, final);
+    const auto taken = std::tuple(row->lastRequestTime, row->lastDuration, row->lastFinal);
+    if (given < taken) {
+      outcome.balance = Reserve(*row, Wanted(*row, row->notes, row->lastDuration));
+    } else {
+      Db().Prepare(
+              "UPDATE services SET notes = ?2, last_duration = ?3, last_final = ?4,"
+              " last_request_time = ?5, touched_at = ?6 WHERE id = ?1")
+          .Bind(1, int64_t(serviceId))
+          .Bind(2, notes)
+          .Bind(3, int64_t(duration))
+          .Bind(4, int64_t(final))
+          .Bind(5, requestTime)
+          .Bind(6, Now())
+          .Run();
+      outcome.balance = Reserve(*row, Wanted(*row, notes, duration));
+    }
+    RememberAnswer(serviceId, 50, request, outcome);
     return outcome;
-  }
-  // The update taken last delivered again changes nothing; one older than it (by its time,
-  // then its duration, then final after not final) came late: the newer one stands.
-  const auto given = std::tuple(requestTime, duration, final);
-  const auto taken = std::tuple(row->lastRequestTime, row->lastDuration, row->lastFinal);
-  const bool repeated = given == taken && notes == row->notes;
-  const bool stale = given < taken;
-  if (repeated || stale) {
-    CountRequest(serviceId, "updates");
-    outcome.balance = Reserve(*row, Wanted(*row, row->notes, row->lastDuration));
-  } else {
-    Db().Prepare(
-            "UPDATE services SET notes = ?2, last_duration = ?3, last_final = ?4,"
-            " last_request_time = ?5, touched_at = ?6, updates = updates + 1 WHERE id = ?1")
-        .Bind(1, int64_t(serviceId))
-        .Bind(2, notes)
-        .Bind(3, int64_t(duration))
-        .Bind(4, int64_t(final))
-        .Bind(5, requestTime)
-        .Bind(6, Now())
-        .Run();
-    outcome.balance = Reserve(*row, Wanted(*row, notes, duration));
-  }
-  transaction.Commit();
-  return outcome;
+  });
 }
 
 TariffEngine::Outcome TariffEngine::FinishService(int32_t serviceId, int32_t duration, double time,
                                                   int32_t reason, const std::string& notes) {
-  Transaction transaction(Db());
-  const std::optional<Row> row = LoadService(serviceId);
-  Outcome outcome;
-  if (!row) {
-    Stray(60, serviceId);
-    outcome.error = kNoService;
-    transaction.Commit();
-    return outcome;
-  }
-  CountRequest(serviceId, "finishes");
-  if (row->state == ServiceState::Finished || row->state == ServiceState::Expired) {
-    outcome.error = kServiceState;
-    transaction.Commit();
-    return outcome;
-  }
-  const bool abnormal = reason >= kAbnormalReason;
-  int64_t used = abnormal ? 0 : Wanted(*row, notes, duration);
-  const std::optional<Money>& account = row->account;
-  if (account) {
-    const int64_t left = account->balance - (account->held - row->held) - used;
-    outcome.balance = BalanceUnits(left);
-    if (account->type == kDebit && left < 0) {
-      // Not posted, and the service stays open with its reservation: the module sends the
-      // same finish again, which posts once the account can bear it (or the reservation
-      // expires).
-      outcome.error = kInsufficientFunds;
-      transaction.Commit();
+  return Db().Write([&] {
+    const std::optional<Row> row = LoadService(serviceId);
+    Outcome outcome;
+    if (!row) {
+      Stray(60, serviceId);
+      outcome.error = kNoService;
       return outcome;
-    } else {
-      ResolveTransfer(serviceId, abnormal ? "voided" : "posted", used);
-      if (used != 0) {
-        Statement& transfer = Db().Prepare("SELECT id FROM transfers WHERE request_key = ?1");
-        transfer.Bind(1, TransferKey(serviceId)).Step();
-        const int64_t transferId = transfer.Int(0);
-        transfer.Reset();
-        Post(transferId, *row->accountId, kRevenueAccount, used);
-        Db().Prepare(
-                "UPDATE accounts SET last_service_kind = ?2, last_service_time = ?3,"
-                " last_payment = ?4, last_payment_currency = currency_id WHERE id = ?1")
-            .Bind(1, int64_t(*row->accountId))
-            .Bind(2, int64_t(row->kind))
-            .Bind(3, time)
-            .Bind(4, used)
-            .Run();
-      }
     }
-  }
+    CountRequest(serviceId, "finishes");
+    if (const std::optional<Outcome> given = AnswerGiven(serviceId, 60, kOnce)) return *given;
+    if (row->state == ServiceState::Finished || row->state == ServiceState::Expired) {
+      outcome.error = kServiceState;
+      return outcome;
+    }
+    const bool abnormal = reason >= kAbnormalReason;
+    const int64_t used = abnormal ? 0 : Wanted(*row, notes, duration);
+    if (row->account) {
+      const Money& money = *row->account;
+      const int64_t left = money.balance - (money.held - row->held) - used;
+      outcome.balance = BalanceUnits(left);
+      if (money.type == kDebit && left < 0) {
+        // Not posted, and the service stays open with its reservation and what it used: the
+        // module sends the same finish again, which posts once the account can bear it; a
+        // reservation that expires first charges it then.
+        Db().Prepare(
+                "UPDATE services SET notes = ?2, last_duration = ?3, touched_at = ?4 WHERE id = ?1")
+            .Bind(1, int64_t(serviceId))
+            .Bind(2, notes)
+            .Bind(3, int64_t(duration))
+            .Bind(4, Now())
+            .Run();
+        outcome.error = kInsufficientFunds;
+        return outcome;
+      }
+      PostService(*row, used, abnormal ? "voided" : "posted");
+      if (used != 0) NoteLastPayment(*row, used, time);
+    }
+    const char* result = abnormal ? "voided" : row->account ? "posted" : "no account";
+    RecordUsage(*row, {duration, notes, used, row->account ? used : 0, 0, result});
+    Db().Prepare(
+            "UPDATE services SET state = 'finished', notes = ?2, last_duration = ?3,"
+            " finish_reason = ?4, charged = ?5, touched_at = ?6 WHERE id = ?1")
+        .Bind(1, int64_t(serviceId))
+        .Bind(2, notes)
+        .Bind(3, int64_t(duration))
+        .Bind(4, int64_t(reason))
+        .Bind(5, used)
+        .Bind(6, Now())
+        .Run();
+    RememberAnswer(serviceId, 60, kOnce, outcome);
+    return outcome;
+  });
+}
+
+// Resolves the service's transfer: what was used is posted, even past what the reservation
+// held (the talk is charged for the seconds it took), and the rest released; with nothing
+// used it ends as unused (voided, expired). The revenue account it credits.
+int32_t TariffEngine::PostService(const Row& row, int64_t used, const char* unused) {
+  ResolveTransfer(row.id, used != 0 ? "posted" : unused, used);
+  Statement& transfer = Db().Prepare(
+      "SELECT id, credit_account FROM transfers WHERE service_id = ?1 AND purpose = 'service'");
+  transfer.Bind(1, int64_t(row.id)).Step();
+  const int64_t transferId = transfer.Int(0);
+  const int32_t revenue = int32_t(transfer.Int(1));
+  transfer.Reset();
+  if (used != 0) Post(transferId, *row.accountId, revenue, used);
+  return revenue;
+}
+
+void TariffEngine::NoteLastPayment(const Row& row, int64_t used, double time) {
   Db().Prepare(
-          "UPDATE services SET state = 'finished', notes = ?2, last_duration = ?3,"
-          " finish_reason = ?4, charged = ?5, touched_at = ?6 WHERE id = ?1")
-      .Bind(1, int64_t(serviceId))
-      .Bind(2, notes)
-      .Bind(3, int64_t(duration))
-      .Bind(4, int64_t(reason))
-      .Bind(5, used)
-      .Bind(6, Now())
+          "UPDATE accounts SET last_service_kind = ?2, last_service_time = ?3,"
+          " last_payment = ?4, last_payment_currency = currency_id WHERE id = ?1")
+      .Bind(1, int64_t(*row.accountId))
+      .Bind(2, int64_t(row.kind))
+      .Bind(3, time)
+      .Bind(4, used)
       .Run();
-  transaction.Commit();
-  return outcome;
 }
 
 int64_t TariffEngine::RegisterRefusal(int32_t blankNumber, int32_t kind, double time,
                                       const std::string& phone, const std::string& text) {
-  Transaction transaction(Db());
-  const int64_t amount = PriceOf(text);
-  Db().Prepare(
-          "INSERT INTO refusals (blank_number, kind, time, phone, text, amount) VALUES (?1, ?2,"
-          " ?3, ?4, ?5, ?6)")
-      .Bind(1, int64_t(blankNumber))
-      .Bind(2, int64_t(kind))
-      .Bind(3, time)
-      .Bind(4, phone)
-      .Bind(5, text)
-      .Bind(6, amount)
-      .Run();
-  transaction.Commit();
-  return amount;
+  return Db().Write([&] {
+    const int64_t amount = PriceOf(text);
+    Db().Prepare(
+            "INSERT INTO refusals (blank_number, kind, time, phone, text, amount) VALUES (?1, ?2,"
+            " ?3, ?4, ?5, ?6)")
+        .Bind(1, int64_t(blankNumber))
+        .Bind(2, int64_t(kind))
+        .Bind(3, time)
+        .Bind(4, phone)
+        .Bind(5, text)
+        .Bind(6, amount)
+        .Run();
+    return amount;
+  });
 }
 
 std::optional<int32_t> TariffEngine::TalkLimit(int64_t blankId, std::string_view phone) {

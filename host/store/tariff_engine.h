@@ -48,8 +48,9 @@ class TariffEngine {
   // The side of a service (request 30): the called side's service is priced for the talk at
   // its number's zone rate; the calling side's reports the same talk and prices only marks.
   static constexpr int32_t kCalledSide = 0, kCallingSide = 2;
-  // The system's own accounts.
-  static constexpr int32_t kFundingAccount = -1, kRevenueAccount = -2;
+  // The system's own accounts of currency 0; each other currency gets its own when a
+  // transfer first needs them.
+  static constexpr int32_t kFundingAccount = -1, kRevenueAccount = -2, kReceivableAccount = -3;
 
   struct LastService {
     bool known = false;
@@ -112,6 +113,23 @@ class TariffEngine {
     int starts = 0, updates = 0, finishes = 0;
   };
 
+  // What an ended service used and cost, and where the cost went: posted to its account, to
+  // the receivable, or nowhere (outcome "voided": an abnormal finish; "no account").
+  struct Usage {
+    int32_t seconds = 0;
+    std::string notes;
+    int64_t amount = 0, posted = 0, receivable = 0;
+    const char* outcome = "posted";  // "posted", "expired", "voided", "no account"
+  };
+  struct UsageRecord {
+    int32_t serviceId = 0;
+    std::optional<int32_t> accountId;
+    int32_t seconds = 0;
+    std::string notes;
+    int64_t amount = 0, posted = 0, receivable = 0;
+    std::string outcome;
+  };
+
   struct Posting {
     int64_t transferId = 0;
     int32_t accountId = 0;
@@ -154,7 +172,8 @@ class TariffEngine {
 
   // Filling the directories.
   void AddAccount(int32_t id, const Account& account);
-  // Posts the difference to the balance as a transfer from or to the funding account.
+  // Posts the difference to the balance as a transfer from or to the funding account of the
+  // account's currency.
   void SetBalance(int32_t id, int64_t balance);
   void AddCurrency(const Entry& entry);
   void AddInputZone(const Entry& entry);
@@ -197,6 +216,9 @@ class TariffEngine {
   int64_t PriceOf(std::string_view notes);
 
   std::map<int32_t, Service> Services();
+  // The services of one blank, by id.
+  std::map<int32_t, Service> ServicesOfBlank(int64_t blankId);
+  std::vector<UsageRecord> UsageRecords();
   std::optional<Service> FindService(int32_t id);
   // Ids of the created services that were not finished exactly once.
   std::vector<int32_t> NotFinishedOnce();
@@ -239,7 +261,30 @@ class TariffEngine {
     int32_t type = kDebit;
     int64_t balance = 0, held = 0;
   };
+  // A transfer as the engine writes it: posted at once (its postings with it) when posted is
+  // not 0 or resolved is set, pending otherwise.
+  struct NewTransfer {
+    std::string key;
+    const char* purpose = "funding";
+    std::optional<int32_t> serviceId;
+    int32_t from = 0, to = 0;
+    int64_t posted = 0;
+    bool resolved = false;
+  };
   std::optional<Money> MoneyOf(int32_t accountId);
+  int64_t AddTransfer(const NewTransfer& transfer);
+  // The system's account of the role ("funding", "revenue", "receivable") for the currency,
+  // made when it has none yet.
+  int32_t SystemAccount(const char* role, int32_t currencyId);
+  int32_t CurrencyOf(int32_t accountId);
+  std::optional<Outcome> AnswerGiven(int32_t serviceId, int32_t code, std::string_view request);
+  void RememberAnswer(int32_t serviceId, int32_t code, std::string_view request,
+                      const Outcome& outcome);
+  void RecordUsage(const Row& service, const Usage& usage);
+  Usage ChargeExpired(const Row& service, int64_t amount);
+  int32_t PostService(const Row& row, int64_t used, const char* unused);
+  void NoteLastPayment(const Row& row, int64_t used, double time);
+  std::map<int32_t, Service> ReadServices(Statement& s);
   std::optional<Row> LoadService(int32_t id);
   void CountRequest(int32_t id, const char* counter);
   void Stray(int32_t code, int32_t id);

@@ -9,7 +9,8 @@
 
 namespace {
 // The statuses a stored text carries (its field 99.-1), as the module writes them.
-constexpr int32_t kStoredPostponed = 1, kStoredArchived = 5, kStoredAnnulled = 6;
+constexpr int32_t kStoredPostponed = 1, kStoredArchived = BlankStore::kArchived,
+                  kStoredAnnulled = BlankStore::kAnnulled;
 
 bool Told(const ExchangeModel::BlankRecord* record, const char* operation) {
   return record && std::find(record->operations.begin(), record->operations.end(), operation) !=
@@ -68,13 +69,11 @@ OrderRow StoreOrderBook::RowOf(const BlankStore::Blank& blank) const {
 std::optional<OrderRow> StoreOrderBook::CreateOrder(double now, const std::string& payingPhone,
                                                     const std::string& storedText) {
   try {
-    Database& db = FModel.store.Db();
-    const int32_t orderNo = FModel.store.NextOrderNo(1);
-    const int64_t above = int64_t(kFirstRecord) + 1;
-    tPTHandle handle =
-        tPTHandle(std::max(db.QueryInt("SELECT max(record_handle) + 1 FROM blanks", above), above));
-    while (FModel.FindBlank(handle)) ++handle;
-    const int64_t blankId = (kDatabase << 32) | uint32_t(orderNo);
+    const BlankStore::DrawnOrder drawn =
+        FModel.store.DrawOrder(1, int64_t(kFirstRecord) + 1, kDatabase, FPaymentType, now);
+    const tPTHandle handle = tPTHandle(drawn.recordHandle);
+    const int32_t orderNo = drawn.orderNo;
+    const int64_t blankId = drawn.blankId;
     FModel.store.Created(handle, blankId, FPaymentType, storedText, orderNo, now);
     TariffEngine& engine = FModel.tariff.Engine();
     if (engine.AccountOfPhone(payingPhone)) engine.SetSessionPhone(blankId, payingPhone);
@@ -103,8 +102,7 @@ std::string StoreOrderBook::StoredData(tPTHandle record) const {
 std::vector<OrderRow> StoreOrderBook::OpenOrders() const {
   std::vector<OrderRow> rows;
   try {
-    for (const BlankStore::Blank& blank : FModel.store.All()) {
-      if (blank.paymentType != FPaymentType) continue;
+    for (const BlankStore::Blank& blank : FModel.store.OpenOrders(FPaymentType)) {
       OrderRow row = RowOf(blank);
       if (!IsClosed(row.status)) rows.push_back(std::move(row));
     }
@@ -131,8 +129,7 @@ std::vector<ChargeRow> StoreOrderBook::Charges(tPTHandle record) const {
   const std::optional<OrderRow> order = Order(record);
   if (!order) return rows;
   try {
-    for (const auto& [id, service] : FModel.tariff.Engine().Services()) {
-      if (service.blankId != order->blankId) continue;
+    for (const auto& [id, service] : FModel.tariff.Engine().ServicesOfBlank(order->blankId)) {
       ChargeRow row;
       row.serviceId = id;
       row.callingSide = service.side == 2;

@@ -306,6 +306,9 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   int32_t FCalledCloseReason = 0;
   tPartyCharge FCharged[2];  // party A, party B
   bool FOpening[2] = {false, false};  // request 30 of the party's service is on its way
+  // The start time the party's last service was created with: the host tells services of one
+  // blank and side apart by their start time, so a later one starts at least a second later.
+  TDateTime FLastServiceStart[2] = {0, 0};
   std::vector<tFinish> FPendingFinishes;
   int32_t FFinishesInFlight = 0;
   int32_t FTicksToFinishRetry = 0;

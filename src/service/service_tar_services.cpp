@@ -15,6 +15,7 @@
 #include "support/format.h"
 #include "support/program_log.h"
 #include "tariff/blank_tar_service.h"
+#include "tariff/tariff_request.h"
 
 namespace {
 constexpr int32_t kAbnormal = 501;
@@ -36,9 +37,13 @@ bool IsOpenedOnly(const tBlankTarService* service) {
 tBlankTarService* tServiceExMTF::CreateTarService(const std::string& callText,
                                                   const std::string& phone, bool callingSide,
                                                   int32_t channel) {
+  TDateTime& lastStart = FLastServiceStart[callingSide ? 0 : 1];
+  TDateTime start = CutToSecond(Now());
+  if (lastStart != 0 && start <= lastStart) start = CutToSecond(lastStart + 1.5 / 86400.0);
   auto service = std::make_unique<tBlankTarService>(
-      *this, channel, callingSide ? GetServNotes() : PartyNotes('B'), callText, phone, Now(),
+      *this, channel, callingSide ? GetServNotes() : PartyNotes('B'), callText, phone, start,
       FTarServiceKind, callingSide ? kCallingSide : kCalledSide);
+  lastStart = start;
   if (service->GetState() != tTarServiceState::NotCreated) return service.release();
   FLastError = SessionErrorText();
   return nullptr;

@@ -159,7 +159,7 @@ TEST(BlankStoreTest, TheStoreReadsTheOrderAndStatusOfEachTextItKeeps) {
   };
   int saves = 0;
   for (const auto& c : cases) {
-    ASSERT_TRUE(store.Saved(kRecord, c.text)) << c.text;
+    ASSERT_TRUE(store.Saved(kRecord, kBlankId, c.text)) << c.text;
     blank = *store.Find(kRecord);
     EXPECT_EQ(blank.storedText, c.text);
     EXPECT_EQ(blank.orderNo, c.orderNo) << c.text;
@@ -167,18 +167,55 @@ TEST(BlankStoreTest, TheStoreReadsTheOrderAndStatusOfEachTextItKeeps) {
     EXPECT_EQ(blank.orderTime, c.orderTime) << c.text;
     EXPECT_EQ(blank.saves, ++saves);
   }
-  EXPECT_FALSE(store.Saved(kRecord + 1, "1=5\r\n")) << "no record, nothing kept";
+  EXPECT_FALSE(store.Saved(kRecord + 1, kBlankId, "1=5\r\n")) << "no record, nothing kept";
   EXPECT_EQ(store.All().size(), 1u);
 }
 
-TEST(BlankStoreTest, TheNextOrderNumberIsOneNoBlankHasOrAnErrorWhenNoneIsLeft) {
+TEST(BlankStoreTest, EachDrawnOrderHasANumberAndARecordOfItsOwnOrAnErrorWhenNoneIsLeft) {
   BlankStore store(Database::Open());
-  EXPECT_EQ(store.NextOrderNo(100), 100) << "an empty store";
-  store.Created(kRecord, kBlankId, 13, "", 1111, 45000.25);
-  EXPECT_EQ(store.NextOrderNo(100), 1112);
-  EXPECT_EQ(store.NextOrderNo(5000), 5000) << "every number below the first is taken or not";
-  store.Created(kRecord + 1, kBlankId + 1, 13, "", 2147483647, 45000.25);
-  EXPECT_THROW(store.NextOrderNo(100), DatabaseError);
+  const BlankStore::DrawnOrder first = store.DrawOrder(100, 0x5001, 2, 13, 45000.5);
+  EXPECT_EQ(first.orderNo, 100) << "an empty store";
+  EXPECT_EQ(first.recordHandle, 0x5001);
+  EXPECT_EQ(first.blankId, (int64_t(2) << 32) | 100);
+  EXPECT_FALSE(store.Find(0x5001)->created) << "a drawn record waits for its blank";
+  EXPECT_TRUE(store.OpenOrders(13).empty()) << "and is no order of the queue yet";
+
+  store.Created(kRecord, kBlankId, 13, "1=1111\r\n", 1111, 45000.25);
+  const BlankStore::DrawnOrder next = store.DrawOrder(100, 0x5001, 2, 13, 45000.5);
+  EXPECT_EQ(next.orderNo, 1112);
+  EXPECT_EQ(next.recordHandle, int64_t(kRecord) + 1);
+  EXPECT_EQ(store.DrawOrder(5000, 0x5001, 2, 13, 0).orderNo, 5000)
+      << "a first number above the taken ones";
+
+  // The module's blank takes its drawn record, with the number and time drawn for it.
+  store.Created(next.recordHandle, next.blankId, 13, "ServNotes=X\r\n", -1, 0);
+  const BlankStore::Blank taken = *store.Find(next.recordHandle);
+  EXPECT_TRUE(taken.created);
+  EXPECT_EQ(taken.orderNo, 1112);
+  EXPECT_EQ(taken.orderTime, 45000.5);
+
+  store.Created(kRecord + 100, kBlankId + 100, 13, "", 2147483647, 45000.25);
+  EXPECT_THROW(store.DrawOrder(100, 0x5001, 2, 13, 0), DatabaseError);
+}
+
+TEST(BlankStoreTest, ARecordHoldsItsOrderForGood) {
+  BlankStore store(Database::Open());
+  store.Created(kRecord, kBlankId, 13, "1=1111\r\nServNotes=X\r\n", 1111, 45000.25);
+  ASSERT_TRUE(store.Saved(kRecord, kBlankId, "1=1111\r\nServNotes=XX\r\n"));
+
+  // Another blank's creation or save in the record is refused and changes nothing.
+  EXPECT_THROW(store.Created(kRecord, kBlankId + 1, 13, "1=2222\r\n", 2222, 45000.5),
+               DatabaseError);
+  EXPECT_FALSE(store.Saved(kRecord, kBlankId + 1, "1=2222\r\n"));
+  // The same blank created again from its stored text (the order opened) keeps the record.
+  store.Created(kRecord, kBlankId, 13, "1=1111\r\nServNotes=XX\r\n", 1111, 45000.25);
+  const BlankStore::Blank kept = *store.Find(kRecord);
+  EXPECT_EQ(kept.storedText, "1=1111\r\nServNotes=XX\r\n");
+  EXPECT_EQ(kept.saves, 1);
+  // An order number is drawn once, also by a record the host names itself.
+  EXPECT_THROW(store.Created(kRecord + 1, kBlankId + 1, 13, "1=1111\r\n", 1111, 45000.5),
+               DatabaseError);
+  EXPECT_EQ(store.All().size(), 1u);
 }
 
 TEST(BlankStoreTest, TheModulesCreationAndSavesReachTheStoreOfTheHostsFile) {
@@ -236,7 +273,7 @@ TEST(BlankStoreTest, KilledBetweenTwoSavesTheStoreKeepsTheLastSavedText) {
     try {
       BlankStore store(Database::Open(file.Path()));
       for (uint32_t n = 1;; ++n)
-        if (!store.Saved(kRecord, SavedText(n)) || write(reports[1], &n, sizeof n) != sizeof n)
+        if (!store.Saved(kRecord, kBlankId, SavedText(n)) || write(reports[1], &n, sizeof n) != sizeof n)
           _exit(3);
     } catch (...) {
       _exit(2);

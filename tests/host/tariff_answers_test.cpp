@@ -97,10 +97,13 @@ class TariffAnswersTest : public ::testing::Test {
     return r;
   }
 
+  int FCreated = 0;
   int32_t Create(const std::string& notes, int64_t blankId = kBlank) {
     Record r(kTarCreateService, blankId);
     r.Set("side", 0);
     r.Set("kind", 12);
+    // Each a service of its own: the module's services of one side start a second apart.
+    r.View().SetDouble("startTime", 45000.5 + ++FCreated / 86400.0);
     r.SetText("phone", "4959999999");
     r.SetText("notes", notes);
     r.Set("channel", 4);
@@ -336,9 +339,11 @@ TEST_F(TariffAnswersTest, FinishingChargesTheReportedMarksToTheBlanksAccount) {
   EXPECT_EQ(account.lastService.currencyId, 810);
   EXPECT_EQ(engine.NotFinishedOnce(), std::vector<int32_t>{});
 
-  // A second finish is refused, charges nothing and shows in the services' requests.
+  // A second finish gets the first one's answer, charges nothing and shows in the services'
+  // requests.
   Record again = ServiceRequest(kTarFinishService, id, "X,Y,X,Z", 70);
-  EXPECT_EQ(again.Error(), TariffEngine::kServiceState);
+  EXPECT_EQ(again.Status(), 0);
+  EXPECT_EQ(again.Int("result1"), 100);
   EXPECT_EQ(engine.Balance(1), 1234500 - 225000);
   EXPECT_EQ(Service(id).starts, 1);
   EXPECT_EQ(Service(id).updates, 1);
@@ -374,11 +379,12 @@ TEST_F(TariffAnswersTest, ServiceRequestsOutOfTurnAreRefusedAndCounted) {
   const int32_t created = Create("");
   const int32_t started = Create("Y");  // another request: another service
   ServiceRequest(kTarStartService, started);
+  // A start delivered again gets the first one's answer.
+  EXPECT_EQ(ServiceRequest(kTarStartService, started).Status(), 0);
   struct {
     int32_t code, id, error;
   } cases[] = {
       {kTarUpdateService, created, TariffEngine::kServiceState},  // not started
-      {kTarStartService, started, TariffEngine::kServiceState},   // started twice
       {kTarStartService, 999, TariffEngine::kNoService},
       {kTarUpdateService, 999, TariffEngine::kNoService},
       {kTarFinishService, 999, TariffEngine::kNoService},

@@ -30,11 +30,13 @@ struct Books {
     engine.SetSessionPhone(kBlank, "111");
   }
 
+  // A creation of a new service of the module: each starts a second after the one before,
+  // as the module's services of one side do.
   TariffEngine::ServiceRequest Request(int64_t blankId = kBlank, std::string notes = "X") {
     TariffEngine::ServiceRequest request;
     request.blankId = blankId;
     request.kind = 12;
-    request.startTime = 45000.5;
+    request.startTime = 45000.5 + ++created / 86400.0;
     request.phone = kCalled;
     request.notes = std::move(notes);
     return request;
@@ -66,6 +68,7 @@ struct Books {
   }
 
   int64_t now = 1'700'000'000;
+  int created = 0;
   TariffEngine engine;
 };
 
@@ -98,8 +101,9 @@ TEST_F(TariffLedgerTest, RequestsDeliveredTwiceOrOutOfOrderLeaveTheLedgerOfOneCl
     Books fresh;
     TariffEngine& e = fresh.engine;
     int32_t id = 0;
+    const TariffEngine::ServiceRequest request = fresh.Request();
     for (int i = 0; i < d.createTimes; ++i) {
-      const TariffEngine::Outcome created = e.CreateService(fresh.Request());
+      const TariffEngine::Outcome created = e.CreateService(request);
       EXPECT_TRUE(id == 0 || created.serviceId == id) << "the same request, the same service";
       id = created.serviceId;
     }
@@ -192,7 +196,9 @@ TEST_F(TariffLedgerTest, ADebitAccountNeverGoesNegative) {
   ExpectBalancedPostings();
 }
 
-TEST_F(TariffLedgerTest, AnUnfinishedServiceIsListedOpenAndVoidedAfterItsTimeout) {
+// An unfinished service is charged what its requests reported once its reservation times
+// out: its account pays what it can, the receivable owes the rest, and a usage record says so.
+TEST_F(TariffLedgerTest, AnUnfinishedServiceIsListedOpenAndChargedWhatItReportedAfterItsTimeout) {
   engine.SetReservationTimeout(3600);
   const int32_t lost = engine.CreateService(Request()).serviceId;
   engine.StartService(lost, "X");
@@ -212,11 +218,33 @@ TEST_F(TariffLedgerTest, AnUnfinishedServiceIsListedOpenAndVoidedAfterItsTimeout
   EXPECT_EQ(engine.OpenServices(), std::vector<int32_t>{});
   EXPECT_EQ(engine.ExpiredServices(), std::vector<int32_t>{lost});
   EXPECT_EQ(engine.Held(1), 0);
-  EXPECT_EQ(engine.Balance(1), 500 * kUnit);
+  // X and the update's started minute of talk.
+  EXPECT_EQ(engine.Balance(1), 500 * kUnit - 32 * kUnit);
 
-  // The finish that comes after all is refused and charges nothing.
+  // The finish that comes after all is refused and charges nothing more.
   EXPECT_EQ(engine.FinishService(lost, 30, 2, 0, "X").error, TariffEngine::kServiceState);
-  EXPECT_EQ(engine.Balance(1), 500 * kUnit);
+  EXPECT_EQ(engine.Balance(1), 500 * kUnit - 32 * kUnit);
+
+  // A debit account that cannot bear it all pays what it has; the receivable owes the rest.
+  const int32_t costly = engine.CreateService(Request(kBlank, "")).serviceId;
+  engine.StartService(costly, "");
+  engine.UpdateService(costly, 300 * 60, 1, false, "Y");  // 600.00 of talk, 40.00 of Y
+  now += 3600;
+  EXPECT_EQ(engine.ExpireReservations(), std::vector<int32_t>{costly});
+  EXPECT_EQ(engine.Balance(1), 0);
+  EXPECT_EQ(engine.Balance(TariffEngine::kReceivableAccount), -(640 - 468) * kUnit)
+      << "the receivable pays the revenue what the customer owes";
+  const std::vector<TariffEngine::UsageRecord> usage = engine.UsageRecords();
+  ASSERT_EQ(usage.size(), 3u);
+  EXPECT_EQ(usage[0].outcome, "expired");
+  EXPECT_EQ(usage[0].posted, 32 * kUnit);
+  EXPECT_EQ(usage[1].outcome, "posted");
+  EXPECT_EQ(usage[2].outcome, "expired");
+  EXPECT_EQ(usage[2].seconds, 300 * 60);
+  EXPECT_EQ(usage[2].amount, 640 * kUnit);
+  EXPECT_EQ(usage[2].posted, 468 * kUnit);
+  EXPECT_EQ(usage[2].receivable, (640 - 468) * kUnit);
+  ExpectBalancedPostings();
 
   // A new service expires what has waited too long on its own (the default: one day).
   TariffEngine other;

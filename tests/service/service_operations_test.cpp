@@ -11,6 +11,7 @@
 #include "proxies/rmt_dial_address_list.h"
 #include "service/service_blank.h"
 #include "service_fixture.h"
+#include "support/clock.h"
 #include "tariff/blank_tar_service.h"
 #include "store/tariff_engine.h"
 
@@ -176,6 +177,9 @@ TEST_F(ServiceOperationsTest, EveryWayAnOrderEndsFinishesEachServiceOnce) {
   for (End end : {End::Archive, End::Annul, End::Destroy, End::Finalize,
                   End::DestroyInsideACallOut}) {
     SCOPED_TRACE(int(end));
+    // Each way is the order opened again a minute later: the host tells a side's services of
+    // one blank apart by the second they start in.
+    ScopedClock clock(45000.5 + int(end) / 1440.0);
     const size_t servicesBefore = tariff().Services().size();
     tariff().SetBalance(1, 100 * kUnit);
     tariff().SetSessionPhone(kBlankId, "111");  // the account that pays for the order

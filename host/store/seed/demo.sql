@@ -12,10 +12,19 @@ INSERT INTO prices (mark, amount) VALUES ('X', 300000);
 
 INSERT INTO accounts (id, currency_id, type, full_access) VALUES (1, 810, 0, 1);
 INSERT INTO account_phones (account_id, phone) VALUES (1, '111');
--- The account's credit: a transfer from the funding account, posted.
-INSERT INTO transfers (request_key, debit_account, credit_account, posted, state)
-  VALUES ('seed:demo:1', -1, 1, 5000000, 'posted');
-INSERT INTO postings (transfer_id, account_id, amount)
-  SELECT id, -1, -5000000 FROM transfers WHERE request_key = 'seed:demo:1';
-INSERT INTO postings (transfer_id, account_id, amount)
-  SELECT id, 1, 5000000 FROM transfers WHERE request_key = 'seed:demo:1';
+-- The system's accounts of the rouble, and the account's credit: a transfer from the funding
+-- account, posted.
+INSERT INTO accounts (id, role, currency_id, type)
+  SELECT min(id) - 1, 'funding', 810, 2 FROM accounts WHERE id < 0;
+INSERT INTO accounts (id, role, currency_id, type)
+  SELECT min(id) - 1, 'revenue', 810, 2 FROM accounts WHERE id < 0;
+INSERT INTO accounts (id, role, currency_id, type)
+  SELECT min(id) - 1, 'receivable', 810, 2 FROM accounts WHERE id < 0;
+INSERT INTO transfers (request_key, purpose, currency_id, debit_account, credit_account, posted,
+                       state, created_at, resolved_at)
+  SELECT 'seed:demo:1', 'funding', 810, id, 1, 5000000, 'posted', unixepoch(), unixepoch()
+  FROM accounts WHERE role = 'funding' AND currency_id = 810;
+INSERT INTO postings (transfer_id, account_id, amount, created_at)
+  SELECT id, debit_account, -5000000, unixepoch() FROM transfers WHERE request_key = 'seed:demo:1';
+INSERT INTO postings (transfer_id, account_id, amount, created_at)
+  SELECT id, 1, 5000000, unixepoch() FROM transfers WHERE request_key = 'seed:demo:1';
