@@ -1,0 +1,41 @@
+// pt-host as a child process of a test: started with posix_spawn (no shell), its stdout and
+// stderr written to a file of its own, its environment the test's with Qt's offscreen platform;
+// waited for, or killed with SIGKILL where it happens to be.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct HostRun {
+  pid_t pid = -1;  // -1: it could not be started
+  std::string outputPath;
+};
+
+struct HostExit {
+  bool exited = false;  // false: a signal ended it (or it never started)
+  int status = -1;      // the exit status when it exited
+  int signal = 0;
+  std::string output;  // stdout and stderr, interleaved as written
+  bool Succeeded() const { return exited && status == 0; }
+  // "exit 1", "signal 9", and the output's last lines: a fault's readable detail.
+  std::string Describe() const;
+};
+
+// What a demo run says it stored: the line "stored blank: record R, blank id B, ..., order N".
+struct StoredOrder {
+  int64_t recordHandle = 0;
+  int64_t blankId = 0;
+  int32_t orderNo = 0;
+};
+
+HostRun StartHost(const std::vector<std::string>& arguments, const std::string& outputPath);
+// Waits for the run and reads its output.
+HostExit WaitHost(const HostRun& run);
+HostExit RunHost(const std::vector<std::string>& arguments, const std::string& outputPath);
+// `pt-host demo MODULE --db database`'s arguments.
+std::vector<std::string> DemoArguments(const std::string& database);
+std::optional<StoredOrder> StoredOrderOf(const std::string& output);
