@@ -75,11 +75,14 @@ void CheckStoredOrders(Database& db, const LedgerExpectation& expected,
 }
 
 int64_t Revenue(Database& db) {
-  return db.QueryInt("SELECT coalesce(sum(amount), 0) FROM postings WHERE account_id = -2");
+  return db.QueryInt(
+      "SELECT coalesce(sum(amount), 0) FROM postings WHERE account_id IN"
+      " (SELECT id FROM accounts WHERE role = 'revenue')");
 }
 
 int64_t Charged(Database& db, int32_t account) {
-  return db.QueryInt("SELECT coalesce(sum(charged), 0) FROM services WHERE account_id = " +
+  // What the usage records say the account paid: finished services and expired ones alike.
+  return db.QueryInt("SELECT coalesce(sum(posted), 0) FROM usage_records WHERE account_id = " +
                      std::to_string(account));
 }
 
@@ -160,6 +163,15 @@ void CheckLedger(Database& db, const LedgerExpectation& expected,
       [](Statement& s) {
         return "service " + std::to_string(s.Int(0)) + " charged " + Money(s.Int(1)) +
                ", its transfer is " + s.Text(2) + " with " + Money(s.Int(3)) + " posted";
+      },
+      faults);
+  EachRow(
+      db,
+      "SELECT s.id, s.state FROM services s WHERE s.state IN ('finished', 'expired')"
+      " AND NOT EXISTS (SELECT 1 FROM usage_records u WHERE u.service_id = s.id)",
+      [](Statement& s) {
+        return "service " + std::to_string(s.Int(0)) + " is " + s.Text(1) +
+               " with no usage record";
       },
       faults);
   if (expected.openServicesAllowed) return;
