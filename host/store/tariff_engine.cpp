@@ -52,13 +52,6 @@ struct TariffEngine::Row {
 
 // ---- The ledger ----
 
-void TariffEngine::Post(int64_t transferId, int32_t from, int32_t to, int64_t amount) {
-  Statement& s = Db().Prepare(
-      "INSERT INTO postings (transfer_id, account_id, amount, created_at) VALUES (?1, ?2, ?3, ?4)");
-  s.Bind(1, transferId).Bind(2, int64_t(from)).Bind(3, -amount).Bind(4, Now()).Run();
-  s.Bind(1, transferId).Bind(2, int64_t(to)).Bind(3, amount).Bind(4, Now()).Run();
-}
-
 int64_t TariffEngine::AddTransfer(const NewTransfer& t) {
   Db().Prepare(
           "INSERT INTO transfers (request_key, purpose, service_id, currency_id, debit_account,"
@@ -74,9 +67,8 @@ int64_t TariffEngine::AddTransfer(const NewTransfer& t) {
       .Bind(8, Now())
       .Bind(9, t.posted != 0 || t.resolved ? std::optional<int64_t>(Now()) : std::nullopt)
       .Run();
-  const int64_t id = Db().LastRowId();
-  if (t.posted != 0) Post(id, t.from, t.to, t.posted);
-  return id;
+  // A posted transfer made its two postings itself.
+  return Db().LastRowId();
 }
 
 int32_t TariffEngine::SystemAccount(const char* role, int32_t currencyId) {
@@ -263,8 +255,9 @@ TariffEngine::Usage TariffEngine::ChargeExpired(const Row& service, int64_t amou
   usage.posted = money.type == kDebit ? std::min(amount, free) : amount;
   usage.receivable = amount - usage.posted;
   // The service's own transfer posts the account's part; it is released when there is none.
-  const int32_t revenue = PostService(service, usage.posted, "expired");
+  PostService(service, usage.posted, "expired");
   const int32_t currency = CurrencyOf(*service.accountId);
+  const int32_t revenue = SystemAccount("revenue", currency);
   if (usage.receivable != 0)
     AddTransfer({"receivable:" + std::to_string(service.id), "receivable", service.id,
                  SystemAccount("receivable", currency), revenue, usage.receivable, true});
@@ -473,19 +466,11 @@ TariffEngine::Outcome TariffEngine::FinishService(int32_t serviceId, int32_t dur
   });
 }
 
-// Resolves the service's transfer: what was used is posted, even past what the reservation
-// held (the talk is charged for the seconds it took), and the rest released; with nothing
-// used it ends as unused (voided, expired). The revenue account it credits.
-int32_t TariffEngine::PostService(const Row& row, int64_t used, const char* unused) {
+// Resolves the service's transfer: what was used is posted (the transfer makes its postings),
+// even past what the reservation held (the talk is charged for the seconds it took), and the
+// rest released; with nothing used it ends as unused (voided, expired).
+void TariffEngine::PostService(const Row& row, int64_t used, const char* unused) {
   ResolveTransfer(row.id, used != 0 ? "posted" : unused, used);
-  Statement& transfer = Db().Prepare(
-      "SELECT id, credit_account FROM transfers WHERE service_id = ?1 AND purpose = 'service'");
-  transfer.Bind(1, int64_t(row.id)).Step();
-  const int64_t transferId = transfer.Int(0);
-  const int32_t revenue = int32_t(transfer.Int(1));
-  transfer.Reset();
-  if (used != 0) Post(transferId, *row.accountId, revenue, used);
-  return revenue;
 }
 
 void TariffEngine::NoteLastPayment(const Row& row, int64_t used, double time) {

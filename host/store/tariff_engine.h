@@ -282,7 +282,7 @@ class TariffEngine {
                       const Outcome& outcome);
   void RecordUsage(const Row& service, const Usage& usage);
   Usage ChargeExpired(const Row& service, int64_t amount);
-  int32_t PostService(const Row& row, int64_t used, const char* unused);
+  void PostService(const Row& row, int64_t used, const char* unused);
   void NoteLastPayment(const Row& row, int64_t used, double time);
   std::map<int32_t, Service> ReadServices(Statement& s);
   std::optional<Row> LoadService(int32_t id);
@@ -294,7 +294,6 @@ class TariffEngine {
   // leaves (or would).
   int32_t Reserve(const Row& service, int64_t wanted);
   int32_t BalanceUnits(int64_t money);
-  void Post(int64_t transferId, int32_t from, int32_t to, int64_t amount);
   // SetBalance's posting, inside the caller's transaction.
   void PostBalance(int32_t id, int64_t balance);
   void ResolveTransfer(int32_t serviceId, const char* state, int64_t posted);

@@ -18,27 +18,11 @@
 #include "pt_host.h"
 #include "store/sql_texts.h"
 #include "support/date_time.h"
+#include "temp_database.h"
 
 namespace {
 constexpr tPTHandle kRecord = 0x5001, kSession = 0x6001;
 constexpr int64_t kBlankId = 0x200000457;
-
-// A database file of its own, removed with its write-ahead log when the test ends.
-class TempDatabase {
- public:
-  explicit TempDatabase(const std::string& name)
-      : path_(::testing::TempDir() + "pt_store_" + name + "_" + std::to_string(getpid()) + ".db") {
-    Remove();
-  }
-  ~TempDatabase() { Remove(); }
-  const std::string& Path() const { return path_; }
-
- private:
-  void Remove() {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path_ + suffix).c_str());
-  }
-  std::string path_;
-};
 
 std::string IntegrityCheck(Database& db) {
   Statement& check = db.Prepare("PRAGMA integrity_check");

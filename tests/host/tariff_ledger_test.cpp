@@ -278,11 +278,38 @@ TEST_F(TariffLedgerTest, PostingsSumToZeroAndNeitherPostingsNorResolvedTransfers
   EXPECT_EQ(engine.Balance(TariffEngine::kRevenueAccount), 2 * 74 * kUnit);
   ExpectBalancedPostings();
 
-  for (const char* sql : {"UPDATE postings SET amount = 0", "DELETE FROM postings",
-                          "UPDATE transfers SET state = 'voided' WHERE state = 'posted'",
-                          "UPDATE transfers SET state = 'pending' WHERE state = 'voided'",
-                          "UPDATE services SET state = 'started' WHERE state = 'finished'"})
+  // Whoever writes to the file: money moves only as the ledger moves it.
+  TariffEngine::Account rouble;
+  rouble.currencyId = 810;
+  engine.AddAccount(3, rouble);
+  const std::string ledgerBefore = Ledger();
+  for (const char* sql : {
+           "UPDATE postings SET amount = 0", "DELETE FROM postings",
+           "UPDATE transfers SET state = 'voided' WHERE state = 'posted'",
+           "UPDATE transfers SET state = 'pending' WHERE state = 'voided'",
+           "UPDATE transfers SET debit_account = 2 WHERE debit_account = 1", "DELETE FROM transfers",
+           "UPDATE services SET state = 'started' WHERE state = 'finished'", "DELETE FROM services",
+           "UPDATE usage_records SET posted = 0", "DELETE FROM usage_records",
+           "UPDATE accounts SET balance = balance + 1000000 WHERE id = 1",
+           "UPDATE accounts SET held = 5 WHERE id = 2", "UPDATE accounts SET currency_id = 810",
+           "DELETE FROM accounts WHERE id = 2",
+           // A posting of a transfer that does not say so, or a second one of its account.
+           "INSERT INTO postings (transfer_id, account_id, amount, created_at)"
+           " SELECT transfer_id, account_id, amount, 0 FROM postings LIMIT 1",
+           // Money of one currency into an account of another.
+           "INSERT INTO transfers (request_key, purpose, currency_id, debit_account,"
+           " credit_account, posted, state, created_at) VALUES ('x', 'funding', 0, -1, 3, 1,"
+           " 'posted', 0)",
+           // A credit beyond 64 bits: the balance would leave the integers.
+           "BEGIN; INSERT INTO transfers (request_key, purpose, currency_id, debit_account,"
+           " credit_account, posted, state, created_at) VALUES ('big', 'funding', 0, -1, 2,"
+           " 9223372036854775807, 'posted', 0); INSERT INTO postings (transfer_id, account_id,"
+           " amount, created_at) SELECT id, 2, 9223372036854775807, 0 FROM transfers"
+           " WHERE request_key = 'big'; COMMIT"}) {
     EXPECT_THROW(engine.Db().Exec(sql), DatabaseError) << sql;
+    if (!sqlite3_get_autocommit(engine.Db().Handle())) engine.Db().Exec("ROLLBACK");
+  }
+  EXPECT_EQ(Ledger(), ledgerBefore);
   ExpectBalancedPostings();
 }
 // An account comes with its opening balance or not at all, whatever the balance.
@@ -338,3 +365,45 @@ TEST(TariffAccountTest, ASeedThatFailsLeavesTheDatabaseAsItWas) {
   EXPECT_FALSE(fresh.SeedWhenFresh({"error_texts", "demo"})) << "seeded once";
 }
 }  // namespace
+
+// Every service that ends leaves a record of what it used, what that cost and where the cost
+// went; a creation delivered again, even after the finish, names the same service.
+TEST_F(TariffLedgerTest, EveryEndedServiceLeavesAUsageRecordAndARepeatedCreationItsFirstAnswer) {
+  const TariffEngine::ServiceRequest paid = Request(kBlank, "X");
+  const TariffEngine::Outcome created = engine.CreateService(paid);
+  engine.StartService(created.serviceId, "X");
+  ASSERT_EQ(engine.FinishService(created.serviceId, 61, 2, 0, "X").error, 0);
+  const std::string ledger = Ledger();
+  const TariffEngine::Outcome again = engine.CreateService(paid);
+  EXPECT_EQ(again.serviceId, created.serviceId);
+  EXPECT_EQ(again.balance, created.balance);
+  EXPECT_EQ(Ledger(), ledger) << "no second transfer";
+
+  const int32_t abnormal = engine.CreateService(Request(kBlank, "X")).serviceId;
+  engine.FinishService(abnormal, 20, 2, 501, "X");
+  const int32_t nobodys = engine.CreateService(Request(kBlank + 9, "Y")).serviceId;
+  EXPECT_EQ(engine.FinishService(nobodys, 0, 2, 0, "Y").error, 0);
+  engine.SetBalance(1, 10 * kUnit);
+  const int32_t refused = engine.CreateService(Request(kBlank, "Y")).serviceId;
+  EXPECT_EQ(engine.FinishService(refused, 0, 2, 0, "Y").error, TariffEngine::kInsufficientFunds);
+
+  struct Expected {
+    int32_t id;
+    const char* outcome;
+    int32_t seconds;
+    int64_t amount, posted;
+  } expected[] = {{created.serviceId, "posted", 61, 34 * kUnit, 34 * kUnit},
+                  {abnormal, "voided", 20, 0, 0},
+                  {nobodys, "no account", 0, 40 * kUnit, 0}};
+  const std::vector<TariffEngine::UsageRecord> usage = engine.UsageRecords();
+  ASSERT_EQ(usage.size(), std::size(expected)) << "the refused finish ended nothing yet";
+  for (size_t i = 0; i < usage.size(); ++i) {
+    SCOPED_TRACE(expected[i].outcome);
+    EXPECT_EQ(usage[i].serviceId, expected[i].id);
+    EXPECT_EQ(usage[i].outcome, expected[i].outcome);
+    EXPECT_EQ(usage[i].seconds, expected[i].seconds);
+    EXPECT_EQ(usage[i].amount, expected[i].amount);
+    EXPECT_EQ(usage[i].posted, expected[i].posted);
+    EXPECT_EQ(usage[i].receivable, 0);
+  }
+}

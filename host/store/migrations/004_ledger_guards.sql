@@ -202,11 +202,28 @@ END;
 CREATE TRIGGER transfers_hold AFTER INSERT ON transfers BEGIN
   UPDATE accounts SET held = held + NEW.held WHERE id = NEW.debit_account;
 END;
-CREATE TRIGGER transfers_move_hold AFTER UPDATE OF held ON transfers BEGIN
-  UPDATE accounts SET held = held - OLD.held + NEW.held WHERE id = NEW.debit_account;
+-- A reservation moved, or a transfer resolved: the hold moves first, so that a posting of a
+-- debit account is checked against what the account then holds.
+CREATE TRIGGER transfers_move AFTER UPDATE OF held, state ON transfers BEGIN
+  UPDATE accounts SET held = held - OLD.held + NEW.held
+  WHERE id = NEW.debit_account AND NEW.held IS NOT OLD.held;
+  INSERT INTO postings (transfer_id, account_id, amount, created_at)
+    SELECT NEW.id, NEW.debit_account, -NEW.posted, coalesce(NEW.resolved_at, NEW.created_at)
+    WHERE NEW.state = 'posted' AND OLD.state <> 'posted' AND NEW.posted <> 0
+    UNION ALL
+    SELECT NEW.id, NEW.credit_account, NEW.posted, coalesce(NEW.resolved_at, NEW.created_at)
+    WHERE NEW.state = 'posted' AND OLD.state <> 'posted' AND NEW.posted <> 0;
 END;
 
 -- ---- Postings: each posted transfer is two of them, one per account, summing to zero ----
+-- The transfer makes them itself in the statement that posts it, so no posting stands alone;
+-- any other posting is refused.
+CREATE TRIGGER transfers_post_when_made AFTER INSERT ON transfers
+  WHEN NEW.state = 'posted' AND NEW.posted <> 0 BEGIN
+  INSERT INTO postings (transfer_id, account_id, amount, created_at)
+    VALUES (NEW.id, NEW.debit_account, -NEW.posted, coalesce(NEW.resolved_at, NEW.created_at)),
+           (NEW.id, NEW.credit_account, NEW.posted, coalesce(NEW.resolved_at, NEW.created_at));
+END;
 CREATE TRIGGER postings_of_posted_transfers BEFORE INSERT ON postings BEGIN
   SELECT RAISE(ABORT, 'a posting carries a posted transfer''s amount to one of its accounts, once')
   WHERE NOT EXISTS (SELECT 1 FROM transfers t WHERE t.id = NEW.transfer_id AND t.state = 'posted'
@@ -214,7 +231,6 @@ CREATE TRIGGER postings_of_posted_transfers BEFORE INSERT ON postings BEGIN
                          OR (NEW.account_id = t.credit_account AND NEW.amount = t.posted)))
      OR EXISTS (SELECT 1 FROM postings WHERE transfer_id = NEW.transfer_id
                 AND account_id = NEW.account_id);
-  SELECT RAISE(ABORT, 'a posting carries its time') WHERE NEW.created_at IS NULL;
 END;
 CREATE TRIGGER postings_balance AFTER INSERT ON postings BEGIN
   UPDATE accounts SET balance = balance + NEW.amount, posted_through = NEW.id

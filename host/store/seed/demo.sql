@@ -13,7 +13,7 @@ INSERT INTO prices (mark, amount) VALUES ('X', 300000);
 INSERT INTO accounts (id, currency_id, type, full_access) VALUES (1, 810, 0, 1);
 INSERT INTO account_phones (account_id, phone) VALUES (1, '111');
 -- The system's accounts of the rouble, and the account's credit: a transfer from the funding
--- account, posted.
+-- account, posted (the ledger makes its two postings).
 INSERT INTO accounts (id, role, currency_id, type)
   SELECT min(id) - 1, 'funding', 810, 2 FROM accounts WHERE id < 0;
 INSERT INTO accounts (id, role, currency_id, type)
@@ -24,7 +24,3 @@ INSERT INTO transfers (request_key, purpose, currency_id, debit_account, credit_
                        state, created_at, resolved_at)
   SELECT 'seed:demo:1', 'funding', 810, id, 1, 5000000, 'posted', unixepoch(), unixepoch()
   FROM accounts WHERE role = 'funding' AND currency_id = 810;
-INSERT INTO postings (transfer_id, account_id, amount, created_at)
-  SELECT id, debit_account, -5000000, unixepoch() FROM transfers WHERE request_key = 'seed:demo:1';
-INSERT INTO postings (transfer_id, account_id, amount, created_at)
-  SELECT id, 1, 5000000, unixepoch() FROM transfers WHERE request_key = 'seed:demo:1';
