@@ -171,7 +171,9 @@ void ConcurrentChargeUpdates(benchmark::State& state, const char* synchronous) {
 void BM_ChargeUpdate4WritersNormal(benchmark::State& state) {
   ConcurrentChargeUpdates(state, "NORMAL");
 }
-void BM_ChargeUpdate4WritersFull(benchmark::State& state) { ConcurrentChargeUpdates(state, "FULL"); }
+void BM_ChargeUpdate4WritersFull(benchmark::State& state) {
+  ConcurrentChargeUpdates(state, "FULL");
+}
 // Real time: a writer waiting for the lock or the disk spends no CPU, and the rate that
 // matters is that of the four together.
 BENCHMARK(BM_ChargeUpdate4WritersNormal)

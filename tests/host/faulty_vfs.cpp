@@ -33,7 +33,9 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
 // A sync that does not fail is not passed on: no test here loses power, the next open reads
 // the same contents without it, and a loop of many sessions does not wait for the disk.
 int Sync(sqlite3_file* f, int) { return Owner(f).Next(); }
-int FileSize(sqlite3_file* f, sqlite3_int64* size) { return RealMethods(f).xFileSize(Real(f), size); }
+int FileSize(sqlite3_file* f, sqlite3_int64* size) {
+  return RealMethods(f).xFileSize(Real(f), size);
+}
 int Lock(sqlite3_file* f, int level) { return RealMethods(f).xLock(Real(f), level); }
 int Unlock(sqlite3_file* f, int level) { return RealMethods(f).xUnlock(Real(f), level); }
 int CheckReservedLock(sqlite3_file* f, int* out) {
@@ -43,7 +45,9 @@ int FileControl(sqlite3_file* f, int op, void* arg) {
   return RealMethods(f).xFileControl(Real(f), op, arg);
 }
 int SectorSize(sqlite3_file* f) { return RealMethods(f).xSectorSize(Real(f)); }
-int DeviceCharacteristics(sqlite3_file* f) { return RealMethods(f).xDeviceCharacteristics(Real(f)); }
+int DeviceCharacteristics(sqlite3_file* f) {
+  return RealMethods(f).xDeviceCharacteristics(Real(f));
+}
 
 // The write-ahead log's shared index is memory, not file writes: passed through uncounted.
 // The default VFS of Unix has these methods (version 3); a file without them has no WAL.

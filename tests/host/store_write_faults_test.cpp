@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,9 +97,8 @@ SessionResult RunSession(const std::string& path) {
 
   for (const Order& order : kOrders) {
     const auto at = [&order](int32_t seconds) { return order.startTime + seconds / 86400.0; };
-    attempt([&] {
-      store.Created(order.recordHandle, kBlank, 13, "", order.orderNo, order.startTime);
-    });
+    attempt(
+        [&] { store.Created(order.recordHandle, kBlank, 13, "", order.orderNo, order.startTime); });
     std::optional<int32_t> id;
     attempt([&] {
       TariffEngine::ServiceRequest request;
@@ -115,8 +115,8 @@ SessionResult RunSession(const std::string& path) {
         attempt([&] { engine.UpdateService(*id, seconds, at(seconds), seconds == kTalk, "X"); });
       attempt([&] { engine.FinishService(*id, kTalk, at(kTalk), order.finishReason, "X"); });
     }
-    const std::string text = "1=" + std::to_string(order.orderNo) +
-                             "\r\n2=20240315102030\r\n99.-1=5\r\nServNotes=X\r\n";
+    const std::string text =
+        "1=" + std::to_string(order.orderNo) + "\r\n2=20240315102030\r\n99.-1=5\r\nServNotes=X\r\n";
     attempt([&] { store.Saved(order.recordHandle, text); });
   }
   // A failed request must not leave its transaction open: every later one would fail.
@@ -131,7 +131,8 @@ std::vector<std::string> Rows(Database& db, const char* sql) {
   std::vector<std::string> rows;
   auto collect = [](void* out, int n, char** values, char**) {
     std::string row;
-    for (int i = 0; i < n; ++i) row += (i ? ", " : "") + std::string(values[i] ? values[i] : "NULL");
+    for (int i = 0; i < n; ++i)
+      row += (i ? ", " : "") + std::string(values[i] ? values[i] : "NULL");
     static_cast<std::vector<std::string>*>(out)->push_back(row);
     return 0;
   };
@@ -245,7 +246,9 @@ TEST_P(StoreWriteFaultTest, LeavesADatabaseThatOpensWithItsLedgerWhole) {
       EXPECT_EQ(session.failedRequests, 0) << where;
       const std::shared_ptr<Database> db = Database::Open(file.Path());
       EXPECT_EQ(TariffEngine(db).Balance(kAccount), kCredits - kCharged) << where;
-      EXPECT_EQ(db->QueryInt("SELECT count(*) FROM blanks WHERE saves = 1"), std::size(kOrders)) << where;
+      EXPECT_EQ(db->QueryInt("SELECT count(*) FROM blanks WHERE saves = 1"),
+                int64_t(std::size(kOrders)))
+          << where;
       break;
     }
     EXPECT_GE(session.failedRequests, 1) << where << ": the failed write went unnoticed";
@@ -253,10 +256,11 @@ TEST_P(StoreWriteFaultTest, LeavesADatabaseThatOpensWithItsLedgerWhole) {
       EXPECT_LE(session.failedRequests, 1) << where << ": one failed write failed more requests";
     }
   }
-  std::cout << "[ write faults ] " << fault.name << ": " << runs << " sessions with a failed call\n";
+  std::cout << "[ write faults ] " << fault.name << ": " << runs
+            << " sessions with a failed call\n";
   RecordProperty("faulted_sessions", int(runs));
   EXPECT_LT(runs, kMaxRuns) << "the session never ran through";
-  // The session makes about 210 calls today, most of them creating the file's schema.
+  // The session makes 214 calls today, most of them creating the file's schema.
   EXPECT_GE(runs, 180) << "the session makes fewer writes than it should";
 }
 
