@@ -1,12 +1,16 @@
 // The host's database on a file in write-ahead-log mode: charge updates (request 50) through
 // the tariff engine, as the endpoint hands them over (goal: at least 20,000 a second), and
 // blank saves into the store, each beside a plain SQLite insert loop measured in the same run
-// with the same connection settings and one transaction per write.
+// with the same connection settings and one transaction per write. Charge updates also run
+// with PRAGMA synchronous NORMAL and FULL named explicitly, and with four writers on one file.
+// The ratios and rates printed at the end are of CPU time, which leaves out the wait for a
+// sync and for the write lock: the Time column of the real-time loops shows those.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,9 +44,11 @@ class BenchFile {
   std::string path_;
 };
 
-void BM_PlainInsert(benchmark::State& state) {
+// With synchronous the connection's PRAGMA synchronous, or as Database::Open sets it.
+void PlainInserts(benchmark::State& state, const char* synchronous) {
   BenchFile file("plain");
   std::shared_ptr<Database> db = Database::Open(file.Path());
+  if (synchronous) db->Exec(std::string("PRAGMA synchronous = ") + synchronous);
   db->Exec("CREATE TABLE plain (id INTEGER PRIMARY KEY, a INTEGER NOT NULL, b TEXT NOT NULL)");
   int64_t n = 0;
   for (auto _ : state) {
@@ -52,13 +58,17 @@ void BM_PlainInsert(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+void BM_PlainInsert(benchmark::State& state) { PlainInserts(state, nullptr); }
+void BM_PlainInsertNormal(benchmark::State& state) { PlainInserts(state, "NORMAL"); }
+void BM_PlainInsertFull(benchmark::State& state) { PlainInserts(state, "FULL"); }
 BENCHMARK(BM_PlainInsert);
+BENCHMARK(BM_PlainInsertNormal);
+// Real time for the FULL loops: a sync waits for the disk without spending CPU.
+BENCHMARK(BM_PlainInsertFull)->UseRealTime();
 
-// A started service of a funded account; each iteration is one more update of its talk, as the
-// module sends them, answered through the endpoint's record layout.
-void BM_ChargeUpdate(benchmark::State& state) {
-  BenchFile file("ledger");
-  TariffEngine engine(Database::Open(file.Path()));
+// A funded account paying for the blank, and `count` started services of it, each its own
+// creation (told apart by their start times): their ids.
+std::vector<int32_t> StartedServices(TariffEngine& engine, int count) {
   engine.SetPrice("X", 300000);
   engine.AddNumberZone({"8495", 495, "Moscow"});
   engine.SetRate(495, 50000);
@@ -67,31 +77,115 @@ void BM_ChargeUpdate(benchmark::State& state) {
   account.balance = int64_t(1) << 50;
   engine.AddAccount(1, account);
   engine.SetSessionPhone(kBlank, "111");
-  TariffEngine::ServiceRequest request;
-  request.blankId = kBlank;
-  request.phone = "84951234567";
-  request.notes = "X";
-  const int32_t id = engine.CreateService(request).serviceId;
-  engine.StartService(id, "X");
-
-  const MessageLayout& layout = TariffEndpoint::Layout(kTarUpdateService);
-  std::vector<uint8_t> bytes(layout.size, 0);
-  BlockView record(&layout, bytes.data(), bytes.size());
-  record.SetInt("recSize", int64_t(bytes.size()));
-  record.SetInt("requestCode", kTarUpdateService);
-  record.SetInt("blankId", kBlank);
-  record.SetInt("serviceId", id);
-  record.SetText("notes", "X");
-  int32_t duration = 0;
-  for (auto _ : state) {
-    record.SetInt("duration", ++duration);
-    record.SetDouble("requestTime", 45000 + duration / 86400.0);
-    const auto outcome = AnswerFromTariffEngine(engine, kTarUpdateService, record);
-    if (!outcome || outcome->tarStatus != 0) state.SkipWithError("the update was refused");
+  std::vector<int32_t> ids;
+  for (int i = 0; i < count; ++i) {
+    TariffEngine::ServiceRequest request;
+    request.blankId = kBlank;
+    request.startTime = 45000 + i;
+    request.phone = "84951234567";
+    request.notes = "X";
+    ids.push_back(engine.CreateService(request).serviceId);
+    engine.StartService(ids.back(), "X");
   }
+  return ids;
+}
+
+// The updates of one service's talk, each a second longer, as the module sends them and
+// answered through the endpoint's record layout.
+class TalkUpdates {
+ public:
+  explicit TalkUpdates(int32_t serviceId)
+      : bytes_(TariffEndpoint::Layout(kTarUpdateService).size, 0),
+        record_(&TariffEndpoint::Layout(kTarUpdateService), bytes_.data(), bytes_.size()) {
+    record_.SetInt("recSize", int64_t(bytes_.size()));
+    record_.SetInt("requestCode", kTarUpdateService);
+    record_.SetInt("blankId", kBlank);
+    record_.SetInt("serviceId", serviceId);
+    record_.SetText("notes", "X");
+  }
+  TalkUpdates(const TalkUpdates&) = delete;
+  TalkUpdates& operator=(const TalkUpdates&) = delete;
+
+  // Whether the engine took the next one.
+  bool Send(TariffEngine& engine) {
+    record_.SetInt("duration", ++duration_);
+    record_.SetDouble("requestTime", 45000 + duration_ / 86400.0);
+    const auto outcome = AnswerFromTariffEngine(engine, kTarUpdateService, record_);
+    return outcome && outcome->tarStatus == 0;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  BlockView record_;
+  int32_t duration_ = 0;
+};
+
+// A started service of a funded account; each iteration is one more update of its talk.
+void ChargeUpdates(benchmark::State& state, const char* synchronous) {
+  BenchFile file("ledger");
+  TariffEngine engine(Database::Open(file.Path()));
+  if (synchronous) engine.Db().Exec(std::string("PRAGMA synchronous = ") + synchronous);
+  TalkUpdates updates(StartedServices(engine, 1).front());
+  for (auto _ : state)
+    if (!updates.Send(engine)) state.SkipWithError("the update was refused");
   state.SetItemsProcessed(state.iterations());
 }
+void BM_ChargeUpdate(benchmark::State& state) { ChargeUpdates(state, nullptr); }
+void BM_ChargeUpdateNormal(benchmark::State& state) { ChargeUpdates(state, "NORMAL"); }
+void BM_ChargeUpdateFull(benchmark::State& state) { ChargeUpdates(state, "FULL"); }
 BENCHMARK(BM_ChargeUpdate);
+BENCHMARK(BM_ChargeUpdateNormal);
+BENCHMARK(BM_ChargeUpdateFull)->UseRealTime();
+
+// Writers at once on one file, as several operators' blanks charging together: each thread
+// has its own connection and its own started service. The file and the services are made
+// once per run, before the threads start.
+std::unique_ptr<BenchFile> sharedFile;
+std::vector<int32_t> sharedServices;
+
+void MakeSharedLedger(const benchmark::State& state) {
+  sharedFile = std::make_unique<BenchFile>("writers");
+  TariffEngine engine(Database::Open(sharedFile->Path()));
+  sharedServices = StartedServices(engine, state.threads());
+}
+void RemoveSharedLedger(const benchmark::State&) { sharedFile.reset(); }
+
+// Each iteration is one update of the thread's service. The writers take turns at the
+// write lock, waiting up to the busy timeout; an update that still fails (DatabaseError) is
+// counted in `failed`, summed over the threads.
+void ConcurrentChargeUpdates(benchmark::State& state, const char* synchronous) {
+  TariffEngine engine(Database::Open(sharedFile->Path()));
+  engine.Db().Exec(std::string("PRAGMA synchronous = ") + synchronous);
+  TalkUpdates updates(sharedServices.at(size_t(state.thread_index())));
+  int64_t failed = 0;
+  for (auto _ : state) {
+    try {
+      if (!updates.Send(engine)) state.SkipWithError("the update was refused");
+    } catch (const DatabaseError&) {
+      ++failed;
+    }
+  }
+  state.counters["failed"] = benchmark::Counter(double(failed));
+  state.SetItemsProcessed(state.iterations());
+}
+void BM_ChargeUpdate4WritersNormal(benchmark::State& state) {
+  ConcurrentChargeUpdates(state, "NORMAL");
+}
+void BM_ChargeUpdate4WritersFull(benchmark::State& state) {
+  ConcurrentChargeUpdates(state, "FULL");
+}
+// Real time: a writer waiting for the lock or the disk spends no CPU, and the rate that
+// matters is that of the four together.
+BENCHMARK(BM_ChargeUpdate4WritersNormal)
+    ->Threads(4)
+    ->UseRealTime()
+    ->Setup(MakeSharedLedger)
+    ->Teardown(RemoveSharedLedger);
+BENCHMARK(BM_ChargeUpdate4WritersFull)
+    ->Threads(4)
+    ->UseRealTime()
+    ->Setup(MakeSharedLedger)
+    ->Teardown(RemoveSharedLedger);
 
 // One blank saved again and again with a text of a typical order's size.
 void BM_StoreSave(benchmark::State& state) {
@@ -112,7 +206,21 @@ BENCHMARK(BM_StoreSave);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunBenchmarksWithRatios(
-      argc, argv, {{"BM_ChargeUpdate", "BM_PlainInsert", 0}, {"BM_StoreSave", "BM_PlainInsert", 0}},
-      {{"BM_ChargeUpdate", 20000}, {"BM_StoreSave", 0}, {"BM_PlainInsert", 0}});
+  // synchronous = FULL against the plain loop with the same setting (the engine's own cost)
+  // and against today's NORMAL plain loop (what FULL costs a charge update in all).
+  return RunBenchmarksWithRatios(argc, argv,
+                                 {{"BM_ChargeUpdate", "BM_PlainInsert", 0},
+                                  {"BM_StoreSave", "BM_PlainInsert", 0},
+                                  {"BM_ChargeUpdateNormal", "BM_PlainInsertNormal", 0},
+                                  {"BM_ChargeUpdateFull", "BM_PlainInsertFull", 0},
+                                  {"BM_ChargeUpdateFull", "BM_PlainInsertNormal", 0},
+                                  {"BM_ChargeUpdate4WritersNormal", "BM_PlainInsertNormal", 0},
+                                  {"BM_ChargeUpdate4WritersFull", "BM_PlainInsertFull", 0}},
+                                 {{"BM_ChargeUpdate", 20000},
+                                  {"BM_StoreSave", 0},
+                                  {"BM_PlainInsert", 0},
+                                  {"BM_ChargeUpdateNormal", 0},
+                                  {"BM_ChargeUpdateFull", 0},
+                                  {"BM_ChargeUpdate4WritersNormal", 0},
+                                  {"BM_ChargeUpdate4WritersFull", 0}});
 }

@@ -1,0 +1,269 @@
+// A write that fails anywhere in a host session leaves a database that opens and keeps the
+// ledger's promises. Each case runs the same session again and again on a fresh file, with
+// the N-th file write, sync or truncation failing (N = 1, 2, ... until a session runs
+// through without reaching it); the host goes on after a failed request as it would, and
+// the file is then reopened and checked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "faulty_vfs.h"
+#include "store/blank_store.h"
+#include "store/database.h"
+#include "store/tariff_engine.h"
+
+namespace {
+constexpr int64_t kUnit = 10000;
+constexpr int64_t kBlank = 0x200000457;
+constexpr int32_t kAccount = 1;
+constexpr int64_t kCredits = 1000 * kUnit;
+constexpr int64_t kMarkPrice = 30 * kUnit;
+constexpr int64_t kPerMinute = 2 * kUnit;
+constexpr int32_t kTalk = 185;  // seconds: four started minutes
+constexpr int32_t kAbnormal = 501;
+
+// The orders of a session: the first is charged, the second ends abnormally, so its
+// reservation is voided.
+struct Order {
+  double startTime;
+  int32_t finishReason;
+  int64_t recordHandle;
+  int32_t orderNo;
+};
+constexpr Order kOrders[] = {{45000.5, 0, 0x5001, 1111}, {45000.6, kAbnormal, 0x5002, 1112}};
+// What the session charges when nothing fails: the first order's mark and talk.
+constexpr int64_t kCharged = kMarkPrice + 4 * kPerMinute;
+
+class TempDatabase {
+ public:
+  TempDatabase()
+      : path_(::testing::TempDir() + "pt_write_faults_" + std::to_string(getpid()) + ".db") {
+    Remove();
+  }
+  ~TempDatabase() { Remove(); }
+  const std::string& Path() const { return path_; }
+  // A failed write may leave a rollback journal as well as the log.
+  void Remove() {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+      std::remove((path_ + suffix).c_str());
+  }
+
+ private:
+  std::string path_;
+};
+
+// What a session did: the requests that failed, and what it found wrong with its own
+// connection afterwards.
+struct SessionResult {
+  std::shared_ptr<Database> db;  // still open, or null when opening failed
+  int failedRequests = 0;
+  std::vector<std::string> faults;
+};
+
+// A host session on the file: the database opened, a funded debit account paying for the
+// blank, then the orders request by request. A request that throws DatabaseError is answered
+// as failed and the session goes on with the next one.
+SessionResult RunSession(const std::string& path) {
+  SessionResult result;
+  auto attempt = [&result](auto&& request) {
+    try {
+      request();
+      return true;
+    } catch (const DatabaseError&) {
+      ++result.failedRequests;
+      return false;
+    }
+  };
+  if (!attempt([&] { result.db = Database::Open(path); })) return result;
+  TariffEngine engine(result.db);
+  engine.SetClock([] { return int64_t(1'700'000'000); });
+  BlankStore store(result.db);
+
+  TariffEngine::Account account;
+  account.phones = {"111"};
+  account.balance = kCredits;
+  attempt([&] { engine.AddAccount(kAccount, account); });
+  attempt([&] { engine.SetPrice("X", kMarkPrice); });
+  attempt([&] { engine.AddNumberZone({"8495", 495, "Moscow"}); });
+  attempt([&] { engine.SetRate(495, kPerMinute); });
+  attempt([&] { engine.SetSessionPhone(kBlank, "111"); });
+
+  for (const Order& order : kOrders) {
+    const auto at = [&order](int32_t seconds) { return order.startTime + seconds / 86400.0; };
+    attempt(
+        [&] { store.Created(order.recordHandle, kBlank, 13, "", order.orderNo, order.startTime); });
+    std::optional<int32_t> id;
+    attempt([&] {
+      TariffEngine::ServiceRequest request;
+      request.blankId = kBlank;
+      request.kind = 12;
+      request.startTime = order.startTime;
+      request.phone = "84951234567";
+      request.notes = "X";
+      id = engine.CreateService(request).serviceId;
+    });
+    if (id) {
+      attempt([&] { engine.StartService(*id, "X"); });
+      for (int32_t seconds : {60, 120, kTalk})
+        attempt([&] { engine.UpdateService(*id, seconds, at(seconds), seconds == kTalk, "X"); });
+      attempt([&] { engine.FinishService(*id, kTalk, at(kTalk), order.finishReason, "X"); });
+    }
+    const std::string text =
+        "1=" + std::to_string(order.orderNo) + "\r\n2=20240315102030\r\n99.-1=5\r\nServNotes=X\r\n";
+    attempt([&] { store.Saved(order.recordHandle, text); });
+  }
+  // A failed request must not leave its transaction open: every later one would fail.
+  if (!sqlite3_get_autocommit(result.db->Handle()))
+    result.faults.push_back("a transaction is still open after the session");
+  return result;
+}
+
+// The rows of a query, each as its values joined by ", "; a query that fails is one row
+// saying so.
+std::vector<std::string> Rows(Database& db, const char* sql) {
+  std::vector<std::string> rows;
+  auto collect = [](void* out, int n, char** values, char**) {
+    std::string row;
+    for (int i = 0; i < n; ++i)
+      row += (i ? ", " : "") + std::string(values[i] ? values[i] : "NULL");
+    static_cast<std::vector<std::string>*>(out)->push_back(row);
+    return 0;
+  };
+  char* error = nullptr;
+  if (sqlite3_exec(db.Handle(), sql, collect, &rows, &error) != SQLITE_OK) {
+    rows.push_back(std::string("query failed: ") + (error ? error : "?") + " in " + sql);
+    sqlite3_free(error);
+  }
+  return rows;
+}
+
+// Each query lists what breaks one of the ledger's promises.
+struct Promise {
+  const char* broken;  // what a row of the query is, and its columns
+  const char* sql;
+};
+constexpr Promise kPromises[] = {
+    {"account whose balance is not the sum of its postings (id, balance, postings)",
+     "SELECT a.id, a.balance, coalesce(sum(p.amount), 0) AS posted FROM accounts a"
+     " LEFT JOIN postings p ON p.account_id = a.id GROUP BY a.id HAVING a.balance <> posted"},
+    {"postings that do not sum to zero (sum)",
+     "SELECT sum(amount) FROM postings HAVING sum(amount) <> 0"},
+    {"transfer whose postings do not sum to zero (id, sum)",
+     "SELECT transfer_id, sum(amount) FROM postings GROUP BY transfer_id HAVING sum(amount) <> 0"},
+    {"transfer whose postings move other than it posted (id, state, posted, moved)",
+     "SELECT t.id, t.state, t.posted, coalesce(sum(p.amount) FILTER (WHERE p.amount > 0), 0)"
+     " AS moved FROM transfers t LEFT JOIN postings p ON p.transfer_id = t.id GROUP BY t.id"
+     " HAVING moved <> CASE t.state WHEN 'posted' THEN t.posted ELSE 0 END"},
+    {"account whose held is not what its pending transfers hold (id, held, pending)",
+     "SELECT a.id, a.held, (SELECT coalesce(sum(t.held), 0) FROM transfers t"
+     " WHERE t.debit_account = a.id AND t.state = 'pending') AS pending FROM accounts a"
+     " WHERE a.held <> pending"},
+    {"service of an account without its transfer (id)",
+     "SELECT s.id FROM services s WHERE s.account_id IS NOT NULL AND NOT EXISTS"
+     " (SELECT 1 FROM transfers t WHERE t.request_key = 'service:' || s.id)"},
+    {"finished service whose transfer is not resolved (id, transfer state)",
+     "SELECT s.id, t.state FROM services s JOIN transfers t ON t.request_key = 'service:' || s.id"
+     " WHERE s.state = 'finished' AND t.state NOT IN ('posted', 'voided')"},
+    {"finished service charged other than its transfer posted (id, charged, posted)",
+     "SELECT s.id, s.charged, t.posted FROM services s"
+     " JOIN transfers t ON t.request_key = 'service:' || s.id"
+     " WHERE s.state = 'finished' AND s.charged <> t.posted"},
+};
+
+// Everything wrong with the file, reopened as the host would after the failure: it opens,
+// passes SQLite's integrity check, and keeps every promise above.
+std::vector<std::string> DatabaseFaults(const std::string& path) {
+  std::shared_ptr<Database> db;
+  try {
+    db = Database::Open(path);
+  } catch (const DatabaseError& e) {
+    return {std::string("does not open: ") + e.what()};
+  }
+  // The check's own writes need not reach the disk before the file is removed.
+  db->Exec("PRAGMA synchronous = OFF");
+  std::vector<std::string> faults;
+  const std::vector<std::string> integrity = Rows(*db, "PRAGMA integrity_check");
+  if (integrity != std::vector<std::string>{"ok"})
+    for (const std::string& row : integrity) faults.push_back("integrity: " + row);
+  for (const Promise& promise : kPromises)
+    for (const std::string& row : Rows(*db, promise.sql))
+      faults.push_back(std::string(promise.broken) + ": " + row);
+  return faults;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "\n  " + line;
+  return text;
+}
+
+struct FaultCase {
+  const char* name;
+  int code;
+  FaultyVfs::Mode mode;
+};
+// A write that fails once (the host goes on with the disk working again), and a disk that
+// is full from a write on (every later request fails too, until the host is restarted).
+constexpr FaultCase kCases[] = {
+    {"WriteFailsOnce", SQLITE_IOERR_WRITE, FaultyVfs::Mode::Once},
+    {"DiskFullFromThenOn", SQLITE_FULL, FaultyVfs::Mode::FromThenOn},
+};
+
+class StoreWriteFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(StoreWriteFaultTest, LeavesADatabaseThatOpensWithItsLedgerWhole) {
+  const FaultCase& fault = GetParam();
+  FaultyVfs vfs;
+  TempDatabase file;
+  // A bound only against a session that never stops writing.
+  constexpr long kMaxRuns = 5000;
+  long runs = 0;
+  for (long at = 1; at <= kMaxRuns; ++at, ++runs) {
+    file.Remove();
+    SessionResult session;
+    long failedCalls = 0;
+    {
+      DefaultVfsScope scope(vfs.Vfs());
+      vfs.Arm(at, fault.code, fault.mode);
+      session = RunSession(file.Path());
+      failedCalls = vfs.Failed();
+      vfs.Disarm();
+      session.db.reset();
+    }
+    const std::string where = std::string(fault.name) + " at call " + std::to_string(at);
+    std::vector<std::string> faults = session.faults;
+    for (std::string& f : DatabaseFaults(file.Path())) faults.push_back(std::move(f));
+    EXPECT_TRUE(faults.empty()) << where << ":" << Joined(faults);
+    if (failedCalls == 0) {
+      // The session ran through: every order as it should be, nothing failed.
+      EXPECT_EQ(session.failedRequests, 0) << where;
+      const std::shared_ptr<Database> db = Database::Open(file.Path());
+      EXPECT_EQ(TariffEngine(db).Balance(kAccount), kCredits - kCharged) << where;
+      EXPECT_EQ(db->QueryInt("SELECT count(*) FROM blanks WHERE saves = 1"),
+                int64_t(std::size(kOrders)))
+          << where;
+      break;
+    }
+    EXPECT_GE(session.failedRequests, 1) << where << ": the failed write went unnoticed";
+    if (fault.mode == FaultyVfs::Mode::Once) {
+      EXPECT_LE(session.failedRequests, 1) << where << ": one failed write failed more requests";
+    }
+  }
+  std::cout << "[ write faults ] " << fault.name << ": " << runs
+            << " sessions with a failed call\n";
+  RecordProperty("faulted_sessions", int(runs));
+  EXPECT_LT(runs, kMaxRuns) << "the session never ran through";
+  // The session makes 214 calls today, most of them creating the file's schema.
+  EXPECT_GE(runs, 180) << "the session makes fewer writes than it should";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StoreWriteFaultTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
