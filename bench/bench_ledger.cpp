@@ -1,10 +1,10 @@
 // The host's database on a file in write-ahead-log mode: charge updates (request 50) through
-// the tariff engine, as the endpoint hands them over (goal: at least 20,000 a second), and
-// blank saves into the store, each beside a plain SQLite insert loop measured in the same run
-// with the same connection settings and one transaction per write. Charge updates also run
-// with PRAGMA synchronous NORMAL and FULL named explicitly, and with four writers on one file.
-// The ratios and rates printed at the end are of CPU time, which leaves out the wait for a
-// sync and for the write lock: the Time column of the real-time loops shows those.
+// the tariff engine, as the endpoint hands them over, and blank saves into the store, each
+// beside a plain SQLite insert loop measured in the same run with the same connection settings
+// and one transaction per write. Charge updates run with PRAGMA synchronous FULL (the
+// program's setting: every commit synced; goal at least 1,000 a second, where a call sends one
+// update a minute) and NORMAL, and with four writers on one file. The loops that wait for a
+// sync or for the write lock are timed by the clock, and so are their ratios and rates.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -58,10 +58,8 @@ void PlainInserts(benchmark::State& state, const char* synchronous) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-void BM_PlainInsert(benchmark::State& state) { PlainInserts(state, nullptr); }
 void BM_PlainInsertNormal(benchmark::State& state) { PlainInserts(state, "NORMAL"); }
 void BM_PlainInsertFull(benchmark::State& state) { PlainInserts(state, "FULL"); }
-BENCHMARK(BM_PlainInsert);
 BENCHMARK(BM_PlainInsertNormal);
 // Real time for the FULL loops: a sync waits for the disk without spending CPU.
 BENCHMARK(BM_PlainInsertFull)->UseRealTime();
@@ -130,10 +128,8 @@ void ChargeUpdates(benchmark::State& state, const char* synchronous) {
     if (!updates.Send(engine)) state.SkipWithError("the update was refused");
   state.SetItemsProcessed(state.iterations());
 }
-void BM_ChargeUpdate(benchmark::State& state) { ChargeUpdates(state, nullptr); }
 void BM_ChargeUpdateNormal(benchmark::State& state) { ChargeUpdates(state, "NORMAL"); }
 void BM_ChargeUpdateFull(benchmark::State& state) { ChargeUpdates(state, "FULL"); }
-BENCHMARK(BM_ChargeUpdate);
 BENCHMARK(BM_ChargeUpdateNormal);
 BENCHMARK(BM_ChargeUpdateFull)->UseRealTime();
 
@@ -202,25 +198,24 @@ void BM_StoreSave(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_StoreSave);
+BENCHMARK(BM_StoreSave)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  // synchronous = FULL against the plain loop with the same setting (the engine's own cost)
-  // and against today's NORMAL plain loop (what FULL costs a charge update in all).
+  // Each loop against the plain loop with the same setting (the engine's own cost), FULL
+  // against NORMAL (what syncing every commit costs), and four writers against one.
   return RunBenchmarksWithRatios(argc, argv,
-                                 {{"BM_ChargeUpdate", "BM_PlainInsert", 0},
-                                  {"BM_StoreSave", "BM_PlainInsert", 0},
+                                 {{"BM_ChargeUpdateFull", "BM_PlainInsertFull", 0},
                                   {"BM_ChargeUpdateNormal", "BM_PlainInsertNormal", 0},
-                                  {"BM_ChargeUpdateFull", "BM_PlainInsertFull", 0},
-                                  {"BM_ChargeUpdateFull", "BM_PlainInsertNormal", 0},
-                                  {"BM_ChargeUpdate4WritersNormal", "BM_PlainInsertNormal", 0},
-                                  {"BM_ChargeUpdate4WritersFull", "BM_PlainInsertFull", 0}},
-                                 {{"BM_ChargeUpdate", 20000},
-                                  {"BM_StoreSave", 0},
-                                  {"BM_PlainInsert", 0},
+                                  {"BM_StoreSave", "BM_PlainInsertFull", 0},
+                                  {"BM_ChargeUpdateFull", "BM_ChargeUpdateNormal", 0},
+                                  {"BM_ChargeUpdate4WritersFull", "BM_ChargeUpdateFull", 0},
+                                  {"BM_ChargeUpdate4WritersNormal", "BM_ChargeUpdateNormal", 0}},
+                                 {{"BM_ChargeUpdateFull", 1000},
                                   {"BM_ChargeUpdateNormal", 0},
-                                  {"BM_ChargeUpdateFull", 0},
+                                  {"BM_ChargeUpdate4WritersFull", 0},
                                   {"BM_ChargeUpdate4WritersNormal", 0},
-                                  {"BM_ChargeUpdate4WritersFull", 0}});
+                                  {"BM_StoreSave", 0},
+                                  {"BM_PlainInsertFull", 0},
+                                  {"BM_PlainInsertNormal", 0}});
 }

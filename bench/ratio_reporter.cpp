@@ -20,7 +20,10 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
     Timing& t = FTimes[NameOf(run)];
-    t.totalNs += run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    // A loop timed by the clock (it waits for a sync or a lock) is compared by the clock.
+    const bool realTime = !run.run_name.time_type.empty();
+    t.totalNs += (realTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) * 1e9 /
+                 benchmark::GetTimeUnitMultiplier(run.time_unit);
     ++t.runs;
   }
 }

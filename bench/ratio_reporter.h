@@ -17,7 +17,8 @@ struct RatioGoal {
   double atMost = 0;
 };
 
-// A benchmark whose iterations must run at least perSecond times a second (CPU time); a goal
+// A benchmark whose iterations must run at least perSecond times a second (CPU time, or the
+// clock's for a loop run with UseRealTime); a goal
 // of 0 only prints the rate.
 struct RateGoal {
   std::string name;
@@ -30,7 +31,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   RatioReporter();
   void ReportRuns(const std::vector<Run>& runs) override;
   // Prints every goal's ratio of CPU time per iteration (steadier than real time on a shared
-  // machine, and the same for these one-thread loops), and whether it is met; a goal
+  // machine, and the same for one-thread loops that never wait; a loop run with UseRealTime
+  // is taken by the clock), and whether it is met; a goal
   // whose benchmarks did not run (filtered out, or failed) says so. False when one is missed.
   bool PrintRatios(const std::vector<RatioGoal>& goals);
   // Prints every rate goal's iterations per second and whether it is met, as PrintRatios.

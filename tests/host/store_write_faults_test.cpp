@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "faulty_vfs.h"
+#include "temp_database.h"
 #include "store/blank_store.h"
 #include "store/database.h"
 #include "store/tariff_engine.h"
@@ -40,24 +41,6 @@ struct Order {
 constexpr Order kOrders[] = {{45000.5, 0, 0x5001, 1111}, {45000.6, kAbnormal, 0x5002, 1112}};
 // What the session charges when nothing fails: the first order's mark and talk.
 constexpr int64_t kCharged = kMarkPrice + 4 * kPerMinute;
-
-class TempDatabase {
- public:
-  TempDatabase()
-      : path_(::testing::TempDir() + "pt_write_faults_" + std::to_string(getpid()) + ".db") {
-    Remove();
-  }
-  ~TempDatabase() { Remove(); }
-  const std::string& Path() const { return path_; }
-  // A failed write may leave a rollback journal as well as the log.
-  void Remove() {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-      std::remove((path_ + suffix).c_str());
-  }
-
- private:
-  std::string path_;
-};
 
 // What a session did: the requests that failed, and what it found wrong with its own
 // connection afterwards.
@@ -117,7 +100,7 @@ SessionResult RunSession(const std::string& path) {
     }
     const std::string text =
         "1=" + std::to_string(order.orderNo) + "\r\n2=20240315102030\r\n99.-1=5\r\nServNotes=X\r\n";
-    attempt([&] { store.Saved(order.recordHandle, text); });
+    attempt([&] { store.Saved(order.recordHandle, kBlank, text); });
   }
   // A failed request must not leave its transaction open: every later one would fail.
   if (!sqlite3_get_autocommit(result.db->Handle()))
@@ -175,6 +158,9 @@ constexpr Promise kPromises[] = {
      "SELECT s.id, s.charged, t.posted FROM services s"
      " JOIN transfers t ON t.request_key = 'service:' || s.id"
      " WHERE s.state = 'finished' AND s.charged <> t.posted"},
+    {"ended service without a usage record (id, state)",
+     "SELECT s.id, s.state FROM services s WHERE s.state IN ('finished', 'expired')"
+     " AND NOT EXISTS (SELECT 1 FROM usage_records u WHERE u.service_id = s.id)"},
 };
 
 // Everything wrong with the file, reopened as the host would after the failure: it opens,
@@ -221,7 +207,7 @@ class StoreWriteFaultTest : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(StoreWriteFaultTest, LeavesADatabaseThatOpensWithItsLedgerWhole) {
   const FaultCase& fault = GetParam();
   FaultyVfs vfs;
-  TempDatabase file;
+  TempDatabase file("write_faults");
   // A bound only against a session that never stops writing.
   constexpr long kMaxRuns = 5000;
   long runs = 0;

@@ -1,5 +1,5 @@
 // A database file of a test's own under the test's temporary folder, removed with its
-// write-ahead log when the test ends.
+// write-ahead log and journal when the test ends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,10 +18,12 @@ class TempDatabase {
   TempDatabase(const TempDatabase&) = delete;
   TempDatabase& operator=(const TempDatabase&) = delete;
   const std::string& Path() const { return path_; }
+  // The file, its log and (after a failed write) its rollback journal.
+  void Remove() {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+      std::remove((path_ + suffix).c_str());
+  }
 
  private:
-  void Remove() {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path_ + suffix).c_str());
-  }
   std::string path_;
 };
