@@ -1,11 +1,14 @@
-// Database: one SQLite connection of the host, with the settings every connection of this
-// program uses (write-ahead log for files, a busy timeout, foreign keys), its schema brought to
-// the newest version by the plain SQL migrations, prepared statements kept for reuse, and
-// transactions that roll back unless committed.
+// Database: the host's connection to the database that keeps the blank store and the tariff
+// engine, as the store and the engine see it: statements prepared once and kept, transactions
+// that take the write lock first and are tried again while another program holds it, and a
+// schema brought to the newest version by the backend's plain SQL migrations. The backend
+// (host/store/sqlite/ today) keeps its own settings, migrations and checks of its files.
+//
+// The SQL the store and the engine write is the common part of the backends' dialects:
+// parameters ?1, ?2, ...; ids returned by INSERT ... RETURNING; upserts by ON CONFLICT.
 #pragma once
 
-#include <sqlite3.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,123 +18,125 @@
 #include <type_traits>
 #include <unordered_map>
 
-// A failing SQLite call, with SQLite's message and its primary result code (SQLITE_ERROR when
-// the failure is the program's own, not SQLite's).
+// A failing database call, with the backend's message; Busy when another connection held a
+// lock the call needed, so that the same work may succeed when tried again.
 class DatabaseError : public std::runtime_error {
  public:
-  explicit DatabaseError(const std::string& what, int code = SQLITE_ERROR)
-      : std::runtime_error(what), FCode(code & 0xFF) {}
-  int Code() const { return FCode; }
-  // Another connection holds the lock: the same work may succeed when tried again.
-  bool Busy() const { return FCode == SQLITE_BUSY || FCode == SQLITE_LOCKED; }
+  explicit DatabaseError(const std::string& what, bool busy = false)
+      : std::runtime_error(what), FBusy(busy) {}
+  bool Busy() const { return FBusy; }
 
  private:
-  int FCode;
+  bool FBusy;
 };
 
 // A prepared statement; parameters are numbered from 1, columns from 0. Texts are bytes as
 // they came (the module's texts are Windows-1251).
 class Statement {
  public:
-  Statement(sqlite3* db, std::string_view sql);
-  ~Statement();
+  virtual ~Statement() = default;
+  Statement() = default;
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
-  Statement& Bind(int index, int64_t value);
-  Statement& Bind(int index, double value);
-  Statement& Bind(int index, std::string_view text);
-  Statement& BindNull(int index);
+  virtual Statement& Bind(int index, int64_t value) = 0;
+  virtual Statement& Bind(int index, double value) = 0;
+  virtual Statement& Bind(int index, std::string_view text) = 0;
+  virtual Statement& BindNull(int index) = 0;
   // Binds the optional's value, or NULL.
-  Statement& Bind(int index, std::optional<int64_t> value);
+  Statement& Bind(int index, std::optional<int64_t> value) {
+    return value ? Bind(index, *value) : BindNull(index);
+  }
 
   // The next row: true while there is one. DatabaseError on a failure (a constraint, too).
-  bool Step();
+  virtual bool Step() = 0;
   // Runs to the end, then resets; the rows the statement changed.
-  int Run();
+  virtual int Run() = 0;
   // Clears the bindings and rewinds, ready for the next use.
-  void Reset();
+  virtual void Reset() = 0;
 
-  int64_t Int(int column) const;
-  double Double(int column) const;
-  std::string Text(int column) const;
-  bool IsNull(int column) const;
-
- private:
-  sqlite3* FDb;
-  sqlite3_stmt* FStmt = nullptr;
+  virtual int64_t Int(int column) const = 0;
+  virtual double Double(int column) const = 0;
+  virtual std::string Text(int column) const = 0;
+  virtual bool IsNull(int column) const = 0;
 };
 
 class Database {
  public:
-  // Opens (or creates) the file; ":memory:" is a private database in memory. Brings the
-  // schema to the newest version. DatabaseError, naming the file, when it cannot be opened, is
-  // damaged, belongs to another program (left untouched), had an applied migration changed,
-  // or has a schema newer than this program knows.
+  // Opens (or creates) the database: a file path, or ":memory:" for a private one in memory
+  // (SQLite). Brings the schema to the newest version and checks that the ledger adds up.
+  // DatabaseError, naming the database, when it cannot be opened, is damaged, belongs to
+  // another program (left untouched), had an applied migration changed, has a schema newer
+  // than this program knows, or holds a ledger that does not add up.
   static std::shared_ptr<Database> Open(const std::string& path = ":memory:");
-  ~Database();
+  virtual ~Database() = default;
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
   // Runs one or more statements without results.
-  void Exec(std::string_view sql);
+  virtual void Exec(std::string_view sql) = 0;
   // The statement of this text, prepared once and reset for this use: valid until the next
   // Prepare of the same text.
   Statement& Prepare(const std::string& sql);
-  // The first column of the first row as an integer (e.g. a count or a pragma), or def.
+  // The first column of the first row as an integer (e.g. a count), or def.
   int64_t QueryInt(const std::string& sql, int64_t def = 0);
-  // The version the migrations brought the schema to (PRAGMA user_version).
-  int64_t SchemaVersion();
-  // Runs work(), which reads and writes through this connection, in one transaction that takes
-  // the write lock first, and commits it; work's result. A transaction that meets another
-  // connection's lock past the busy timeout is rolled back and run again with a growing pause
-  // until the busy deadline has passed since the first try: then its DatabaseError stands.
+  // The version the migrations brought the schema to.
+  virtual int64_t SchemaVersion() = 0;
+  const std::string& Path() const { return FPath; }
+
+  // Transactions: Begin takes the write lock at once (a busy database waits through the
+  // busy timeout instead of failing half-way).
+  virtual void Begin() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() noexcept = 0;
+  virtual bool InTransaction() const = 0;
+
+  // Runs work(), which reads and writes through this connection, in one transaction, and
+  // commits it; work's result. A transaction that meets another connection's lock is rolled
+  // back and run again with a growing pause until the busy deadline has passed since the
+  // first try: then its DatabaseError stands.
   template <class Work>
   auto Write(Work&& work) -> decltype(work());
   // How long Write keeps trying a transaction that meets a busy lock (the database's
   // busy_deadline_ms setting when it has one, 30 s otherwise).
-  // SQLite's own busy timeout (5 s) is cut to it when it is shorter.
-  void SetBusyDeadline(int64_t milliseconds);
+  virtual void SetBusyDeadline(int64_t milliseconds) { FBusyDeadlineMs = std::max<int64_t>(milliseconds, 0); }
   int64_t BusyDeadline() const { return FBusyDeadlineMs; }
   // A monotonic clock in milliseconds.
   static int64_t NowMs();
-  // The rows the last statement changed.
-  int Changes() const { return sqlite3_changes(FDb); }
-  int64_t LastRowId() const { return sqlite3_last_insert_rowid(FDb); }
-  const std::string& Path() const { return FPath; }
-  sqlite3* Handle() const { return FDb; }
+
+ protected:
+  explicit Database(std::string path) : FPath(std::move(path)) {}
+  virtual std::unique_ptr<Statement> NewStatement(const std::string& sql) = 0;
+  // Drops the kept statements (before the connection closes).
+  void ForgetStatements() { FStatements.clear(); }
+  // The checks that follow the migrations on every backend: the busy deadline setting read,
+  // and DatabaseError, naming the database, when a cached balance or held amount differs from
+  // the postings and reservations it sums.
+  void CheckAfterOpen();
 
  private:
-  explicit Database(const std::string& path);
-  // DatabaseError, naming the file, for a damaged file or one of another program.
-  void CheckFile();
-  void Migrate();
-  // Whether every migration is applied, read without taking the write lock; DatabaseError
-  // when an applied one changed.
-  bool UpToDate();
-  // DatabaseError, naming the file, when a cached balance or held amount differs from the
-  // postings and reservations it sums.
-  void CheckLedger();
   // Sleeps before the try-th retry of a busy transaction; false once the deadline that
   // began at start has passed.
   bool PauseBeforeRetry(int tries, int64_t startMs);
 
-  sqlite3* FDb = nullptr;
-  int64_t FBusyDeadlineMs = 30000;
   std::string FPath;
+  int64_t FBusyDeadlineMs = 30000;
   std::unordered_map<std::string, std::unique_ptr<Statement>> FStatements;
 };
 
-// BEGIN IMMEDIATE at construction (the write lock taken at once, so a busy database waits
-// through the busy timeout instead of failing half-way); ROLLBACK at destruction unless
-// Commit ran.
+// Begin at construction; Rollback at destruction unless Commit ran.
 class Transaction {
  public:
-  explicit Transaction(Database& db);
-  ~Transaction();
+  explicit Transaction(Database& db) : FDb(db) { FDb.Begin(); }
+  ~Transaction() {
+    if (!FDone) FDb.Rollback();
+  }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
-  void Commit();
+  void Commit() {
+    FDb.Commit();
+    FDone = true;
+  }
 
  private:
   Database& FDb;

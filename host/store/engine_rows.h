@@ -60,6 +60,14 @@ inline std::vector<std::string> MarksOf(std::string_view notes) {
   return std::vector<std::string>(marks.begin(), marks.end());
 }
 
+// The id an INSERT ... RETURNING id gave back; the statement is reset.
+inline int64_t ReturnedId(Statement& insert) {
+  if (!insert.Step()) throw DatabaseError("an insert returned no id");
+  const int64_t id = insert.Int(0);
+  insert.Reset();
+  return id;
+}
+
 // The first column of every row, as ids.
 inline std::vector<int32_t> Ids(Statement& s) {
   std::vector<int32_t> ids;

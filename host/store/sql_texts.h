@@ -1,4 +1,4 @@
-// The SQL kept in the repository as plain files (host/store/migrations, host/store/seed),
+// The SQL kept in the repository as plain files (host/store/sqlite/migrations, host/store/seed),
 // built into the program.
 #pragma once
 

@@ -58,7 +58,7 @@ void TariffEngine::AddAccount(int32_t id, const Account& account) {
       .Bind(8, int64_t(last.currencyId))
       .Run();
   for (const std::string& phone : account.phones)
-    Db().Prepare("INSERT OR IGNORE INTO account_phones (account_id, phone) VALUES (?1, ?2)")
+    Db().Prepare("INSERT INTO account_phones (account_id, phone) VALUES (?1, ?2) ON CONFLICT DO NOTHING")
         .Bind(1, int64_t(id))
         .Bind(2, phone)
         .Run();
@@ -87,21 +87,24 @@ void TariffEngine::PostBalance(int32_t id, int64_t balance) {
 }
 
 void TariffEngine::AddCurrency(const Entry& entry) {
-  Db().Prepare("INSERT OR REPLACE INTO currencies (id, name) VALUES (?1, ?2)")
+  Db().Prepare("INSERT INTO currencies (id, name) VALUES (?1, ?2)"
+               " ON CONFLICT (id) DO UPDATE SET name = excluded.name")
       .Bind(1, int64_t(entry.id))
       .Bind(2, entry.name)
       .Run();
 }
 
 void TariffEngine::AddInputZone(const Entry& entry) {
-  Db().Prepare("INSERT OR REPLACE INTO input_zones (id, name) VALUES (?1, ?2)")
+  Db().Prepare("INSERT INTO input_zones (id, name) VALUES (?1, ?2)"
+               " ON CONFLICT (id) DO UPDATE SET name = excluded.name")
       .Bind(1, int64_t(entry.id))
       .Bind(2, entry.name)
       .Run();
 }
 
 void TariffEngine::SetPhoneInputZone(const std::string& phone, int32_t inputZone) {
-  Db().Prepare("INSERT OR REPLACE INTO phone_input_zones (phone, input_zone) VALUES (?1, ?2)")
+  Db().Prepare("INSERT INTO phone_input_zones (phone, input_zone) VALUES (?1, ?2)"
+               " ON CONFLICT (phone) DO UPDATE SET input_zone = excluded.input_zone")
       .Bind(1, phone)
       .Bind(2, int64_t(inputZone))
       .Run();
@@ -109,8 +112,10 @@ void TariffEngine::SetPhoneInputZone(const std::string& phone, int32_t inputZone
 
 void TariffEngine::AddAnalysis(const AnalysisRule& rule) {
   Db().Prepare(
-          "INSERT OR REPLACE INTO analysis (input_zone, prefix, second_prefix, first_prefix,"
-          " third_prefix) VALUES (?1, ?2, ?3, ?4, ?5)")
+          "INSERT INTO analysis (input_zone, prefix, second_prefix, first_prefix, third_prefix)"
+          " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (input_zone, prefix) DO UPDATE SET"
+          " second_prefix = excluded.second_prefix, first_prefix = excluded.first_prefix,"
+          " third_prefix = excluded.third_prefix")
       .Bind(1, int64_t(rule.inputZone))
       .Bind(2, rule.prefix)
       .Bind(3, rule.second)
@@ -120,7 +125,8 @@ void TariffEngine::AddAnalysis(const AnalysisRule& rule) {
 }
 
 void TariffEngine::AddNumberZone(const NumberZone& zone) {
-  Db().Prepare("INSERT OR REPLACE INTO number_zones (prefix, zone_id, name) VALUES (?1, ?2, ?3)")
+  Db().Prepare("INSERT INTO number_zones (prefix, zone_id, name) VALUES (?1, ?2, ?3) ON CONFLICT (prefix)"
+               " DO UPDATE SET zone_id = excluded.zone_id, name = excluded.name")
       .Bind(1, zone.prefix)
       .Bind(2, int64_t(zone.zoneId))
       .Bind(3, zone.name)
@@ -128,7 +134,8 @@ void TariffEngine::AddNumberZone(const NumberZone& zone) {
 }
 
 void TariffEngine::SetRate(int32_t zoneId, int64_t perMinute) {
-  Db().Prepare("INSERT OR REPLACE INTO zone_rates (zone_id, per_minute) VALUES (?1, ?2)")
+  Db().Prepare("INSERT INTO zone_rates (zone_id, per_minute) VALUES (?1, ?2)"
+               " ON CONFLICT (zone_id) DO UPDATE SET per_minute = excluded.per_minute")
       .Bind(1, int64_t(zoneId))
       .Bind(2, perMinute)
       .Run();
@@ -143,14 +150,16 @@ void TariffEngine::AddOrderable(const Orderable& item) {
 }
 
 void TariffEngine::SetPrice(const std::string& mark, int64_t amount) {
-  Db().Prepare("INSERT OR REPLACE INTO prices (mark, amount) VALUES (?1, ?2)")
+  Db().Prepare("INSERT INTO prices (mark, amount) VALUES (?1, ?2)"
+               " ON CONFLICT (mark) DO UPDATE SET amount = excluded.amount")
       .Bind(1, mark)
       .Bind(2, amount)
       .Run();
 }
 
 void TariffEngine::SetErrorText(int32_t dbIndex, int32_t code, const std::string& text) {
-  Db().Prepare("INSERT OR REPLACE INTO error_texts (db_index, code, text) VALUES (?1, ?2, ?3)")
+  Db().Prepare("INSERT INTO error_texts (db_index, code, text) VALUES (?1, ?2, ?3)"
+               " ON CONFLICT (db_index, code) DO UPDATE SET text = excluded.text")
       .Bind(1, int64_t(dbIndex))
       .Bind(2, int64_t(code))
       .Bind(3, text)
@@ -158,7 +167,8 @@ void TariffEngine::SetErrorText(int32_t dbIndex, int32_t code, const std::string
 }
 
 void TariffEngine::SetSessionPhone(int64_t blankId, const std::string& phone) {
-  Db().Prepare("INSERT OR REPLACE INTO session_phones (blank_id, phone) VALUES (?1, ?2)")
+  Db().Prepare("INSERT INTO session_phones (blank_id, phone) VALUES (?1, ?2)"
+               " ON CONFLICT (blank_id) DO UPDATE SET phone = excluded.phone")
       .Bind(1, blankId)
       .Bind(2, phone)
       .Run();
@@ -173,7 +183,8 @@ int64_t TariffEngine::Setting(const char* name) {
 }
 
 void TariffEngine::SetSetting(const char* name, int64_t value) {
-  Db().Prepare("INSERT OR REPLACE INTO settings (name, value) VALUES (?1, ?2)")
+  Db().Prepare("INSERT INTO settings (name, value) VALUES (?1, ?2)"
+               " ON CONFLICT (name) DO UPDATE SET value = excluded.value")
       .Bind(1, std::string_view(name))
       .Bind(2, value)
       .Run();

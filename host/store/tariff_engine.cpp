@@ -53,10 +53,10 @@ struct TariffEngine::Row {
 // ---- The ledger ----
 
 int64_t TariffEngine::AddTransfer(const NewTransfer& t) {
-  Db().Prepare(
+  Statement& insert = Db().Prepare(
           "INSERT INTO transfers (request_key, purpose, service_id, currency_id, debit_account,"
           " credit_account, posted, state, created_at, resolved_at) VALUES (?1, ?2, ?3,"
-          " (SELECT currency_id FROM accounts WHERE id = ?4), ?4, ?5, ?6, ?7, ?8, ?9)")
+          " (SELECT currency_id FROM accounts WHERE id = ?4), ?4, ?5, ?6, ?7, ?8, ?9) RETURNING id")
       .Bind(1, t.key)
       .Bind(2, std::string_view(t.purpose))
       .Bind(3, t.serviceId ? std::optional<int64_t>(*t.serviceId) : std::nullopt)
@@ -65,10 +65,9 @@ int64_t TariffEngine::AddTransfer(const NewTransfer& t) {
       .Bind(6, t.posted)
       .Bind(7, std::string_view(t.posted != 0 || t.resolved ? "posted" : "pending"))
       .Bind(8, Now())
-      .Bind(9, t.posted != 0 || t.resolved ? std::optional<int64_t>(Now()) : std::nullopt)
-      .Run();
+      .Bind(9, t.posted != 0 || t.resolved ? std::optional<int64_t>(Now()) : std::nullopt);
   // A posted transfer made its two postings itself.
-  return Db().LastRowId();
+  return ReturnedId(insert);
 }
 
 int32_t TariffEngine::SystemAccount(const char* role, int32_t currencyId) {
@@ -156,8 +155,8 @@ std::optional<TariffEngine::Outcome> TariffEngine::AnswerGiven(int32_t serviceId
 void TariffEngine::RememberAnswer(int32_t serviceId, int32_t code, std::string_view request,
                                   const Outcome& outcome) {
   Db().Prepare(
-          "INSERT OR IGNORE INTO request_answers (service_id, code, request, error, balance)"
-          " VALUES (?1, ?2, ?3, ?4, ?5)")
+          "INSERT INTO request_answers (service_id, code, request, error, balance)"
+          " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING")
       .Bind(1, int64_t(serviceId))
       .Bind(2, int64_t(code))
       .Bind(3, request)
@@ -312,10 +311,10 @@ TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request)
     if (twin) return AnswerGiven(*twin, 30, kOnce).value_or(Outcome{kServiceState, 0, *twin});
     std::optional<int32_t> account = AccountOfBlank(request.blankId);
     if (!account) account = AccountOfPhone(request.phone);
-    Db().Prepare(
+    Statement& insert = Db().Prepare(
             "INSERT INTO services (request_key, module_service, blank_id, account_id, side, kind,"
             " channel, phone, call_text, start_time, per_minute, notes, touched_at) VALUES (?1,"
-            " ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
+            " ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) RETURNING id")
         .Bind(1, key)
         .Bind(2, request.blankId)
         .Bind(3, account ? std::optional<int64_t>(*account) : std::nullopt)
@@ -327,10 +326,9 @@ TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request)
         .Bind(9, request.startTime)
         .Bind(10, request.side == kCalledSide ? PerMinute(request.phone) : 0)
         .Bind(11, request.notes)
-        .Bind(12, Now())
-        .Run();
+        .Bind(12, Now());
     Outcome outcome;
-    outcome.serviceId = int32_t(Db().LastRowId());
+    outcome.serviceId = int32_t(ReturnedId(insert));
     if (account)
       AddTransfer({TransferKey(outcome.serviceId), "service", outcome.serviceId, *account,
                    SystemAccount("revenue", CurrencyOf(*account)), 0, false});

@@ -27,7 +27,7 @@ class WriteLock {
   }
   ~WriteLock() { Release(); }
   void Release() {
-    if (!sqlite3_get_autocommit(FDb->Handle())) FDb->Exec("ROLLBACK");
+    FDb->Rollback();
   }
 
  private:

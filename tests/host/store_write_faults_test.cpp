@@ -18,6 +18,7 @@
 #include "temp_database.h"
 #include "store/blank_store.h"
 #include "store/database.h"
+#include "store/sqlite/sqlite_database.h"
 #include "store/tariff_engine.h"
 
 namespace {
@@ -103,14 +104,14 @@ SessionResult RunSession(const std::string& path) {
     attempt([&] { store.Saved(order.recordHandle, kBlank, text); });
   }
   // A failed request must not leave its transaction open: every later one would fail.
-  if (!sqlite3_get_autocommit(result.db->Handle()))
+  if (result.db->InTransaction())
     result.faults.push_back("a transaction is still open after the session");
   return result;
 }
 
 // The rows of a query, each as its values joined by ", "; a query that fails is one row
 // saying so.
-std::vector<std::string> Rows(Database& db, const char* sql) {
+std::vector<std::string> Rows(SqliteDatabase& db, const char* sql) {
   std::vector<std::string> rows;
   auto collect = [](void* out, int n, char** values, char**) {
     std::string row;
@@ -166,9 +167,9 @@ constexpr Promise kPromises[] = {
 // Everything wrong with the file, reopened as the host would after the failure: it opens,
 // passes SQLite's integrity check, and keeps every promise above.
 std::vector<std::string> DatabaseFaults(const std::string& path) {
-  std::shared_ptr<Database> db;
+  std::shared_ptr<SqliteDatabase> db;
   try {
-    db = Database::Open(path);
+    db = SqliteDatabase::Open(path);
   } catch (const DatabaseError& e) {
     return {std::string("does not open: ") + e.what()};
   }

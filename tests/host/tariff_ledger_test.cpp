@@ -307,7 +307,7 @@ TEST_F(TariffLedgerTest, PostingsSumToZeroAndNeitherPostingsNorResolvedTransfers
            " amount, created_at) SELECT id, 2, 9223372036854775807, 0 FROM transfers"
            " WHERE request_key = 'big'; COMMIT"}) {
     EXPECT_THROW(engine.Db().Exec(sql), DatabaseError) << sql;
-    if (!sqlite3_get_autocommit(engine.Db().Handle())) engine.Db().Exec("ROLLBACK");
+    engine.Db().Rollback();
   }
   EXPECT_EQ(Ledger(), ledgerBefore);
   ExpectBalancedPostings();

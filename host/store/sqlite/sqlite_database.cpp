@@ -1,0 +1,258 @@
+// The SQLite backend: its connection, statements, file checks and migrations.
+#include "sqlite_database.h"
+
+#include "store/sql_texts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr int kBusyTimeoutMs = 5000;
+// Marks the files of this program (PRAGMA application_id), "PTHS".
+constexpr int64_t kApplicationId = 0x50544853;
+
+// FNV-1a of a migration's text: tells a migration that changed after a file applied it.
+std::string Checksum(std::string_view text) {
+  uint64_t hash = 1469598103934665603ull;
+  for (const unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+// Another connection held a lock the call needed.
+bool IsBusy(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
+  throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"),
+                      db && IsBusy(sqlite3_errcode(db)));
+}
+}  // namespace
+
+SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : FDb(db) {
+  if (sqlite3_prepare_v3(db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &FStmt,
+                         nullptr) != SQLITE_OK)
+    Fail(db, "prepare " + std::string(sql.substr(0, 60)));
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(FStmt); }
+
+Statement& SqliteStatement::Bind(int index, int64_t value) {
+  if (sqlite3_bind_int64(FStmt, index, value) != SQLITE_OK) Fail(FDb, "bind");
+  return *this;
+}
+
+Statement& SqliteStatement::Bind(int index, double value) {
+  if (sqlite3_bind_double(FStmt, index, value) != SQLITE_OK) Fail(FDb, "bind");
+  return *this;
+}
+
+Statement& SqliteStatement::Bind(int index, std::string_view text) {
+  if (sqlite3_bind_text64(FStmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
+      SQLITE_OK)
+    Fail(FDb, "bind");
+  return *this;
+}
+
+Statement& SqliteStatement::BindNull(int index) {
+  if (sqlite3_bind_null(FStmt, index) != SQLITE_OK) Fail(FDb, "bind");
+  return *this;
+}
+
+
+bool SqliteStatement::Step() {
+  const int rc = sqlite3_step(FStmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  // The message first: reset would replace it with the reset's own.
+  const std::string message = sqlite3_errmsg(FDb);
+  sqlite3_reset(FStmt);
+  throw DatabaseError("step: " + message, IsBusy(rc));
+}
+
+int SqliteStatement::Run() {
+  while (Step()) {
+  }
+  const int changed = sqlite3_changes(FDb);
+  Reset();
+  return changed;
+}
+
+void SqliteStatement::Reset() {
+  sqlite3_reset(FStmt);
+  sqlite3_clear_bindings(FStmt);
+}
+
+int64_t SqliteStatement::Int(int column) const { return sqlite3_column_int64(FStmt, column); }
+double SqliteStatement::Double(int column) const { return sqlite3_column_double(FStmt, column); }
+bool SqliteStatement::IsNull(int column) const {
+  return sqlite3_column_type(FStmt, column) == SQLITE_NULL;
+}
+
+std::string SqliteStatement::Text(int column) const {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(FStmt, column));
+  return bytes ? std::string(bytes, size_t(sqlite3_column_bytes(FStmt, column))) : std::string();
+}
+
+std::shared_ptr<SqliteDatabase> SqliteDatabase::Open(const std::string& path) {
+  return std::shared_ptr<SqliteDatabase>(new SqliteDatabase(path));
+}
+
+SqliteDatabase::SqliteDatabase(const std::string& path) : Database(path) {
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &FDb,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = FDb ? sqlite3_errmsg(FDb) : "out of memory";
+    sqlite3_close(FDb);
+    throw DatabaseError("open " + path + ": " + message, IsBusy(rc));
+  }
+  try {
+    sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
+    CheckFile();
+    // FULL syncs the log at every commit: a committed charge survives the machine losing
+    // power, not only the process being killed.
+    Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+    // Written only when it changes: opening a file another program is writing needs no lock.
+    if (QueryInt("PRAGMA application_id") != kApplicationId)
+      Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+    Migrate();
+    Exec("PRAGMA foreign_keys = ON");
+    CheckAfterOpen();
+  } catch (...) {
+    ForgetStatements();
+    sqlite3_close(FDb);
+    throw;
+  }
+}
+
+SqliteDatabase::~SqliteDatabase() {
+  ForgetStatements();
+  sqlite3_close(FDb);
+}
+
+void SqliteDatabase::Exec(std::string_view sql) {
+  char* message = nullptr;
+  const std::string text(sql);
+  const int rc = sqlite3_exec(FDb, text.c_str(), nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    const std::string what = message ? message : sqlite3_errmsg(FDb);
+    sqlite3_free(message);
+    throw DatabaseError("exec: " + what, IsBusy(rc));
+  }
+}
+
+std::unique_ptr<Statement> SqliteDatabase::NewStatement(const std::string& sql) {
+  return std::make_unique<SqliteStatement>(FDb, sql);
+}
+
+int64_t SqliteDatabase::SchemaVersion() { return QueryInt("PRAGMA user_version"); }
+
+void SqliteDatabase::CheckFile() {
+  // Reads only: a file that is damaged or another program's is left exactly as it was.
+  try {
+    Statement& check = Prepare("PRAGMA quick_check");
+    const std::string verdict = check.Step() ? check.Text(0) : std::string();
+    check.Reset();
+    if (verdict != "ok") throw DatabaseError("damaged: " + verdict);
+    const int64_t id = QueryInt("PRAGMA application_id");
+    if (id == kApplicationId) return;
+    const int64_t objects = QueryInt("SELECT count(*) FROM sqlite_schema");
+    // A file of an earlier build of this program: schema version set and the ledger's tables.
+    const bool earlierOurs =
+        id == 0 && QueryInt("PRAGMA user_version") > 0 &&
+        QueryInt("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN"
+                 " ('settings', 'accounts', 'services')") == 3;
+    if (id != 0 || (objects > 0 && !earlierOurs))
+      throw DatabaseError("not a database of this program (application id " + std::to_string(id) +
+                          ", " + std::to_string(objects) + " schema objects); left unchanged");
+  } catch (const DatabaseError& e) {
+    throw DatabaseError(Path() + ": " + e.what(), e.Busy());
+  }
+}
+
+bool SqliteDatabase::UpToDate() {
+  const auto& migrations = SchemaMigrations();
+  const int newest = migrations.empty() ? 0 : migrations.back().first;
+  if (SchemaVersion() != newest ||
+      QueryInt("SELECT count(*) FROM sqlite_schema WHERE name = 'schema_checksums'") == 0)
+    return false;
+  for (const auto& [version, sql] : migrations) {
+    Statement& applied = Prepare("SELECT checksum FROM schema_checksums WHERE version = ?1");
+    applied.Bind(1, int64_t(version));
+    const std::optional<std::string> stored =
+        applied.Step() ? std::optional<std::string>(applied.Text(0)) : std::nullopt;
+    applied.Reset();
+    if (!stored) return false;
+    if (*stored != Checksum(sql))
+      throw DatabaseError(Path() + ": migration " + std::to_string(version) +
+                          " changed after this file applied it");
+  }
+  return true;
+}
+
+void SqliteDatabase::Migrate() {
+  // Read without the write lock first: a file that is up to date opens while another
+  // program writes to it.
+  if (UpToDate()) return;
+  const auto& migrations = SchemaMigrations();
+  // One transaction, the version read inside it: two programs opening a new file at once
+  // migrate it once. Foreign keys are off while it runs (a migration may rebuild a table
+  // others refer to) and checked as a whole before it commits.
+  Exec("PRAGMA foreign_keys = OFF");
+  Transaction transaction(*this);
+  const int64_t current = SchemaVersion();
+  const int newest = migrations.empty() ? 0 : migrations.back().first;
+  if (current > newest)
+    throw DatabaseError(Path() + ": schema version " + std::to_string(current) +
+                        " is newer than this program's " + std::to_string(newest));
+  // Each applied migration's checksum: one that changed since is refused. A file of an earlier
+  // build has none yet, and gets those of the migrations it applied.
+  Exec("CREATE TABLE IF NOT EXISTS schema_checksums (version INTEGER PRIMARY KEY,"
+       " checksum TEXT NOT NULL) WITHOUT ROWID");
+  for (const auto& [version, sql] : migrations) {
+    const std::string checksum = Checksum(sql);
+    if (version > current) {
+      Exec(sql);
+      Exec("PRAGMA user_version = " + std::to_string(version));
+    } else {
+      Statement& applied = Prepare("SELECT checksum FROM schema_checksums WHERE version = ?1");
+      applied.Bind(1, int64_t(version));
+      const std::optional<std::string> stored =
+          applied.Step() ? std::optional<std::string>(applied.Text(0)) : std::nullopt;
+      applied.Reset();
+      if (stored && *stored != checksum)
+        throw DatabaseError(Path() + ": migration " + std::to_string(version) +
+                            " changed after this file applied it");
+      if (stored) continue;
+    }
+    Prepare("INSERT INTO schema_checksums (version, checksum) VALUES (?1, ?2)")
+        .Bind(1, int64_t(version))
+        .Bind(2, checksum)
+        .Run();
+  }
+  if (QueryInt("SELECT count(*) FROM pragma_foreign_key_check") != 0)
+    throw DatabaseError(Path() + ": a row refers to one that does not exist");
+  transaction.Commit();
+}
+
+void SqliteDatabase::SetBusyDeadline(int64_t milliseconds) {
+  Database::SetBusyDeadline(milliseconds);
+  // SQLite waits for a lock up to the busy timeout by itself; a shorter deadline is never
+  // waited past.
+  sqlite3_busy_timeout(FDb, int(std::min<int64_t>(kBusyTimeoutMs, BusyDeadline())));
+}
+
+// The statements are prepared once: a request's transaction costs no parsing.
+void SqliteDatabase::Begin() { Prepare("BEGIN IMMEDIATE").Run(); }
+void SqliteDatabase::Commit() { Prepare("COMMIT").Run(); }
+void SqliteDatabase::Rollback() noexcept {
+  if (InTransaction()) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+bool SqliteDatabase::InTransaction() const { return !sqlite3_get_autocommit(FDb); }

@@ -1,0 +1,62 @@
+// The SQLite backend: one connection with the settings every connection of this program uses
+// (write-ahead log for files, synchronous FULL, a busy timeout, foreign keys), its files
+// checked and marked as this program's, and the migrations of host/store/sqlite/migrations.
+#pragma once
+
+#include <sqlite3.h>
+
+#include "store/database.h"
+
+class SqliteStatement : public Statement {
+ public:
+  SqliteStatement(sqlite3* db, std::string_view sql);
+  ~SqliteStatement() override;
+
+  Statement& Bind(int index, int64_t value) override;
+  Statement& Bind(int index, double value) override;
+  Statement& Bind(int index, std::string_view text) override;
+  Statement& BindNull(int index) override;
+  using Statement::Bind;
+  bool Step() override;
+  int Run() override;
+  void Reset() override;
+  int64_t Int(int column) const override;
+  double Double(int column) const override;
+  std::string Text(int column) const override;
+  bool IsNull(int column) const override;
+
+ private:
+  sqlite3* FDb;
+  sqlite3_stmt* FStmt = nullptr;
+};
+
+class SqliteDatabase : public Database {
+ public:
+  static std::shared_ptr<SqliteDatabase> Open(const std::string& path);
+  ~SqliteDatabase() override;
+
+  void Exec(std::string_view sql) override;
+  int64_t SchemaVersion() override;
+  void Begin() override;
+  void Commit() override;
+  void Rollback() noexcept override;
+  bool InTransaction() const override;
+  // SQLite's own busy timeout (5 s) is cut to the deadline when that is shorter.
+  void SetBusyDeadline(int64_t milliseconds) override;
+  // The connection, for what only SQLite has (its checks, its VFS).
+  sqlite3* Handle() const { return FDb; }
+
+ protected:
+  std::unique_ptr<Statement> NewStatement(const std::string& sql) override;
+
+ private:
+  explicit SqliteDatabase(const std::string& path);
+  // DatabaseError, naming the file, for a damaged file or one of another program.
+  void CheckFile();
+  void Migrate();
+  // Whether every migration is applied, read without taking the write lock; DatabaseError
+  // when an applied one changed.
+  bool UpToDate();
+
+  sqlite3* FDb = nullptr;
+};
