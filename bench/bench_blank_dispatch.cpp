@@ -11,7 +11,7 @@
 #include "boundary/object_manager.h"
 #include "boundary/param_block.h"
 #include "boundary/pt_api.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "ratio_reporter.h"
 #include "test_blank.h"
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "exchange/tariff_answers.h"
+#include "exchange/tariff_endpoint.h"
 #include "ratio_reporter.h"
 #include "store/blank_store.h"
 #include "store/database.h"
 #include "store/tariff_engine.h"
 #include "tariff/tariff_records.h"
-#include "tariff_answers.h"
-#include "tariff_endpoint.h"
 
 namespace {
 constexpr int64_t kBlank = 0x200000457;

@@ -11,7 +11,7 @@
 #include "boundary/message_codes.h"
 #include "boundary/param_block.h"
 #include "boundary/pt_api.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "service/service_blank.h"
 #include "test_blank.h"
 

@@ -8,7 +8,7 @@
 #include "boundary/object_manager.h"
 #include "boundary/registration.h"
 #include "proxies/proxy_lookup.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "test_blank.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <iterator>
 #include <map>
 
-#include "block_view.h"
+#include "protocol/block_view.h"
 #include "cli/host_clock.h"
 #include "support/text.h"
-#include "trace.h"
+#include "protocol/trace.h"
 
 namespace {
 constexpr char kHeader[] = "# pt-host recording: one message a line, in the order they began";

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "boundary/pt_api.h"
-#include "message_catalogue.h"
+#include "protocol/message_catalogue.h"
 
 class Trace;
 

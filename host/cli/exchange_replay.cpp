@@ -4,13 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "block_view.h"
+#include "protocol/block_view.h"
 #include "boundary/param_block.h"
 #include "boundary/result_codes.h"
 #include "cli/host_clock.h"
 #include "exchange_recording.h"
-#include "pt_host.h"
-#include "pt_module.h"
+#include "exchange/pt_host.h"
+#include "exchange/pt_module.h"
 
 namespace {
 using Kind = RecordedMessage::Kind;

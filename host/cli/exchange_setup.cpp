@@ -3,7 +3,7 @@
 // analysis. A database run again keeps what it has: an account it already holds keeps its
 // balance and its ledger, an orderable service is listed once.
 #include "cli/scenario_runner.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "support/comma_list.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "cli/exchange_recording.h"
 #include "cli/host_clock.h"
 #include "cli/report.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 
 int RunOnModule(const HostOptions& options, const HostCommand& command) {
   Report report(options.json, stdout);
@@ -36,9 +36,8 @@ int RunOnModule(const HostOptions& options, const HostCommand& command) {
       status = 1;
     }
     const PtHost::Reply finalized = host.Finalize();
-    report.Set("finalized", Json::Object()
-                                .Add("result", finalized.result)
-                                .Add("errOut", finalized.errOut));
+    report.Set("finalized",
+               Json::Object().Add("result", finalized.result).Add("errOut", finalized.errOut));
     // What the database did not keep fails the run, after the module's last tries.
     for (const std::string& failure : host.Model().databaseFailures) {
       report.Append("databaseFailures", Json(failure), "database failure: " + failure);

@@ -1,7 +1,7 @@
 // Plain and JSON output of a run.
 #include "report.h"
 
-#include "trace.h"
+#include "protocol/trace.h"
 
 namespace {
 Json FieldsJson(const std::vector<DecodedField>& fields) {

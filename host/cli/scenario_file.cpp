@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "message_catalogue.h"
+#include "protocol/message_catalogue.h"
 #include "support/text.h"
 
 namespace {
@@ -139,7 +139,9 @@ std::string KindFault(const std::string& kind, const std::string& value) {
     return MoneyValue(value) ? "" : "\"" + value + "\" is not an amount of money (e.g. 30.50)";
   const bool isNumber = TryStrToInt(value, number);
   if (kind == "code")
-    return MessageCodeOf(value) ? "" : "\"" + value + "\" is neither a message to the module nor a number";
+    return MessageCodeOf(value)
+               ? ""
+               : "\"" + value + "\" is neither a message to the module nor a number";
   if (kind == "id") return isNumber ? "" : "\"" + value + "\" is not a whole number";
   if (kind == "int")
     return isNumber && number >= INT32_MIN && number <= INT32_MAX
@@ -192,10 +194,14 @@ std::vector<std::string> Tokens(std::string_view line, size_t& where, std::strin
           continue;
         }
         const char escaped = ++i < line.size() ? line[i] : '\0';
-        if (escaped == 'r') token += '\r';
-        else if (escaped == 'n') token += '\n';
-        else if (escaped == 't') token += '\t';
-        else if (escaped == '"' || escaped == '\\') token += escaped;
+        if (escaped == 'r')
+          token += '\r';
+        else if (escaped == 'n')
+          token += '\n';
+        else if (escaped == 't')
+          token += '\t';
+        else if (escaped == '"' || escaped == '\\')
+          token += escaped;
         else if (escaped == 'x' && i + 2 < line.size() && HexDigit(line[i + 1]) >= 0 &&
                  HexDigit(line[i + 2]) >= 0) {
           token += char(HexDigit(line[i + 1]) * 16 + HexDigit(line[i + 2]));
@@ -289,8 +295,7 @@ std::vector<ScenarioStep> ReadScenario(std::string_view text, const std::string&
         if (step.Has(key)) fail(step.verb + ": " + key + "= is given twice" + expected);
         value = token.substr(eq + 1);
       } else {
-        while (nextPositional < parts.size() && !parts[nextPositional].positional)
-          ++nextPositional;
+        while (nextPositional < parts.size() && !parts[nextPositional].positional) ++nextPositional;
         if (nextPositional == parts.size())
           fail(step.verb + ": one value too many (\"" + token + "\")" + expected);
         part = &parts[nextPositional++];
@@ -329,8 +334,9 @@ std::string WithOrderNumber(std::string_view text, int32_t orderNo, int64_t reco
     std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
     return std::string(text);
   };
-  const std::pair<std::string, std::string> fills[] = {
-      {"{order}", std::to_string(orderNo)}, {"{blank-id}", hex(blankId)}, {"{record}", hex(recordHandle)}};
+  const std::pair<std::string, std::string> fills[] = {{"{order}", std::to_string(orderNo)},
+                                                       {"{blank-id}", hex(blankId)},
+                                                       {"{record}", hex(recordHandle)}};
   std::string filled(text);
   for (const auto& [placeholder, value] : fills)
     for (size_t at = filled.find(placeholder); at != std::string::npos;

@@ -8,7 +8,7 @@
 #include "cli/host_clock.h"
 #include "cli/report.h"
 #include "cli/tariff_summary.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 
 namespace {
 // What a step brought back besides the reply (the entry's members [from, to): the blank's
@@ -133,8 +133,8 @@ OrderScenario::Outcome ScenarioRunner::RunOrderStep(const ScenarioStep& step, Js
     if (step.Has("order")) kept.orderNo = int32_t(step.Int("order"));
     if (step.Has("phone"))
       FHost.Model().tariff.Engine().SetSessionPhone(blankId, step.Text("phone"));
-    const tPTHandle blank = OrderScenario::OpenBlank(
-        FHost, record, tPTHandle(step.Int("session")), blankId, step.Text("data"));
+    const tPTHandle blank = OrderScenario::OpenBlank(FHost, record, tPTHandle(step.Int("session")),
+                                                     blankId, step.Text("data"));
     FOrder = std::make_unique<OrderScenario>(FHost, blank, record);
     const TraceEntry* created = FHost.GetTrace().Last("PTM_OBJECT_CREATE");
     char handle[16];
@@ -161,11 +161,11 @@ OrderScenario::Outcome ScenarioRunner::RunOrderStep(const ScenarioStep& step, Js
   }
   const char party = step.Has("party") ? step.Party() : ' ';
   if (verb == "attach") {
-    OrderScenario::CallSetup setup = step.Has("caller")
-                                         ? OrderScenario::CallSetup::Incoming(
-                                               int32_t(step.Int("channel", -1)), step.Text("caller"))
-                                         : OrderScenario::CallSetup::Outgoing(
-                                               step.Text("dial"), int32_t(step.Int("channel", -1)));
+    OrderScenario::CallSetup setup =
+        step.Has("caller") ? OrderScenario::CallSetup::Incoming(int32_t(step.Int("channel", -1)),
+                                                                step.Text("caller"))
+                           : OrderScenario::CallSetup::Outgoing(step.Text("dial"),
+                                                                int32_t(step.Int("channel", -1)));
     if (step.Has("caller")) setup.dialText = step.Text("dial");
     return order.AttachCall(party, tPTHandle(step.Int("call")), setup);
   }
@@ -196,7 +196,8 @@ OrderScenario::Outcome ScenarioRunner::RunOrderStep(const ScenarioStep& step, Js
   }
   if (verb == "event25") return order.Event25();
   if (verb == "event26") return order.Event26(uint8_t(step.Int("value")));
-  if (verb == "event27") return order.Event27(int32_t(step.Int("kind")), uint8_t(step.Int("value")));
+  if (verb == "event27")
+    return order.Event27(int32_t(step.Int("kind")), uint8_t(step.Int("value")));
   if (verb == "event2c") return order.Event2C();
   if (verb == "archive") return order.Archive();
   if (verb == "annul") return order.Annul();

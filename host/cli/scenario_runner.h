@@ -9,7 +9,7 @@
 
 #include "cli/host_session.h"
 #include "cli/scenario_file.h"
-#include "order_scenario.h"
+#include "scenario/order_scenario.h"
 
 class PtHost;
 class Report;

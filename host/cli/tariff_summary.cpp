@@ -6,7 +6,7 @@
 #include <set>
 
 #include "cli/report.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "support/text.h"
 
 std::string MoneyText(int64_t tenThousandths) {

@@ -24,7 +24,7 @@ class BlankStore {
     int32_t orderNo = -1;
     double orderTime = 0;
     int32_t status = 0;
-    int saves = 0;  // how many times the module's text was written back
+    int saves = 0;        // how many times the module's text was written back
     bool created = true;  // false while the record only holds a drawn order number
   };
 

@@ -99,7 +99,9 @@ class Database {
   auto Write(Work&& work) -> decltype(work());
   // How long Write keeps trying a transaction that meets a busy lock (the database's
   // busy_deadline_ms setting when it has one, 30 s otherwise).
-  virtual void SetBusyDeadline(int64_t milliseconds) { FBusyDeadlineMs = std::max<int64_t>(milliseconds, 0); }
+  virtual void SetBusyDeadline(int64_t milliseconds) {
+    FBusyDeadlineMs = std::max<int64_t>(milliseconds, 0);
+  }
   int64_t BusyDeadline() const { return FBusyDeadlineMs; }
   // A monotonic clock in milliseconds.
   static int64_t NowMs();

@@ -43,27 +43,29 @@ bool TariffEngine::SeedWhenFresh(std::initializer_list<std::string_view> names) 
 
 void TariffEngine::AddAccount(int32_t id, const Account& account) {
   Db().Write([&] {
-  const LastService& last = account.lastService;
-  Db().Prepare(
-          "INSERT INTO accounts (id, currency_id, type, full_access, last_service_kind,"
-          " last_service_time, last_payment, last_payment_currency) VALUES (?1, ?2, ?3, ?4, ?5,"
-          " ?6, ?7, ?8)")
-      .Bind(1, int64_t(id))
-      .Bind(2, int64_t(account.currencyId))
-      .Bind(3, int64_t(account.type))
-      .Bind(4, int64_t(account.fullAccess))
-      .Bind(5, last.known ? std::optional<int64_t>(last.kind) : std::nullopt)
-      .Bind(6, last.time)
-      .Bind(7, int64_t(last.amount))
-      .Bind(8, int64_t(last.currencyId))
-      .Run();
-  for (const std::string& phone : account.phones)
-    Db().Prepare("INSERT INTO account_phones (account_id, phone) VALUES (?1, ?2) ON CONFLICT DO NOTHING")
+    const LastService& last = account.lastService;
+    Db().Prepare(
+            "INSERT INTO accounts (id, currency_id, type, full_access, last_service_kind,"
+            " last_service_time, last_payment, last_payment_currency) VALUES (?1, ?2, ?3, ?4, ?5,"
+            " ?6, ?7, ?8)")
         .Bind(1, int64_t(id))
-        .Bind(2, phone)
+        .Bind(2, int64_t(account.currencyId))
+        .Bind(3, int64_t(account.type))
+        .Bind(4, int64_t(account.fullAccess))
+        .Bind(5, last.known ? std::optional<int64_t>(last.kind) : std::nullopt)
+        .Bind(6, last.time)
+        .Bind(7, int64_t(last.amount))
+        .Bind(8, int64_t(last.currencyId))
         .Run();
-  // With its opening balance, or not at all.
-  if (account.balance != 0) PostBalance(id, account.balance);
+    for (const std::string& phone : account.phones)
+      Db().Prepare(
+              "INSERT INTO account_phones (account_id, phone) VALUES (?1, ?2) ON CONFLICT DO "
+              "NOTHING")
+          .Bind(1, int64_t(id))
+          .Bind(2, phone)
+          .Run();
+    // With its opening balance, or not at all.
+    if (account.balance != 0) PostBalance(id, account.balance);
   });
 }
 
@@ -87,24 +89,27 @@ void TariffEngine::PostBalance(int32_t id, int64_t balance) {
 }
 
 void TariffEngine::AddCurrency(const Entry& entry) {
-  Db().Prepare("INSERT INTO currencies (id, name) VALUES (?1, ?2)"
-               " ON CONFLICT (id) DO UPDATE SET name = excluded.name")
+  Db().Prepare(
+          "INSERT INTO currencies (id, name) VALUES (?1, ?2)"
+          " ON CONFLICT (id) DO UPDATE SET name = excluded.name")
       .Bind(1, int64_t(entry.id))
       .Bind(2, entry.name)
       .Run();
 }
 
 void TariffEngine::AddInputZone(const Entry& entry) {
-  Db().Prepare("INSERT INTO input_zones (id, name) VALUES (?1, ?2)"
-               " ON CONFLICT (id) DO UPDATE SET name = excluded.name")
+  Db().Prepare(
+          "INSERT INTO input_zones (id, name) VALUES (?1, ?2)"
+          " ON CONFLICT (id) DO UPDATE SET name = excluded.name")
       .Bind(1, int64_t(entry.id))
       .Bind(2, entry.name)
       .Run();
 }
 
 void TariffEngine::SetPhoneInputZone(const std::string& phone, int32_t inputZone) {
-  Db().Prepare("INSERT INTO phone_input_zones (phone, input_zone) VALUES (?1, ?2)"
-               " ON CONFLICT (phone) DO UPDATE SET input_zone = excluded.input_zone")
+  Db().Prepare(
+          "INSERT INTO phone_input_zones (phone, input_zone) VALUES (?1, ?2)"
+          " ON CONFLICT (phone) DO UPDATE SET input_zone = excluded.input_zone")
       .Bind(1, phone)
       .Bind(2, int64_t(inputZone))
       .Run();
@@ -125,8 +130,10 @@ void TariffEngine::AddAnalysis(const AnalysisRule& rule) {
 }
 
 void TariffEngine::AddNumberZone(const NumberZone& zone) {
-  Db().Prepare("INSERT INTO number_zones (prefix, zone_id, name) VALUES (?1, ?2, ?3) ON CONFLICT (prefix)"
-               " DO UPDATE SET zone_id = excluded.zone_id, name = excluded.name")
+  Db().Prepare(
+          "INSERT INTO number_zones (prefix, zone_id, name) VALUES (?1, ?2, ?3) ON CONFLICT "
+          "(prefix)"
+          " DO UPDATE SET zone_id = excluded.zone_id, name = excluded.name")
       .Bind(1, zone.prefix)
       .Bind(2, int64_t(zone.zoneId))
       .Bind(3, zone.name)
@@ -134,8 +141,9 @@ void TariffEngine::AddNumberZone(const NumberZone& zone) {
 }
 
 void TariffEngine::SetRate(int32_t zoneId, int64_t perMinute) {
-  Db().Prepare("INSERT INTO zone_rates (zone_id, per_minute) VALUES (?1, ?2)"
-               " ON CONFLICT (zone_id) DO UPDATE SET per_minute = excluded.per_minute")
+  Db().Prepare(
+          "INSERT INTO zone_rates (zone_id, per_minute) VALUES (?1, ?2)"
+          " ON CONFLICT (zone_id) DO UPDATE SET per_minute = excluded.per_minute")
       .Bind(1, int64_t(zoneId))
       .Bind(2, perMinute)
       .Run();
@@ -150,16 +158,18 @@ void TariffEngine::AddOrderable(const Orderable& item) {
 }
 
 void TariffEngine::SetPrice(const std::string& mark, int64_t amount) {
-  Db().Prepare("INSERT INTO prices (mark, amount) VALUES (?1, ?2)"
-               " ON CONFLICT (mark) DO UPDATE SET amount = excluded.amount")
+  Db().Prepare(
+          "INSERT INTO prices (mark, amount) VALUES (?1, ?2)"
+          " ON CONFLICT (mark) DO UPDATE SET amount = excluded.amount")
       .Bind(1, mark)
       .Bind(2, amount)
       .Run();
 }
 
 void TariffEngine::SetErrorText(int32_t dbIndex, int32_t code, const std::string& text) {
-  Db().Prepare("INSERT INTO error_texts (db_index, code, text) VALUES (?1, ?2, ?3)"
-               " ON CONFLICT (db_index, code) DO UPDATE SET text = excluded.text")
+  Db().Prepare(
+          "INSERT INTO error_texts (db_index, code, text) VALUES (?1, ?2, ?3)"
+          " ON CONFLICT (db_index, code) DO UPDATE SET text = excluded.text")
       .Bind(1, int64_t(dbIndex))
       .Bind(2, int64_t(code))
       .Bind(3, text)
@@ -167,8 +177,9 @@ void TariffEngine::SetErrorText(int32_t dbIndex, int32_t code, const std::string
 }
 
 void TariffEngine::SetSessionPhone(int64_t blankId, const std::string& phone) {
-  Db().Prepare("INSERT INTO session_phones (blank_id, phone) VALUES (?1, ?2)"
-               " ON CONFLICT (blank_id) DO UPDATE SET phone = excluded.phone")
+  Db().Prepare(
+          "INSERT INTO session_phones (blank_id, phone) VALUES (?1, ?2)"
+          " ON CONFLICT (blank_id) DO UPDATE SET phone = excluded.phone")
       .Bind(1, blankId)
       .Bind(2, phone)
       .Run();
@@ -183,8 +194,9 @@ int64_t TariffEngine::Setting(const char* name) {
 }
 
 void TariffEngine::SetSetting(const char* name, int64_t value) {
-  Db().Prepare("INSERT INTO settings (name, value) VALUES (?1, ?2)"
-               " ON CONFLICT (name) DO UPDATE SET value = excluded.value")
+  Db().Prepare(
+          "INSERT INTO settings (name, value) VALUES (?1, ?2)"
+          " ON CONFLICT (name) DO UPDATE SET value = excluded.value")
       .Bind(1, std::string_view(name))
       .Bind(2, value)
       .Run();
@@ -367,7 +379,8 @@ std::map<int32_t, TariffEngine::Service> TariffEngine::Services() {
 }
 
 std::map<int32_t, TariffEngine::Service> TariffEngine::ServicesOfBlank(int64_t blankId) {
-  Statement& s = Db().Prepare(std::string(kServiceColumns) + " WHERE s.blank_id = ?1 ORDER BY s.id");
+  Statement& s =
+      Db().Prepare(std::string(kServiceColumns) + " WHERE s.blank_id = ?1 ORDER BY s.id");
   s.Bind(1, blankId);
   return ReadServices(s);
 }
@@ -378,8 +391,8 @@ std::vector<TariffEngine::UsageRecord> TariffEngine::UsageRecords() {
       "SELECT service_id, account_id, seconds, notes, amount, posted, receivable, outcome"
       " FROM usage_records ORDER BY service_id");
   while (s.Step())
-    records.push_back({int32_t(s.Int(0)), OptionalInt(s, 1), int32_t(s.Int(2)), s.Text(3),
-                       s.Int(4), s.Int(5), s.Int(6), s.Text(7)});
+    records.push_back({int32_t(s.Int(0)), OptionalInt(s, 1), int32_t(s.Int(2)), s.Text(3), s.Int(4),
+                       s.Int(5), s.Int(6), s.Text(7)});
   return records;
 }
 

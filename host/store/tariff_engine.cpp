@@ -53,19 +53,21 @@ struct TariffEngine::Row {
 // ---- The ledger ----
 
 int64_t TariffEngine::AddTransfer(const NewTransfer& t) {
-  Statement& insert = Db().Prepare(
-          "INSERT INTO transfers (request_key, purpose, service_id, currency_id, debit_account,"
-          " credit_account, posted, state, created_at, resolved_at) VALUES (?1, ?2, ?3,"
-          " (SELECT currency_id FROM accounts WHERE id = ?4), ?4, ?5, ?6, ?7, ?8, ?9) RETURNING id")
-      .Bind(1, t.key)
-      .Bind(2, std::string_view(t.purpose))
-      .Bind(3, t.serviceId ? std::optional<int64_t>(*t.serviceId) : std::nullopt)
-      .Bind(4, int64_t(t.from))
-      .Bind(5, int64_t(t.to))
-      .Bind(6, t.posted)
-      .Bind(7, std::string_view(t.posted != 0 || t.resolved ? "posted" : "pending"))
-      .Bind(8, Now())
-      .Bind(9, t.posted != 0 || t.resolved ? std::optional<int64_t>(Now()) : std::nullopt);
+  Statement& insert =
+      Db().Prepare(
+              "INSERT INTO transfers (request_key, purpose, service_id, currency_id, debit_account,"
+              " credit_account, posted, state, created_at, resolved_at) VALUES (?1, ?2, ?3,"
+              " (SELECT currency_id FROM accounts WHERE id = ?4), ?4, ?5, ?6, ?7, ?8, ?9) "
+              "RETURNING id")
+          .Bind(1, t.key)
+          .Bind(2, std::string_view(t.purpose))
+          .Bind(3, t.serviceId ? std::optional<int64_t>(*t.serviceId) : std::nullopt)
+          .Bind(4, int64_t(t.from))
+          .Bind(5, int64_t(t.to))
+          .Bind(6, t.posted)
+          .Bind(7, std::string_view(t.posted != 0 || t.resolved ? "posted" : "pending"))
+          .Bind(8, Now())
+          .Bind(9, t.posted != 0 || t.resolved ? std::optional<int64_t>(Now()) : std::nullopt);
   // A posted transfer made its two postings itself.
   return ReturnedId(insert);
 }
@@ -311,22 +313,24 @@ TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request)
     if (twin) return AnswerGiven(*twin, 30, kOnce).value_or(Outcome{kServiceState, 0, *twin});
     std::optional<int32_t> account = AccountOfBlank(request.blankId);
     if (!account) account = AccountOfPhone(request.phone);
-    Statement& insert = Db().Prepare(
-            "INSERT INTO services (request_key, module_service, blank_id, account_id, side, kind,"
-            " channel, phone, call_text, start_time, per_minute, notes, touched_at) VALUES (?1,"
-            " ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) RETURNING id")
-        .Bind(1, key)
-        .Bind(2, request.blankId)
-        .Bind(3, account ? std::optional<int64_t>(*account) : std::nullopt)
-        .Bind(4, int64_t(request.side))
-        .Bind(5, int64_t(request.kind))
-        .Bind(6, int64_t(request.channel))
-        .Bind(7, request.phone)
-        .Bind(8, request.callText)
-        .Bind(9, request.startTime)
-        .Bind(10, request.side == kCalledSide ? PerMinute(request.phone) : 0)
-        .Bind(11, request.notes)
-        .Bind(12, Now());
+    Statement& insert =
+        Db().Prepare(
+                "INSERT INTO services (request_key, module_service, blank_id, account_id, side, "
+                "kind,"
+                " channel, phone, call_text, start_time, per_minute, notes, touched_at) VALUES (?1,"
+                " ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) RETURNING id")
+            .Bind(1, key)
+            .Bind(2, request.blankId)
+            .Bind(3, account ? std::optional<int64_t>(*account) : std::nullopt)
+            .Bind(4, int64_t(request.side))
+            .Bind(5, int64_t(request.kind))
+            .Bind(6, int64_t(request.channel))
+            .Bind(7, request.phone)
+            .Bind(8, request.callText)
+            .Bind(9, request.startTime)
+            .Bind(10, request.side == kCalledSide ? PerMinute(request.phone) : 0)
+            .Bind(11, request.notes)
+            .Bind(12, Now());
     Outcome outcome;
     outcome.serviceId = int32_t(ReturnedId(insert));
     if (account)
@@ -354,8 +358,7 @@ TariffEngine::Outcome TariffEngine::StartService(int32_t serviceId, const std::s
       outcome.error = kServiceState;
       return outcome;
     }
-    Db().Prepare(
-            "UPDATE services SET state = 'started', notes = ?2, touched_at = ?3 WHERE id = ?1")
+    Db().Prepare("UPDATE services SET state = 'started', notes = ?2, touched_at = ?3 WHERE id = ?1")
         .Bind(1, int64_t(serviceId))
         .Bind(2, notes)
         .Bind(3, Now())

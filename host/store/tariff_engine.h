@@ -10,7 +10,8 @@
 //   the rest, an abnormal finish voids it; a service is charged exactly what its requests
 //   report (the module reports each mark and each talk second of an order to one service);
 // - a request delivered twice (a creation before anything else named its service, an
-//   update, a start or a finish) or updates delivered out of order leave the ledger as one clean delivery;
+//   update, a start or a finish) or updates delivered out of order leave the ledger as one clean
+//   delivery;
 // - a reservation resolves once; one unfinished for the reservation timeout (a setting, one
 //   day at first) is voided and listed as expired;
 // - a debit account's posted and pending debits never exceed its credits: a reservation that

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "order_book.h"
-#include "order_scenario.h"
-#include "pt_host.h"
+#include "scenario/order_scenario.h"
+#include "exchange/pt_host.h"
 
 class ExchangeDesk {
  public:

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "workstation_exchange.h"
 #include "workstation_window.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "exchange_model.h"
+#include "exchange/exchange_model.h"
 #include "order_book.h"
 
 class StoreOrderBook : public OrderBook {

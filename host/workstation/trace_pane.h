@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <cstddef>
 
-#include "trace.h"
+#include "protocol/trace.h"
 
 class TracePane : public QPlainTextEdit {
  public:

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "exchange_model.h"
+#include "exchange/exchange_model.h"
 
 // The seed's subscriber, whose account the workstation's orders charge, and its balance.
 constexpr char kSubscriberPhone[] = "111";

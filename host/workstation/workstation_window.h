@@ -14,7 +14,7 @@
 
 #include "exchange_desk.h"
 #include "order_book.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 
 class QAction;
 class QDockWidget;

@@ -133,9 +133,8 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   virtual bool Authorize(bool fullAccess);
   virtual std::string RenderAccountInfo();
   virtual std::string GetAccountField(const std::string& name, const std::string& format);
-  virtual tBlankTarService* CreateTarService(const std::string& callText,
-                                             const std::string& phone, bool callingSide,
-                                             int32_t channel);
+  virtual tBlankTarService* CreateTarService(const std::string& callText, const std::string& phone,
+                                             bool callingSide, int32_t channel);
   virtual bool OpenCallingService();
   virtual bool OpenCalledService();
   virtual void CloseCallingServiceIfIdle(int32_t reason);
@@ -304,7 +303,7 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   int32_t FCallingCloseReason = 0;
   std::shared_ptr<tBlankTarService> FCalledService;
   int32_t FCalledCloseReason = 0;
-  tPartyCharge FCharged[2];  // party A, party B
+  tPartyCharge FCharged[2];           // party A, party B
   bool FOpening[2] = {false, false};  // request 30 of the party's service is on its way
   // The start time the party's last service was created with: the host tells services of one
   // blank and side apart by their start time, so a later one starts at least a second later.

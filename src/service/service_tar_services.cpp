@@ -196,14 +196,13 @@ void tServiceExMTF::ClosePartyService(char party, int32_t duration, const std::s
   if (!service) return;
   // A service opened but never started charges nothing, nor does an abnormal finish.
   const bool opened = IsOpenedOnly(service.get());
-  const int32_t reason = (callingSide ? FCallingCloseReason : FCalledCloseReason) +
-                         (abnormal ? kAbnormal : 0);
+  const int32_t reason =
+      (callingSide ? FCallingCloseReason : FCalledCloseReason) + (abnormal ? kAbnormal : 0);
   FinishService(party, opened ? 0 : duration, reason, opened ? std::string() : notes,
                 !opened && !abnormal);
 }
 
-void tServiceExMTF::CloseCallingService(int32_t duration, const std::string& notes,
-                                        bool abnormal) {
+void tServiceExMTF::CloseCallingService(int32_t duration, const std::string& notes, bool abnormal) {
   ClosePartyService('A', duration, notes, abnormal);
 }
 
@@ -242,9 +241,9 @@ void tServiceExMTF::Ending() {
   // on the host until the reservation expires there, and is written to the log.
   RetryPendingFinishes(false);
   for (const tFinish& finish : FPendingFinishes)
-    WriteLog(Format("Tariff service %d of blank %d left unfinished: request 60 refused %d times",
-                    {finish.service->GetServiceId(), GetOrderNo(),
-                     finish.service->GetFinishTries()}));
+    WriteLog(
+        Format("Tariff service %d of blank %d left unfinished: request 60 refused %d times",
+               {finish.service->GetServiceId(), GetOrderNo(), finish.service->GetFinishTries()}));
   FPendingFinishes.clear();
   tRMTBlank::Ending();
 }

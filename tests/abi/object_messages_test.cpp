@@ -7,7 +7,7 @@
 
 #include "boundary/message_codes.h"
 #include "boundary/result_codes.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "support/text.h"
 
 namespace {

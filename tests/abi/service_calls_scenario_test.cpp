@@ -8,8 +8,8 @@
 
 #include "boundary/message_codes.h"
 #include "boundary/param_block.h"
-#include "order_scenario.h"
-#include "pt_host.h"
+#include "scenario/order_scenario.h"
+#include "exchange/pt_host.h"
 #include "support/name_value_text.h"
 #include "store/tariff_engine.h"
 

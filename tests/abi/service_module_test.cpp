@@ -4,8 +4,8 @@
 
 #include "boundary/message_codes.h"
 #include "boundary/result_codes.h"
-#include "order_scenario.h"
-#include "pt_host.h"
+#include "scenario/order_scenario.h"
+#include "exchange/pt_host.h"
 #include "support/text.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "pt_host.h"
-#include "random_order.h"
+#include "exchange/pt_host.h"
+#include "scenario/random_order.h"
 #include "store/tariff_engine.h"
 
 namespace {

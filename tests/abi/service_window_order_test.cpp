@@ -11,9 +11,9 @@
 #include <QTextBrowser>
 
 #include "boundary/message_codes.h"
-#include "message_catalogue.h"
-#include "order_scenario.h"
-#include "pt_host.h"
+#include "protocol/message_catalogue.h"
+#include "scenario/order_scenario.h"
+#include "exchange/pt_host.h"
 #include "support/text.h"
 #include "store/tariff_engine.h"
 #include "when_modal.h"

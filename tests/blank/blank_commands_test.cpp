@@ -10,7 +10,7 @@
 #include "boundary/object_manager.h"
 #include "boundary/registration.h"
 #include "fake_window.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "support/text.h"
 #include "test_blank.h"
 

@@ -14,7 +14,7 @@
 #include "fake_window.h"
 #include "proxies/proxy_lookup.h"
 #include "proxies/rmt_call.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "support/clock.h"
 #include "support/text.h"
 #include "test_blank.h"

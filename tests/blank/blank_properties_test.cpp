@@ -8,7 +8,7 @@
 #include <string>
 
 #include "blank/blank_registration.h"
-#include "block_builder.h"
+#include "protocol/block_builder.h"
 #include "boundary/message_codes.h"
 #include "boundary/object_manager.h"
 #include "boundary/registration.h"

@@ -10,7 +10,7 @@
 
 #include "boundary/pt_api.h"
 #include "fake_window.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "test_blank.h"
 
 // What the module did to the test's objects, in order ("blank freed", "window freed", ...).

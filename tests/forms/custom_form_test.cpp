@@ -22,7 +22,7 @@
 
 #include "blank/date_stamp.h"
 #include "blank/form_messages.h"
-#include "block_builder.h"
+#include "protocol/block_builder.h"
 #include "boundary/message_codes.h"
 #include "forms/message_form.h"
 #include "forms/source_sign.h"

@@ -19,7 +19,7 @@
 
 #include "blank/form_messages.h"
 #include "blank/object_messages.h"
-#include "block_builder.h"
+#include "protocol/block_builder.h"
 #include "boundary/message_codes.h"
 #include "forms/duration_text.h"
 #include "forms/qt_text.h"

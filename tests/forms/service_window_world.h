@@ -9,7 +9,7 @@
 #include "boundary/object_manager.h"
 #include "boundary/registration.h"
 #include "forms/service_form.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "service/service_blank.h"
 #include "support/clock.h"
 #include "support/date_time.h"

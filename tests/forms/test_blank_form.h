@@ -20,7 +20,7 @@
 #include "boundary/registration.h"
 #include "forms/custom_form.h"
 #include "forms/qt_text.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "test_blank.h"
 
 class TestBlankForm : public TfmCustomMTF {

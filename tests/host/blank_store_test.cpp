@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <string>
 
-#include "block_builder.h"
 #include "boundary/message_codes.h"
-#include "order_scenario.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
+#include "protocol/block_builder.h"
+#include "scenario/order_scenario.h"
 #include "store/sql_texts.h"
 #include "support/date_time.h"
 #include "temp_database.h"
@@ -108,8 +108,7 @@ TEST(DatabaseFileTest, AppliedMigrationsMustNotChangeAndEarlierFilesAreMarked) {
   }
 
   TempDatabase earlier("earlier");
-  Database::Open(earlier.Path())
-      ->Exec("PRAGMA application_id = 0; DROP TABLE schema_checksums;");
+  Database::Open(earlier.Path())->Exec("PRAGMA application_id = 0; DROP TABLE schema_checksums;");
   std::shared_ptr<Database> db = Database::Open(earlier.Path());
   EXPECT_NE(db->QueryInt("PRAGMA application_id"), 0);
   EXPECT_EQ(db->QueryInt("SELECT count(*) FROM schema_checksums"),
@@ -258,7 +257,8 @@ TEST(BlankStoreTest, KilledBetweenTwoSavesTheStoreKeepsTheLastSavedText) {
     try {
       BlankStore store(Database::Open(file.Path()));
       for (uint32_t n = 1;; ++n)
-        if (!store.Saved(kRecord, kBlankId, SavedText(n)) || write(reports[1], &n, sizeof n) != sizeof n)
+        if (!store.Saved(kRecord, kBlankId, SavedText(n)) ||
+            write(reports[1], &n, sizeof n) != sizeof n)
           _exit(3);
     } catch (...) {
       _exit(2);
@@ -285,3 +285,24 @@ TEST(BlankStoreTest, KilledBetweenTwoSavesTheStoreKeepsTheLastSavedText) {
   EXPECT_EQ(blank.orderNo, blank.saves);
 }
 }  // namespace
+
+// The workstation's refresh reads the open orders and an order's services each second: both
+// through an index, so that the store's history costs the refresh nothing.
+TEST(BlankStoreTest, TheQueueAndAnOrdersServicesAreReadThroughTheirIndexes) {
+  std::shared_ptr<Database> db = Database::Open();
+  const struct {
+    const char* query;
+    const char* index;
+  } cases[] = {
+      {"SELECT record_handle FROM blanks WHERE payment_type = 13 AND status NOT IN (5, 6)"
+       " AND created = 1 ORDER BY record_handle",
+       "blanks_open"},
+      {"SELECT id FROM services s WHERE s.blank_id = 7 ORDER BY s.id", "services_by_blank"},
+  };
+  for (const auto& c : cases) {
+    Statement& plan = db->Prepare(std::string("EXPLAIN QUERY PLAN ") + c.query);
+    std::string steps;
+    while (plan.Step()) steps += plan.Text(3) + "\n";
+    EXPECT_NE(steps.find(c.index), std::string::npos) << c.query << "\n" << steps;
+  }
+}

@@ -1,6 +1,6 @@
 // Blocks by field name: sizes from the catalogue, texts cut to their room, and no access
 // outside the block whatever its blockSize says.
-#include "block_builder.h"
+#include "protocol/block_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "cli/report.h"
 #include "cli/scenario_file.h"
 #include "cli/scenario_runner.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "store/tariff_engine.h"
 #include "temp_database.h"
 
@@ -26,9 +26,7 @@ class WriteLock {
     FDb->Exec("BEGIN IMMEDIATE");
   }
   ~WriteLock() { Release(); }
-  void Release() {
-    FDb->Rollback();
-  }
+  void Release() { FDb->Rollback(); }
 
  private:
   std::shared_ptr<Database> FDb;

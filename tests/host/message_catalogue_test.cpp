@@ -1,6 +1,6 @@
 // The message catalogue: every code of both directions has its name and a layout whose
 // fields fit the block and do not overlap.
-#include "message_catalogue.h"
+#include "protocol/message_catalogue.h"
 
 #include <gtest/gtest.h>
 

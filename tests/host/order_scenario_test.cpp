@@ -1,7 +1,7 @@
 // OrderScenario and RandomOrder against the built modules: each step leaves the exchange
 // model where the exchange would be and sends the blank a workstation's messages in order;
 // random orders, sensible or not, run through both modules.
-#include "order_scenario.h"
+#include "scenario/order_scenario.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "boundary/message_codes.h"
 #include "boundary/param_block.h"
 #include "boundary/result_codes.h"
-#include "random_order.h"
+#include "scenario/random_order.h"
 
 namespace {
 constexpr tPTHandle kRecord = 0x5001, kSession = 0x6001, kCallA = 0x7001, kCallB = 0x7002;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "boundary/message_codes.h"
+#include "store/database.h"
 #include "support/text.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +91,33 @@ TEST_F(PtHostCommandTest, AScenarioRunAgainOnADatabaseFileGoesOnFromTheLedger) {
                            "payment type 13, order 1112, status 5, saved 1 time(s)",
                            "ledger: openServices 0, held 0.00, postingsSum 0.00\n"})
     EXPECT_NE(second.out.find(line), std::string::npos) << line << "\n" << second.out;
+}
+
+// Each demo on a file keeps its order in a record of its own; a database another program
+// keeps locked past the busy deadline fails the run, which says why.
+TEST_F(PtHostCommandTest, EachDemoKeepsItsOwnRecordAndALockedDatabaseFailsTheRun) {
+  const std::string db = (FFolder / "host.db").string();
+  const std::string demo = "demo " PT_SERVICE_MODULE " --db " + db;
+  const Outcome first = PtHostRun(demo);
+  ASSERT_EQ(first.status, 0) << first.out;
+  {
+    std::shared_ptr<Database> other = Database::Open(db);
+    other->Exec("UPDATE settings SET value = 200 WHERE name = 'busy_deadline_ms'");
+    other->Begin();
+    const Outcome locked = PtHostRun(demo);
+    EXPECT_EQ(locked.status, 1) << locked.out;
+    EXPECT_NE(locked.out.find("database is locked"), std::string::npos) << locked.out;
+  }
+  const Outcome second = PtHostRun(demo);
+  ASSERT_EQ(second.status, 0) << second.out;
+  EXPECT_NE(first.out.find("stored blank: record 0x5001, blank id 0x200000457, payment type 13,"
+                           " order 1111, status 5"),
+            std::string::npos)
+      << first.out;
+  EXPECT_NE(second.out.find("stored blank: record 0x5002, blank id 0x200000458, payment type 13,"
+                            " order 1112, status 5"),
+            std::string::npos)
+      << second.out;
 }
 
 TEST_F(PtHostCommandTest, TheDemoAsOneJsonDocument) {

@@ -1,13 +1,13 @@
 // PtHost answering call-outs as a module makes them: from the model within the room it
 // was given, from a script, or not at all, each traced in order with readable names.
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "block_builder.h"
+#include "protocol/block_builder.h"
 #include "boundary/message_codes.h"
 #include "boundary/param_block.h"
 #include "boundary/result_codes.h"

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "faulty_vfs.h"
-#include "temp_database.h"
 #include "store/blank_store.h"
 #include "store/database.h"
 #include "store/sqlite/sqlite_database.h"
 #include "store/tariff_engine.h"
+#include "temp_database.h"
 
 namespace {
 constexpr int64_t kUnit = 10000;

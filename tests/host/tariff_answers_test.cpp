@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "exchange/tariff_endpoint.h"
 #include "store/tariff_engine.h"
 #include "support/date_time.h"
 #include "tariff/tariff_records.h"
-#include "tariff_endpoint.h"
 
 namespace {
 constexpr int64_t kBlank = 0x200000457;

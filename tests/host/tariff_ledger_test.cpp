@@ -283,29 +283,29 @@ TEST_F(TariffLedgerTest, PostingsSumToZeroAndNeitherPostingsNorResolvedTransfers
   rouble.currencyId = 810;
   engine.AddAccount(3, rouble);
   const std::string ledgerBefore = Ledger();
-  for (const char* sql : {
-           "UPDATE postings SET amount = 0", "DELETE FROM postings",
-           "UPDATE transfers SET state = 'voided' WHERE state = 'posted'",
-           "UPDATE transfers SET state = 'pending' WHERE state = 'voided'",
-           "UPDATE transfers SET debit_account = 2 WHERE debit_account = 1", "DELETE FROM transfers",
-           "UPDATE services SET state = 'started' WHERE state = 'finished'", "DELETE FROM services",
-           "UPDATE usage_records SET posted = 0", "DELETE FROM usage_records",
-           "UPDATE accounts SET balance = balance + 1000000 WHERE id = 1",
-           "UPDATE accounts SET held = 5 WHERE id = 2", "UPDATE accounts SET currency_id = 810",
-           "DELETE FROM accounts WHERE id = 2",
-           // A posting of a transfer that does not say so, or a second one of its account.
-           "INSERT INTO postings (transfer_id, account_id, amount, created_at)"
-           " SELECT transfer_id, account_id, amount, 0 FROM postings LIMIT 1",
-           // Money of one currency into an account of another.
-           "INSERT INTO transfers (request_key, purpose, currency_id, debit_account,"
-           " credit_account, posted, state, created_at) VALUES ('x', 'funding', 0, -1, 3, 1,"
-           " 'posted', 0)",
-           // A credit beyond 64 bits: the balance would leave the integers.
-           "BEGIN; INSERT INTO transfers (request_key, purpose, currency_id, debit_account,"
-           " credit_account, posted, state, created_at) VALUES ('big', 'funding', 0, -1, 2,"
-           " 9223372036854775807, 'posted', 0); INSERT INTO postings (transfer_id, account_id,"
-           " amount, created_at) SELECT id, 2, 9223372036854775807, 0 FROM transfers"
-           " WHERE request_key = 'big'; COMMIT"}) {
+  for (const char* sql :
+       {"UPDATE postings SET amount = 0", "DELETE FROM postings",
+        "UPDATE transfers SET state = 'voided' WHERE state = 'posted'",
+        "UPDATE transfers SET state = 'pending' WHERE state = 'voided'",
+        "UPDATE transfers SET debit_account = 2 WHERE debit_account = 1", "DELETE FROM transfers",
+        "UPDATE services SET state = 'started' WHERE state = 'finished'", "DELETE FROM services",
+        "UPDATE usage_records SET posted = 0", "DELETE FROM usage_records",
+        "UPDATE accounts SET balance = balance + 1000000 WHERE id = 1",
+        "UPDATE accounts SET held = 5 WHERE id = 2", "UPDATE accounts SET currency_id = 810",
+        "DELETE FROM accounts WHERE id = 2",
+        // A posting of a transfer that does not say so, or a second one of its account.
+        "INSERT INTO postings (transfer_id, account_id, amount, created_at)"
+        " SELECT transfer_id, account_id, amount, 0 FROM postings LIMIT 1",
+        // Money of one currency into an account of another.
+        "INSERT INTO transfers (request_key, purpose, currency_id, debit_account,"
+        " credit_account, posted, state, created_at) VALUES ('x', 'funding', 0, -1, 3, 1,"
+        " 'posted', 0)",
+        // A credit beyond 64 bits: the balance would leave the integers.
+        "BEGIN; INSERT INTO transfers (request_key, purpose, currency_id, debit_account,"
+        " credit_account, posted, state, created_at) VALUES ('big', 'funding', 0, -1, 2,"
+        " 9223372036854775807, 'posted', 0); INSERT INTO postings (transfer_id, account_id,"
+        " amount, created_at) SELECT id, 2, 9223372036854775807, 0 FROM transfers"
+        " WHERE request_key = 'big'; COMMIT"}) {
     EXPECT_THROW(engine.Db().Exec(sql), DatabaseError) << sql;
     engine.Db().Rollback();
   }

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "block_builder.h"
+#include "protocol/block_builder.h"
 #include "boundary/object_manager.h"
 #include "boundary/param_block.h"
 #include "boundary/registration.h"
-#include "message_catalogue.h"
-#include "pt_host.h"
+#include "protocol/message_catalogue.h"
+#include "exchange/pt_host.h"
 #include "support/text.h"
 
 class HostFixture : public ::testing::Test {

@@ -25,8 +25,8 @@
 #include "boundary/result_codes.h"
 #include "host_interposer.h"
 #include "operator_steps.h"
-#include "order_scenario.h"
-#include "pt_host.h"
+#include "scenario/order_scenario.h"
+#include "exchange/pt_host.h"
 #include "service_ledger.h"
 #include "service_order.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "boundary/pt_api.h"
-#include "pt_module.h"
+#include "exchange/pt_module.h"
 
 class HostInterposer {
  public:

@@ -170,8 +170,7 @@ void CheckLedger(Database& db, const LedgerExpectation& expected,
       "SELECT s.id, s.state FROM services s WHERE s.state IN ('finished', 'expired')"
       " AND NOT EXISTS (SELECT 1 FROM usage_records u WHERE u.service_id = s.id)",
       [](Statement& s) {
-        return "service " + std::to_string(s.Int(0)) + " is " + s.Text(1) +
-               " with no usage record";
+        return "service " + std::to_string(s.Int(0)) + " is " + s.Text(1) + " with no usage record";
       },
       faults);
   if (expected.openServicesAllowed) return;

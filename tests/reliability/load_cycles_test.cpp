@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "service_order.h"
 #include "store/tariff_engine.h"
 

@@ -14,8 +14,8 @@
 
 #include "boundary/message_codes.h"
 #include "boundary/object_manager.h"
-#include "order_scenario.h"
-#include "pt_host.h"
+#include "scenario/order_scenario.h"
+#include "exchange/pt_host.h"
 #include "service/service_blank.h"
 #include "service_order.h"
 #include "store/tariff_engine.h"

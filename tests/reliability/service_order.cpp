@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "boundary/message_codes.h"
-#include "order_scenario.h"
+#include "scenario/order_scenario.h"
 #include "store/tariff_engine.h"
 
 namespace service_order {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "boundary/pt_api.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 
 namespace service_order {
 

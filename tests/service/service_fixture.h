@@ -10,7 +10,7 @@
 #include "service/service_blank.h"
 #include "support/clock.h"
 #include "support/date_time.h"
-#include "tariff_endpoint.h"
+#include "exchange/tariff_endpoint.h"
 
 class ServiceFixture : public HostFixture {
  protected:

@@ -11,9 +11,9 @@
 #include "proxies/rmt_dial_address_list.h"
 #include "service/service_blank.h"
 #include "service_fixture.h"
+#include "store/tariff_engine.h"
 #include "support/clock.h"
 #include "tariff/blank_tar_service.h"
-#include "store/tariff_engine.h"
 
 namespace {
 constexpr int64_t kUnit = 10000;  // one currency unit in ten-thousandths
@@ -174,8 +174,8 @@ TEST_F(ServiceOperationsTest, EveryWayAnOrderEndsFinishesEachServiceOnce) {
   model().AddCall(0x7001).dialText = "111";
   model().AddCall(0x7002).dialText = "84951234567";
   enum class End { Archive, Annul, Destroy, Finalize, DestroyInsideACallOut };
-  for (End end : {End::Archive, End::Annul, End::Destroy, End::Finalize,
-                  End::DestroyInsideACallOut}) {
+  for (End end :
+       {End::Archive, End::Annul, End::Destroy, End::Finalize, End::DestroyInsideACallOut}) {
     SCOPED_TRACE(int(end));
     // Each way is the order opened again a minute later: the host tells a side's services of
     // one blank apart by the second they start in.

@@ -14,7 +14,7 @@
 #include "support/date_time.h"
 #include "support/text.h"
 #include "tariff/tar_blank.h"
-#include "tariff_endpoint.h"
+#include "exchange/tariff_endpoint.h"
 
 // A field of a packed record, copied out: the test macros bind references, which a packed
 // field's alignment does not allow.

@@ -11,7 +11,7 @@
 #include "boundary/message_codes.h"
 #include "exchange_desk.h"
 #include "host_keys.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "run_workstation.h"
 #include "store_order_book.h"
 #include "support/name_value_text.h"

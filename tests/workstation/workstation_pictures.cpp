@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "intake_panel.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "workstation_exchange.h"
 #include "workstation_window.h"
 

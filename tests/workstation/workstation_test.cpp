@@ -16,7 +16,7 @@
 
 #include "boundary/message_codes.h"
 #include "intake_panel.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 #include "support/name_value_text.h"
 #include "trace_pane.h"
 #include "workstation_exchange.h"

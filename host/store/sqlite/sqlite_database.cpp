@@ -1,10 +1,10 @@
 // The SQLite backend: its connection, statements, file checks and migrations.
 #include "sqlite_database.h"
 
-#include "store/sql_texts.h"
-
 #include <algorithm>
 #include <cstdio>
+
+#include "store/sql_texts.h"
 
 namespace {
 constexpr int kBusyTimeoutMs = 5000;
@@ -64,7 +64,6 @@ Statement& SqliteStatement::BindNull(int index) {
   if (sqlite3_bind_null(FStmt, index) != SQLITE_OK) Fail(FDb, "bind");
   return *this;
 }
-
 
 bool SqliteStatement::Step() {
   const int rc = sqlite3_step(FStmt);
@@ -167,8 +166,9 @@ void SqliteDatabase::CheckFile() {
     // A file of an earlier build of this program: schema version set and the ledger's tables.
     const bool earlierOurs =
         id == 0 && QueryInt("PRAGMA user_version") > 0 &&
-        QueryInt("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN"
-                 " ('settings', 'accounts', 'services')") == 3;
+        QueryInt(
+            "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN"
+            " ('settings', 'accounts', 'services')") == 3;
     if (id != 0 || (objects > 0 && !earlierOurs))
       throw DatabaseError("not a database of this program (application id " + std::to_string(id) +
                           ", " + std::to_string(objects) + " schema objects); left unchanged");
@@ -214,8 +214,9 @@ void SqliteDatabase::Migrate() {
                         " is newer than this program's " + std::to_string(newest));
   // Each applied migration's checksum: one that changed since is refused. A file of an earlier
   // build has none yet, and gets those of the migrations it applied.
-  Exec("CREATE TABLE IF NOT EXISTS schema_checksums (version INTEGER PRIMARY KEY,"
-       " checksum TEXT NOT NULL) WITHOUT ROWID");
+  Exec(
+      "CREATE TABLE IF NOT EXISTS schema_checksums (version INTEGER PRIMARY KEY,"
+      " checksum TEXT NOT NULL) WITHOUT ROWID");
   for (const auto& [version, sql] : migrations) {
     const std::string checksum = Checksum(sql);
     if (version > current) {

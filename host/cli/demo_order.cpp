@@ -1,11 +1,11 @@
 // The demo order: the built-in scenario run on the module with the tariff engine charging
 // it, on the engine's demo seed.
-#include "demo_order.h"
+#include "cli/demo_order.h"
 
 #include "cli/report.h"
 #include "cli/scenario_runner.h"
 #include "demo_order_text.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 
 int RunDemo(const DemoOptions& options) {
   return RunScenarioText(

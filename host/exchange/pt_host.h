@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "block_builder.h"
+#include "protocol/block_builder.h"
 #include "boundary/pt_api.h"
-#include "exchange_model.h"
-#include "pt_module.h"
-#include "trace.h"
+#include "exchange/exchange_model.h"
+#include "exchange/pt_module.h"
+#include "protocol/trace.h"
 
 class PtHost {
  public:

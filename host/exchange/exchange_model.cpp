@@ -1,5 +1,5 @@
 // The exchange model's records and lookups.
-#include "exchange_model.h"
+#include "exchange/exchange_model.h"
 
 #include "boundary/message_codes.h"
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "block_view.h"
+#include "protocol/block_view.h"
 #include "boundary/pt_api.h"
-#include "message_catalogue.h"
+#include "protocol/message_catalogue.h"
 
 struct TraceEntry {
   bool entryPoint = false;  // PT_Initialize / PT_Finalize rather than a message

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "boundary/pt_api.h"
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 
 class OrderScenario {
  public:

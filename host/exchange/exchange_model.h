@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "boundary/pt_api.h"
-#include "block_view.h"
+#include "protocol/block_view.h"
 #include "proxies/call_info_record.h"
 #include "store/blank_store.h"
 #include "store/database.h"
-#include "tariff_endpoint.h"
+#include "exchange/tariff_endpoint.h"
 
 class ExchangeModel {
  public:

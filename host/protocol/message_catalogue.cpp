@@ -1,5 +1,5 @@
 // The block layouts of every message, as the protocol's message tables give them.
-#include "message_catalogue.h"
+#include "protocol/message_catalogue.h"
 
 #include <cstdio>
 #include <map>

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "block_view.h"
+#include "protocol/block_view.h"
 #include "boundary/pt_api.h"
-#include "exchange_model.h"
+#include "exchange/exchange_model.h"
 
 // Answers one call-out from the model, writing the answer fields into block (a null view
 // for a message without block). rc receives the code the host reports: 0, or why it did

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "block_view.h"
+#include "protocol/block_view.h"
 
 class BlockBuilder : public BlockView {
  public:

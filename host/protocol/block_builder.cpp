@@ -1,5 +1,5 @@
 // Blocks that the host builds, sized from the catalogue.
-#include "block_builder.h"
+#include "protocol/block_builder.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 // Answers of the exchange model, message by message. The host writes texts no longer
 // than the room the module gave, and never outside the block.
-#include "model_answers.h"
+#include "exchange/model_answers.h"
 
 #include <algorithm>
 #include <cstring>

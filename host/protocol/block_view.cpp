@@ -1,5 +1,5 @@
 // Field access and decoding of blocks by name.
-#include "block_view.h"
+#include "protocol/block_view.h"
 
 #include <algorithm>
 #include <cstdio>

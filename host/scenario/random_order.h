@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "order_scenario.h"
+#include "scenario/order_scenario.h"
 
 struct OrderStep {
   enum class Kind {

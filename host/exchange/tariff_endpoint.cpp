@@ -1,13 +1,13 @@
 // The host's tariff endpoint: the request bodies as the protocol's tables give them, scripted
 // answers, answers from the tariff engine, and the record of what the module sent.
-#include "tariff_endpoint.h"
+#include "exchange/tariff_endpoint.h"
 
 #include <algorithm>
 #include <deque>
 #include <utility>
 
 #include "boundary/param_block.h"
-#include "tariff_answers.h"
+#include "exchange/tariff_answers.h"
 
 namespace {
 using K = FieldKind;

@@ -1,5 +1,5 @@
 // The steps of an order's life: the model first, then the messages in a workstation's order.
-#include "order_scenario.h"
+#include "scenario/order_scenario.h"
 
 #include <cstring>
 

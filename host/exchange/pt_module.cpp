@@ -1,5 +1,5 @@
 // Loading a module with dlopen and calling its entry points.
-#include "pt_module.h"
+#include "exchange/pt_module.h"
 
 #include <dlfcn.h>
 

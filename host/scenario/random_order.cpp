@@ -1,6 +1,6 @@
 // Random order lives: a generator that follows what the order has come to, their text and
 // their replay on a scenario.
-#include "random_order.h"
+#include "scenario/random_order.h"
 
 #include <cstdio>
 #include <random>

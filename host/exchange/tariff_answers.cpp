@@ -1,13 +1,13 @@
 // Answers from the tariff engine, one function per request code. Each reads every field it
 // needs before the engine acts, so that a record too short for one (BlockError) leaves the
 // engine as it was; answer fields are written only where they lie inside the record.
-#include "tariff_answers.h"
+#include "exchange/tariff_answers.h"
 
 #include <algorithm>
 #include <string>
 
 #include "tariff/tariff_records.h"
-#include "tariff_endpoint.h"
+#include "exchange/tariff_endpoint.h"
 
 namespace {
 TariffOutcome Done() { return {}; }

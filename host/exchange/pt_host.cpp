@@ -1,9 +1,9 @@
 // The host: module loading, the routing callback, answers and the trace.
-#include "pt_host.h"
+#include "exchange/pt_host.h"
 
 #include "boundary/param_block.h"
 #include "boundary/result_codes.h"
-#include "model_answers.h"
+#include "exchange/model_answers.h"
 #include "support/text.h"
 
 PtHost* PtHost::current = nullptr;
@@ -15,8 +15,7 @@ PtHost::PtHost(const std::string& modulePath)
   current = this;
 }
 
-PtHost::PtHost(std::unique_ptr<PtModule> module)
-    : FPrevious(current), FModule(std::move(module)) {
+PtHost::PtHost(std::unique_ptr<PtModule> module) : FPrevious(current), FModule(std::move(module)) {
   current = this;
 }
 

@@ -12,8 +12,8 @@
 #include "cli/log_setting.h"
 #include "cli/report.h"
 #include "cli/scenario_runner.h"
-#include "demo_order.h"
-#include "pt_module.h"
+#include "cli/demo_order.h"
+#include "exchange/pt_module.h"
 #include "run_workstation.h"
 #include "support/program_log.h"
 

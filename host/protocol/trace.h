@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "trace_entry.h"
+#include "protocol/trace_entry.h"
 
 class Trace {
  public:

@@ -1,5 +1,5 @@
 // The trace of messages and its text form.
-#include "trace.h"
+#include "protocol/trace.h"
 
 #include <cstdio>
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "block_view.h"
-#include "message_catalogue.h"
+#include "protocol/block_view.h"
+#include "protocol/message_catalogue.h"
 #include "store/tariff_engine.h"
 
 class TariffEndpoint {
