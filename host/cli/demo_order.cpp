@@ -13,10 +13,10 @@ int RunDemo(const DemoOptions& options) {
         TariffEngine& engine = host.Model().tariff.Engine();
         // A fresh database gets the demo's exchange; one that has accounts keeps its own.
         engine.SeedWhenFresh({"error_texts", "demo"});
-        // Reservations an earlier run left unfinished for too long are let
-        // go first.
+        // Reservations an earlier run left unfinished for too long are charged first.
         for (int32_t id : engine.ExpireReservations())
           report.Append("expired", Json::Object().Add("service", id),
-                        "service " + std::to_string(id) + " expired: its reservation was voided");
+                        "service " + std::to_string(id) +
+                            " expired: charged what it reported, the rest owed");
       });
 }

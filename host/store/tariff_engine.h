@@ -1,19 +1,24 @@
-// TariffEngine: the host's tariffication in its SQLite database. It keeps the directories the
-// module asks about (accounts found by phone, currencies, input zones, number analysis, zones
-// of numbers with their per-minute rates, orderable services and their prices), the services
+// TariffEngine: the host's tariffication in its database. It keeps the directories the module
+// asks about (accounts found by phone, currencies, input zones, number analysis, zones of
+// numbers with their per-minute rates, orderable services and their prices), the services
 // the module creates, and a double-entry ledger of what they charge.
 //
 // The ledger's promises, kept by its transactions and its schema rather than by callers:
-// - every transfer is two postings that sum to zero; balances are sums of postings;
+// - every transfer moves one currency and is two postings that sum to zero; balances are sums
+//   of postings;
 // - a service holds one transfer: creating and starting it reserves what its notes and talk
-//   cost (pending), updates move that amount, the finish posts what was used and releases
-//   the rest, an abnormal finish voids it; a service is charged exactly what its requests
-//   report (the module reports each mark and each talk second of an order to one service);
-// - a request delivered twice (a creation before anything else named its service, an
-//   update, a start or a finish) or updates delivered out of order leave the ledger as one clean
-//   delivery;
+//   cost (pending), updates move that amount, the finish posts what was used (also beyond the
+//   reservation) and releases the rest, an abnormal finish voids it; a service is charged
+//   exactly what its requests report (the module reports each mark and each talk second of
+//   an order to one service);
+// - requests are identified: a creation by its blank, side and start time, an update by its
+//   time, duration and final flag; one delivered again gets the answer it got first, and
+//   updates delivered out of order leave the ledger as one clean delivery;
+// - every ended service leaves a usage record of what it used, what that cost and where it
+//   went (posted, owed by the receivable, or unbilled with its reason);
 // - a reservation resolves once; one unfinished for the reservation timeout (a setting, one
-//   day at first) is voided and listed as expired;
+//   day at first) is charged what its requests reported (the account pays what it can bear,
+//   the receivable owes the rest) and listed as expired;
 // - a debit account's posted and pending debits never exceed its credits: a reservation that
 //   would is not moved, a finish that would is not posted (its service stays open, so that
 //   the same finish sent again after a top-up posts), and both answer the balance they would

@@ -170,6 +170,24 @@ TEST_F(ServiceOperationsTest, DialAddressListsComeFromThePhonesAndChannels) {
   EXPECT_EQ(blank->GetDialAddressList('A')->Count(), 0);
 }
 
+// The host tells a side's services of one blank apart by the second they start in: a side's
+// service opened again within the second starts a second after the one before, and is a
+// service of its own.
+TEST_F(ServiceOperationsTest, ASidesNextServiceStartsASecondAfterTheLast) {
+  model().AddCall(0x7002).dialText = "84951234567";
+  model().FindBlank(kRecord)->calls = {{'B', 0x7002}};
+  ScopedClock clock(45000.5);
+  tReentrantScope scope;
+  blank->SetStatus(bsInService);
+  ASSERT_TRUE(blank->OpenCalledService());
+  ASSERT_TRUE(blank->OpenCalledService()) << "the first one finished, a second one opened";
+  const std::map<int32_t, TariffEngine::Service> services = tariff().Services();
+  ASSERT_EQ(services.size(), 2u);
+  EXPECT_EQ(services.begin()->second.state, TariffEngine::ServiceState::Finished);
+  EXPECT_NEAR((services.rbegin()->second.startTime - services.begin()->second.startTime) * 86400,
+              1.0, 1e-3);
+}
+
 TEST_F(ServiceOperationsTest, EveryWayAnOrderEndsFinishesEachServiceOnce) {
   model().AddCall(0x7001).dialText = "111";
   model().AddCall(0x7002).dialText = "84951234567";
