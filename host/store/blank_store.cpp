@@ -93,8 +93,9 @@ void BlankStore::Created(int64_t recordHandle, int64_t blankId, int32_t paymentT
       throw DatabaseError("record " + std::to_string(recordHandle) + " holds order " +
                           std::to_string(kept->orderNo) + " of another blank; it is kept");
     }
-    // A drawn record keeps its number unless the text names one.
+    // A drawn record keeps its number and time unless the text names them.
     const int64_t number = IntValue(text, "1", kept ? kept->orderNo : orderNo);
+    const double time = kept && kept->orderTime != 0 ? kept->orderTime : orderTime;
     Statement& write =
         kept ? Db().Prepare(
                    "UPDATE blanks SET blank_id = ?2, payment_type = ?3, stored_text = ?4,"
@@ -109,7 +110,7 @@ void BlankStore::Created(int64_t recordHandle, int64_t blankId, int32_t paymentT
         .Bind(3, int64_t(paymentType))
         .Bind(4, storedText)
         .Bind(5, number)
-        .Bind(6, StampValue(text, "2", kept ? kept->orderTime : orderTime))
+        .Bind(6, StampValue(text, "2", time))
         .Bind(7, IntValue(text, "99.-1", kInService))
         .Run();
   });
