@@ -3,8 +3,8 @@
 // beside a plain SQLite insert loop measured in the same run with the same connection settings
 // and one transaction per write. Charge updates run with PRAGMA synchronous FULL (the
 // program's setting: every commit synced; goal at least 1,000 a second, where a call sends one
-// update a minute) and NORMAL, and with four writers on one file. The loops that wait for a
-// sync or for the write lock are timed by the clock, and so are their ratios and rates.
+// update a minute) and NORMAL, and with four writers on one file. The loops wait for syncs
+// and for the write lock, so all of them are timed by the clock, ratios and rates too.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -60,7 +60,7 @@ void PlainInserts(benchmark::State& state, const char* synchronous) {
 }
 void BM_PlainInsertNormal(benchmark::State& state) { PlainInserts(state, "NORMAL"); }
 void BM_PlainInsertFull(benchmark::State& state) { PlainInserts(state, "FULL"); }
-BENCHMARK(BM_PlainInsertNormal);
+BENCHMARK(BM_PlainInsertNormal)->UseRealTime();
 // Real time for the FULL loops: a sync waits for the disk without spending CPU.
 BENCHMARK(BM_PlainInsertFull)->UseRealTime();
 
@@ -130,7 +130,7 @@ void ChargeUpdates(benchmark::State& state, const char* synchronous) {
 }
 void BM_ChargeUpdateNormal(benchmark::State& state) { ChargeUpdates(state, "NORMAL"); }
 void BM_ChargeUpdateFull(benchmark::State& state) { ChargeUpdates(state, "FULL"); }
-BENCHMARK(BM_ChargeUpdateNormal);
+BENCHMARK(BM_ChargeUpdateNormal)->UseRealTime();
 BENCHMARK(BM_ChargeUpdateFull)->UseRealTime();
 
 // Writers at once on one file, as several operators' blanks charging together: each thread
