@@ -9,6 +9,7 @@
 #include "cli/report.h"
 #include "cli/tariff_summary.h"
 #include "exchange/pt_host.h"
+#include "support/clock.h"
 
 namespace {
 // What a step brought back besides the reply (the entry's members [from, to): the blank's
@@ -48,7 +49,7 @@ std::string WithDrawnOrder(PtHost& host, std::string_view text, const std::strin
   if (text.find("{record}") == std::string_view::npos)
     throw ScenarioError(name + ": a file that takes {order} or {blank-id} opens record={record}");
   const BlankStore::DrawnOrder drawn = host.Model().store.DrawOrder(
-      kFirstOrderNo, kFirstRecord, kScenarioDatabaseIndex, host.Model().paymentType, 0);
+      kFirstOrderNo, kFirstRecord, kScenarioDatabaseIndex, host.Model().paymentType, Now());
   return WithOrderNumber(text, drawn.orderNo, drawn.recordHandle);
 }
 }  // namespace
@@ -129,6 +130,8 @@ OrderScenario::Outcome ScenarioRunner::RunOrderStep(const ScenarioStep& step, Js
     const int64_t blankId = step.Int("blank-id", 1);
     ExchangeModel::BlankRecord& kept = FHost.Model().AddBlank(record);
     kept.blankId = blankId;
+    // The order is taken now, by the host's clock.
+    if (kept.orderTime == 0) kept.orderTime = kept.dateTime = Now();
     // The order number the host answers for the blank.
     if (step.Has("order")) kept.orderNo = int32_t(step.Int("order"));
     if (step.Has("phone"))

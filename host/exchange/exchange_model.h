@@ -144,7 +144,10 @@ class ExchangeModel {
   std::map<std::string, Route> routes;      // by phone
   tPTHandle currentSession = 0;             // 0: the host has none to give
 
-  std::map<int32_t, int32_t> hostValues;  // HostValue ids the host knows
+  // The operator of the workstation's session, as the host answers HostValue 1 (the host's
+  // setting; a number such as an exchange gives its operators).
+  static constexpr int32_t kOperatorValue = 1, kDefaultOperator = 107;
+  std::map<int32_t, int32_t> hostValues = {{kOperatorValue, kDefaultOperator}};  // HostValue ids the host knows
   std::map<uint16_t, KeyAnswer> keys;     // keys the host takes
   std::vector<std::pair<uint16_t, int32_t>> offeredKeys;
   std::optional<int32_t> activateCheck;

@@ -109,7 +109,10 @@ OrderScenario::Outcome OrderScenario::AttachCall(char party, tPTHandle call,
 
 OrderScenario::Outcome OrderScenario::Connect(char party, tPTHandle call,
                                               const std::string& dialText, int32_t channel) {
-  AttachCall(party, call, CallSetup::Outgoing(dialText));
+  // The call the operator places comes with its channel and the number it reaches.
+  CallSetup setup = CallSetup::Outgoing(dialText, channel);
+  setup.callerNumber = dialText;
+  AttachCall(party, call, setup);
   Dial(party, channel);
   return Answer(party);
 }

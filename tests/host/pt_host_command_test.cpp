@@ -120,6 +120,19 @@ TEST_F(PtHostCommandTest, EachDemoKeepsItsOwnRecordAndALockedDatabaseFailsTheRun
       << second.out;
 }
 
+// The demo's order reads as an exchange's would: its operator, its calls' channels and
+// numbers, and the time it was taken, with no placeholder of a value the host did not give.
+TEST_F(PtHostCommandTest, TheDemosOrderShowsRealValues) {
+  const Outcome demo = PtHostRun("demo " PT_SERVICE_MODULE);
+  ASSERT_EQ(demo.status, 0) << demo.out;
+  for (const char* line : {"Взят оператором 107", "Присоединен вызов [Канал=4,АОН=111]",
+                           "Присоединен вызов [Канал=5,АОН=84951234567]"})
+    EXPECT_NE(demo.out.find(Cp1251ToUtf8(line)), std::string::npos) << Cp1251ToUtf8(line);
+  for (const char* placeholder : {"оператором -1", "Канал=-1", "АОН=]", "1899"})
+    EXPECT_EQ(demo.out.find(Cp1251ToUtf8(placeholder)), std::string::npos)
+        << Cp1251ToUtf8(placeholder) << "\n" << demo.out;
+}
+
 TEST_F(PtHostCommandTest, TheDemoAsOneJsonDocument) {
   const Outcome demo = PtHostRun("demo " PT_SERVICE_MODULE " --json --trace", false);
   ASSERT_EQ(demo.status, 0) << demo.out;
