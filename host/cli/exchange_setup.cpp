@@ -52,7 +52,11 @@ bool ScenarioRunner::SetUpExchange(const ScenarioStep& step) {
   else if (step.verb == "analysis")
     engine.AddAnalysis({int32_t(step.Int("zone", -1)), step.Text("prefix"), step.Text("second"),
                         step.Text("first"), step.Text("third")});
-  else
+  else if (step.verb == "zone") {
+    // The numbers beginning with the prefix, and what a minute of talk to them costs.
+    engine.AddNumberZone({step.Text("prefix"), int32_t(step.Int("id")), step.Text("name")});
+    engine.SetRate(int32_t(step.Int("id")), step.Money("rate"));
+  } else
     return false;
   return true;
 }

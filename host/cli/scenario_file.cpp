@@ -29,6 +29,7 @@ const StepForm kForms[] = {
     {"currency <id:int> name=<text>", false},
     {"orderable <mark:text> code=<int> [price=<money>]", false},
     {"analysis prefix=<text> first=<text> second=<text> third=<text> [zone=<int>]", false},
+    {"zone <prefix:text> id=<int> name=<text> rate=<money>", false},
     // Messages on their own: a stored text described, and any message as a careless host
     // sends it, by name or number, with a zeroed block of size bytes or none.
     {"describe data=<text>", false},

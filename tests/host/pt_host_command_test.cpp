@@ -68,9 +68,9 @@ TEST_F(PtHostCommandTest, RunsAScenarioAndTellsWhatTheModuleAnsweredEachStep) {
   const Outcome run = PtHostRun("run " + Scenario("talk_125s.pts") + " --module " PT_SERVICE_MODULE);
   EXPECT_EQ(run.status, 0) << run.out;
   for (const char* line : {"paymentType: result true, id 13, name Служебный2\n",
-                           "  14  attach A call=0x7001 channel=4 caller=111 -> true",
-                           "  27  archive -> true, err 0, answer 1\n",
-                           "account 1: 500.00 before, 470.00 after, 30.00 charged\n",
+                           "  18  attach A call=0x7001 channel=4 caller=111 -> true",
+                           "  32  archive -> true, err 0, answer 1\n",
+                           "account 1: 500.00 before, 455.00 after, 45.00 charged\n",
                            "        H.1=I", "finalized: result true, errOut 0\n"})
     EXPECT_NE(run.out.find(Cp1251ToUtf8(line)), std::string::npos) << Cp1251ToUtf8(line) << "\n"
                                                                    << run.out;
@@ -84,10 +84,10 @@ TEST_F(PtHostCommandTest, AScenarioRunAgainOnADatabaseFileGoesOnFromTheLedger) {
   const Outcome first = PtHostRun(run);
   const Outcome second = PtHostRun(run);
   ASSERT_EQ(second.status, 0) << second.out;
-  EXPECT_NE(first.out.find("account 1: 500.00 before, 470.00 after, 30.00 charged\n"),
+  EXPECT_NE(first.out.find("account 1: 500.00 before, 455.00 after, 45.00 charged\n"),
             std::string::npos)
       << first.out;
-  for (const char* line : {"account 1: 470.00 before, 440.00 after, 30.00 charged\n",
+  for (const char* line : {"account 1: 455.00 before, 410.00 after, 45.00 charged\n",
                            "payment type 13, order 1112, status 5, saved 1 time(s)",
                            "ledger: openServices 0, held 0.00, postingsSum 0.00\n"})
     EXPECT_NE(second.out.find(line), std::string::npos) << line << "\n" << second.out;
