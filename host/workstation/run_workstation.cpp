@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,19 @@ constexpr char kUsage[] =
     "--db FILE keeps the orders, the tariff engine and its ledger in that SQLite database\n"
     "(created and seeded with the demo's exchange when new); without it they are kept in\n"
     "memory for the session.\n";
+
+constexpr char kNoDisplay[] =
+    "pt-workstation: no display to open the window on: run it in a desktop session, under\n"
+    "xvfb-run, or with QT_QPA_PLATFORM=offscreen\n";
+
+// Whether Qt has a screen: a platform named by QT_QPA_PLATFORM, or an X or Wayland display.
+bool HasDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
 }  // namespace
 
 int RunWorkstation(int argc, char** argv) {
@@ -44,7 +58,14 @@ int RunWorkstation(int argc, char** argv) {
     }
   }
   std::unique_ptr<QApplication> app;
-  if (!QApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  if (!QApplication::instance()) {
+    // Qt would abort without a display to draw on: say what to do instead.
+    if (!HasDisplay()) {
+      std::fputs(kNoDisplay, stderr);
+      return 2;
+    }
+    app = std::make_unique<QApplication>(argc, argv);
+  }
   try {
     PtHost host(module);
     if (!db.empty()) host.Model().UseDatabase(Database::Open(db));
