@@ -9,6 +9,16 @@
 #include "cli/report.h"
 #include "exchange/pt_host.h"
 
+namespace {
+// Once: in the JSON document, or as the plain report's last word on stderr.
+void ReportError(const HostOptions& options, Report& report, const char* what) {
+  if (options.json)
+    report.Set("error", std::string(what));
+  else
+    std::fprintf(stderr, "pt-host: %s\n", what);
+}
+}  // namespace
+
 int RunOnModule(const HostOptions& options, const HostCommand& command) {
   Report report(options.json, stdout);
   int status = 0;
@@ -31,8 +41,7 @@ int RunOnModule(const HostOptions& options, const HostCommand& command) {
       if (!init.result) throw std::runtime_error("the module did not start (PT_Initialize false)");
       command(host, report);
     } catch (const std::exception& e) {
-      report.Set("error", std::string(e.what()));
-      if (!options.json) std::fprintf(stderr, "pt-host: %s\n", e.what());
+      ReportError(options, report, e.what());
       status = 1;
     }
     const PtHost::Reply finalized = host.Finalize();
@@ -50,8 +59,7 @@ int RunOnModule(const HostOptions& options, const HostCommand& command) {
     }
   } catch (const std::exception& e) {
     // The module or the database could not be opened, or the recording could not be written.
-    report.Set("error", std::string(e.what()));
-    if (!options.json) std::fprintf(stderr, "pt-host: %s\n", e.what());
+    ReportError(options, report, e.what());
     status = 1;
   }
   HostClock::Release();

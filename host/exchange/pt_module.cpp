@@ -14,8 +14,10 @@ void* Resolve(void* library, const char* name, const std::string& path) {
 PtModule::PtModule(const std::string& path) : FPath(path) {
   FLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!FLibrary) {
-    const char* why = dlerror();
-    throw PtModuleError(path + ": " + (why ? why : "cannot load"));
+    // dlerror names the file itself when it could not be opened.
+    const char* error = dlerror();
+    const std::string why = error ? error : "cannot load";
+    throw PtModuleError(why.compare(0, path.size(), path) == 0 ? why : path + ": " + why);
   }
   try {
     initialize = reinterpret_cast<InitializeFn>(Resolve(FLibrary, "PT_Initialize", path));

@@ -177,12 +177,16 @@ TEST_F(PtHostCommandTest, FaultsSayWhatIsWrongAndEndWithTheirStatus) {
       {"demo --db", 2, "pt-host: --db needs a file name"},
       {"demo a.so b.so", 2, "pt-host: too many files for demo"},
       {"demo " + (FFolder / "none.so").string(), 1, "none.so"},
+      {"run " + FFolder.string(), 2, FFolder.string() + ": is a folder, not a scenario file"},
+      {"demo " PT_SERVICE_MODULE " --db " + bad, 1, bad + ": "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const Outcome run = PtHostRun(c.args);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+    const size_t at = run.out.find(c.message);
+    EXPECT_NE(at, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(c.message, at + 1), std::string::npos) << "said once\n" << run.out;
   }
 }
 
