@@ -159,7 +159,15 @@ OrderScenario::Outcome ScenarioRunner::RunOrderStep(const ScenarioStep& step, Js
     if (reply.result && parse)
       entry.Add("first", Json::FromCp1251(block.Text("part1")))
           .Add("second", Json::FromCp1251(block.Text("part2")));
-    if (reply.result && !parse) entry.Add("data", Json::FromCp1251(block.Text("data")));
+    // The plain report shows the stored text once, in the summary; the document keeps it here
+    // too, for a program that reads the steps.
+    if (reply.result && !parse) {
+      const std::string data = block.Text("data");
+      if (FReport.IsJson())
+        entry.Add("data", Json::FromCp1251(data));
+      else
+        entry.Add("bytes", int64_t(data.size()));
+    }
     return {reply, std::nullopt};
   }
   const char party = step.Has("party") ? step.Party() : ' ';
