@@ -3,6 +3,8 @@
 // refused or postponed, so the orders never change under a running step.
 #include "exchange_desk.h"
 
+#include <QString>
+
 #include "boundary/message_codes.h"
 #include "support/clock.h"
 #include "support/comma_list.h"
@@ -21,6 +23,15 @@ std::u16string Number(int64_t n) {
 
 ExchangeDesk::Outcome Done(std::u16string message) { return {true, std::move(message)}; }
 ExchangeDesk::Outcome Refused(std::u16string message) { return {false, std::move(message)}; }
+
+// The module's refusal, with the reason it showed the operator meanwhile (its last message).
+ExchangeDesk::Outcome RefusedBy(std::u16string message,
+                                const ExchangeModel::BlankRecord& record, size_t shownBefore) {
+  if (record.shownMessages.size() > shownBefore)
+    message += u": " +
+               QString::fromStdString(Cp1251ToUtf8(record.shownMessages.back())).toStdU16String();
+  return Refused(std::move(message));
+}
 }  // namespace
 
 // Marks an action or tick on the stack; the outermost one settles the orders when it ends.
@@ -286,8 +297,10 @@ ExchangeDesk::Outcome ExchangeDesk::Archive() {
   if (!busy.Outermost()) return Refused(u"Идёт другое действие");
   Order* order = CurrentOrder();
   if (!order) return Refused(u"Нет открытого бланка");
+  const size_t shown = order->scenario->Record().shownMessages.size();
   const OrderScenario::Outcome archived = order->scenario->Archive();
-  if (archived.answer.value_or(0) == 0) return Refused(u"Модуль не архивировал заказ");
+  if (archived.answer.value_or(0) == 0)
+    return RefusedBy(u"Модуль не архивировал заказ", order->scenario->Record(), shown);
   return Done(u"Заказ архивирован");
 }
 
@@ -296,8 +309,10 @@ ExchangeDesk::Outcome ExchangeDesk::Annul() {
   if (!busy.Outermost()) return Refused(u"Идёт другое действие");
   Order* order = CurrentOrder();
   if (!order) return Refused(u"Нет открытого бланка");
+  const size_t shown = order->scenario->Record().shownMessages.size();
   const OrderScenario::Outcome annulled = order->scenario->Annul();
-  if (annulled.answer.value_or(0) == 0) return Refused(u"Модуль не аннулировал заказ");
+  if (annulled.answer.value_or(0) == 0)
+    return RefusedBy(u"Модуль не аннулировал заказ", order->scenario->Record(), shown);
   return Done(u"Заказ аннулирован");
 }
 

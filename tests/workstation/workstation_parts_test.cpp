@@ -13,6 +13,7 @@
 #include "host_keys.h"
 #include "exchange/pt_host.h"
 #include "run_workstation.h"
+#include "support/text.h"
 #include "store_order_book.h"
 #include "support/name_value_text.h"
 #include "trace_pane.h"
@@ -245,6 +246,22 @@ TEST_F(ExchangeDeskTest, AnOrderArchivedDuringItsTalkHangsUpItsCalls) {
   ASSERT_TRUE(desk->Connect('B').done);
   EXPECT_EQ(desk->PartyOf('A').channel, ExchangeDesk::kFirstLine);
   EXPECT_EQ(desk->PartyOf('B').channel, ExchangeDesk::kFirstTrunk);
+}
+
+// A refused archive says why, in the module's words.
+TEST_F(ExchangeDeskTest, ARefusedArchiveSaysWhy) {
+  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, kChargedNumber, ""}).done);
+  ASSERT_TRUE(desk->OfferIncomingCall().done);
+  ASSERT_TRUE(desk->Answer().done);
+  ASSERT_TRUE(desk->Connect('B').done);
+  desk->Tick();
+  // The tariff database is busy: the services' finishes are refused.
+  host.Model().tariff.RefuseWhen([](int32_t code) { return code == 60; });
+  const ExchangeDesk::Outcome archived = desk->Archive();
+  EXPECT_FALSE(archived.done);
+  EXPECT_EQ(QString::fromStdU16String(archived.message).toStdString(),
+            Cp1251ToUtf8("Модуль не архивировал заказ: База тарификации занята"));
+  host.Model().tariff.RefuseWhen({});
 }
 
 // A stored text longer than the host's first offer of room is kept whole when the blank ends.
