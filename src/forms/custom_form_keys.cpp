@@ -130,7 +130,10 @@ bool TfmCustomMTF::PreviewKey(QWidget* receiver, QKeyEvent* key) {
   const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
   if ((isTab(key) || isEnter(key)) && !(mods & (Qt::AltModifier | Qt::ControlModifier)))
     return NavigateKey(key);
-  if ((mods & Qt::AltModifier) && key->key() != Qt::Key_Alt) {
+  // Alt with a character is the window's accelerator; Alt with a function key is the host's,
+  // as with the other shift states.
+  const bool functionKey = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F24;
+  if ((mods & Qt::AltModifier) && key->key() != Qt::Key_Alt && !functionKey) {
     AltCharacter(key);
     return true;
   }

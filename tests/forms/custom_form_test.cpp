@@ -515,6 +515,19 @@ TEST_F(BlankWindowTest, KeysAreOfferedToTheHost) {
   EXPECT_TRUE(form->edFirst->text().isEmpty());
   Press(Qt::Key_B);
   EXPECT_EQ(form->edFirst->text(), QStringLiteral("b"));
+  // Alt with a function key is offered like the other shift states (the Alt key itself is
+  // the window's); a letter of the Russian layout is the key it lies on (Ф on A, Ж on ;).
+  model.offeredKeys.clear();
+  Press(Qt::Key_F5, Qt::AltModifier);
+  EXPECT_EQ(model.offeredKeys, (std::vector<std::pair<uint16_t, int32_t>>{{116, 2}}));
+  model.offeredKeys.clear();
+  for (const char16_t letter : {u'Ф', u'Ж'}) {
+    // As Qt gives a letter of that layout: its character as the key (no test helper knows it).
+    QWidget* target = form->focusWidget() ? form->focusWidget() : form;
+    QKeyEvent press(QEvent::KeyPress, letter, Qt::NoModifier, QString(QChar(letter)));
+    QApplication::sendEvent(target, &press);
+  }
+  EXPECT_EQ(model.offeredKeys, (std::vector<std::pair<uint16_t, int32_t>>{{65, 0}, {186, 0}}));
 }
 
 TEST_F(BlankWindowTest, SourceSignFollowsTheSession) {
