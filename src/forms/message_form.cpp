@@ -150,8 +150,17 @@ void TMessageForm::keyPressEvent(QKeyEvent* event) {
 void TMessageForm::CloseTimerTick() {
   if (FSecondsLeft <= 0) return;
   --FSecondsLeft;
+  ShowCountdown();
   // A result of 0 is no result: as with a button without one, the dialog stays.
   if (FSecondsLeft == 0 && FTimeoutResult != mrNone) done(FTimeoutResult);
+}
+
+void TMessageForm::ShowCountdown() {
+  if (FSecondsLeft > 0 && FTimeoutResult != mrNone)
+    setWindowTitle(FTitle + QStringLiteral(" (") + QString::number(FSecondsLeft) +
+                   QString::fromUtf16(u" с)"));
+  else
+    setWindowTitle(FTitle);
 }
 
 // The host lends the module no help system; the button only keeps the dialog open.
@@ -216,7 +225,8 @@ TMessageForm* CreateMessageForm(std::string_view text, TMessageKind askedKind,
   const int clientHeight = blockHeight + buttonHeight + vSpacing + 2 * vMargin;
   form->setFixedSize(clientWidth, clientHeight);
   centreFrame(form, screen.Available());
-  form->setWindowTitle(titleOf(kind));
+  form->FTitle = titleOf(kind);
+  form->setWindowTitle(form->FTitle);
 
   if (hasIcon(kind)) {
     auto* image = new QLabel(form);
@@ -265,6 +275,7 @@ TMessageForm* CreateMessageForm(std::string_view text, TMessageKind askedKind,
   QObject::connect(form->FCloseTimer, &QTimer::timeout, form, [form] { form->CloseTimerTick(); });
   form->FSecondsLeft = seconds;
   form->FTimeoutResult = timeoutResult;
+  form->ShowCountdown();
 
   AdaptFontsToDpi(form, false);
   return form;

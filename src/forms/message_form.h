@@ -47,7 +47,10 @@ class TMessageForm : public QDialog {
 
   void CloseTimerTick();
   void HelpBtnClick();
+  // The title, with the seconds left while the dialog counts down to its timeout result.
+  void ShowCountdown();
 
+  QString FTitle;
   QTimer* FCloseTimer = nullptr;
   int32_t FSecondsLeft = 0;
   uint16_t FTimeoutResult = mrNone;

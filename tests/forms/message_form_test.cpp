@@ -238,6 +238,21 @@ TEST_F(MessageFormTest, TimerClosesAfterItsTicksWithTheTimeoutResult) {
   }
 }
 
+// A dialog that answers by itself says in its title how many seconds are left.
+TEST_F(MessageFormTest, TheTitleCountsTheSecondsDown) {
+  FormPtr form(CreateMessageForm("?", mkWarning, MessageButtons({mbOK, mbCancel}), 3, mrCancel));
+  const QString title = form->windowTitle().section(QStringLiteral(" ("), 0, 0);
+  std::vector<QString> titles{form->windowTitle()};
+  QObject::connect(form->findChild<QTimer*>("CloseTimer"), &QTimer::timeout,
+                   [&] { titles.push_back(form->windowTitle()); });
+  EXPECT_EQ(form->exec(), mrCancel);
+  const QString seconds = QString::fromUtf16(u" с)");
+  EXPECT_EQ(titles, (std::vector<QString>{title + " (3" + seconds, title + " (2" + seconds,
+                                          title + " (1" + seconds, title}));
+  FormPtr waiting(CreateMessageForm("?", mkWarning, MessageButtons({mbOK}), 0, mrCancel));
+  EXPECT_EQ(waiting->windowTitle(), title) << "no countdown without a timeout";
+}
+
 TEST_F(MessageFormTest, NarrowScreensScaleTheFontAndTheDialogUnits) {
   struct Case {
     int width;
