@@ -25,11 +25,11 @@ ExchangeDesk::Outcome Done(std::u16string message) { return {true, std::move(mes
 ExchangeDesk::Outcome Refused(std::u16string message) { return {false, std::move(message)}; }
 
 // The module's refusal, with the reason it showed the operator meanwhile (its last message).
-ExchangeDesk::Outcome RefusedBy(std::u16string message,
-                                const ExchangeModel::BlankRecord& record, size_t shownBefore) {
+ExchangeDesk::Outcome RefusedBy(std::u16string message, const ExchangeModel::BlankRecord& record,
+                                size_t shownBefore) {
   if (record.shownMessages.size() > shownBefore)
-    message += u": " +
-               QString::fromStdString(Cp1251ToUtf8(record.shownMessages.back())).toStdU16String();
+    message +=
+        u": " + QString::fromStdString(Cp1251ToUtf8(record.shownMessages.back())).toStdU16String();
   return Refused(std::move(message));
 }
 }  // namespace

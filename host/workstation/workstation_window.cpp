@@ -20,6 +20,7 @@
 #include "boundary/message_codes.h"
 #include "host_keys.h"
 #include "intake_panel.h"
+#include "question_box.h"
 #include "store_order_book.h"
 #include "support/text.h"
 #include "trace_pane.h"
@@ -284,11 +285,19 @@ void WorkstationWindow::Run(Command command) {
     case Command::Release:
       Report(FDesk->Release());
       break;
+    // Asked first, as the module's own keys ask; the order is looked up again after the
+    // question, since the clock and the module went on meanwhile.
     case Command::Archive:
-      Report(FDesk->Archive());
+      if (AskBeforeEnding(this, QString::fromUtf16(u"Архивировать заказ?")))
+        Report(FDesk->Archive());
+      else
+        Report({false, u"Архивирование отменено"});
       break;
     case Command::Annul:
-      Report(FDesk->Annul());
+      if (AskBeforeEnding(this, QString::fromUtf16(u"Аннулировать заказ?")))
+        Report(FDesk->Annul());
+      else
+        Report({false, u"Аннулирование отменено"});
       break;
     default:
       break;

@@ -3,7 +3,6 @@
 // Russian keyboard layout is the key it lies on: its Latin letter or punctuation key.
 #include "forms/virtual_keys.h"
 
-
 namespace {
 struct KeyRow {
   int qt;
@@ -11,19 +10,19 @@ struct KeyRow {
 };
 
 constexpr KeyRow kKeys[] = {
-    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},       {Qt::Key_Backtab, 9},   {Qt::Key_Return, 13},
-    {Qt::Key_Enter, 13},    {Qt::Key_Shift, 16},    {Qt::Key_Control, 17},  {Qt::Key_Alt, 18},
-    {Qt::Key_Pause, 19},    {Qt::Key_Escape, 27},   {Qt::Key_Space, 32},    {Qt::Key_PageUp, 33},
-    {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},      {Qt::Key_Home, 36},     {Qt::Key_Left, 37},
-    {Qt::Key_Up, 38},       {Qt::Key_Right, 39},    {Qt::Key_Down, 40},     {Qt::Key_Insert, 45},
-    {Qt::Key_Delete, 46},   {Qt::Key_Menu, 93},     {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 187},
-    {Qt::Key_Minus, 189},   {Qt::Key_Comma, 188},   {Qt::Key_Period, 190},  {Qt::Key_Slash, 191},
+    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},     {Qt::Key_Backtab, 9},    {Qt::Key_Return, 13},
+    {Qt::Key_Enter, 13},    {Qt::Key_Shift, 16},  {Qt::Key_Control, 17},   {Qt::Key_Alt, 18},
+    {Qt::Key_Pause, 19},    {Qt::Key_Escape, 27}, {Qt::Key_Space, 32},     {Qt::Key_PageUp, 33},
+    {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},    {Qt::Key_Home, 36},      {Qt::Key_Left, 37},
+    {Qt::Key_Up, 38},       {Qt::Key_Right, 39},  {Qt::Key_Down, 40},      {Qt::Key_Insert, 45},
+    {Qt::Key_Delete, 46},   {Qt::Key_Menu, 93},   {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 187},
+    {Qt::Key_Minus, 189},   {Qt::Key_Comma, 188}, {Qt::Key_Period, 190},   {Qt::Key_Slash, 191},
 };
 
 // The Russian layout's letters, А to Я, by the key each lies on (ЙЦУКЕН over QWERTY):
 // the Latin letter's code, or 186 ;, 188 ',', 190 '.', 219 [, 221 ], 222 '.
 constexpr uint16_t kCyrillicKeys[32] = {
-    'F', ',', 'D', 'U', 'L', 'T', ';', 'P', 'B', 'Q', 'R', 'K', 'V', 'Y', 'J', 'G',  // А..П
+    'F', ',', 'D', 'U', 'L', 'T', ';', 'P', 'B', 'Q', 'R', 'K', 'V', 'Y',  'J', 'G',  // А..П
     'H', 'C', 'N', 'E', 'A', '[', 'W', 'X', 'I', 'O', ']', 'S', 'M', '\'', '.', 'Z',  // Р..Я
 };
 
@@ -32,13 +31,20 @@ uint16_t CyrillicKeyOf(int k) {
   if (k >= 0x0430 && k <= 0x044F) k -= 0x20;   // lower case
   if (k < 0x0410 || k > 0x042F) return 0;
   switch (const uint16_t c = kCyrillicKeys[k - 0x0410]) {
-    case ';': return 186;
-    case ',': return 188;
-    case '.': return 190;
-    case '[': return 219;
-    case ']': return 221;
-    case '\'': return 222;
-    default: return c;
+    case ';':
+      return 186;
+    case ',':
+      return 188;
+    case '.':
+      return 190;
+    case '[':
+      return 219;
+    case ']':
+      return 221;
+    case '\'':
+      return 222;
+    default:
+      return c;
   }
 }
 }  // namespace

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "boundary/message_codes.h"
+#include "exchange/pt_host.h"
 #include "exchange_desk.h"
 #include "host_keys.h"
-#include "exchange/pt_host.h"
 #include "run_workstation.h"
-#include "support/text.h"
 #include "store_order_book.h"
 #include "support/name_value_text.h"
+#include "support/text.h"
 #include "trace_pane.h"
 #include "workstation_exchange.h"
 

@@ -15,8 +15,8 @@
 #include <algorithm>
 
 #include "boundary/message_codes.h"
-#include "intake_panel.h"
 #include "exchange/pt_host.h"
+#include "intake_panel.h"
 #include "support/name_value_text.h"
 #include "trace_pane.h"
 #include "workstation_exchange.h"
@@ -56,6 +56,30 @@ class WorkstationOrderTest : public ::testing::TestWithParam<ModuleCase> {
     if (!target) target = window.get();
     QTest::keyClick(target, Qt::Key(key), modifiers);
     QCoreApplication::processEvents();
+  }
+  // A key that opens the question before an order ends, and the key that answers it (Enter:
+  // OK, Esc: Cancel), pressed in the question once it is up; the question's title.
+  QString PressAndAnswer(int key, int answer) {
+    QString title;
+    // The key may reach the workstation after the module's window has handled it: the
+    // question is answered once it is up.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* question = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->isModal()) question = top;
+      if (!question) return;
+      poll.stop();
+      title = question->windowTitle();
+      QTest::keyClick(question, Qt::Key(answer));
+    });
+    poll.start();
+    Press(key);
+    for (int i = 0; i < 100 && poll.isActive(); ++i) QTest::qWait(5);
+    EXPECT_FALSE(poll.isActive()) << "no question";
+    QTest::qWait(20);  // the keyboard's way back to where it was
+    return title;
   }
   void Type(const QString& text) {
     QWidget* target = QApplication::focusWidget();
@@ -127,7 +151,11 @@ TEST_P(WorkstationOrderTest, AWholeOrderByKeysEndsArchivedAndCharged) {
   EXPECT_EQ(Record(record).talkSeconds, 125);
   Press(Qt::Key_F8);  // both hang up
   EXPECT_EQ(Queue()[0].status, OrderStatus::Taken);
-  Press(Qt::Key_F9);  // archive
+  // Archive: the workstation asks as the module does, 10 seconds counted down; Esc keeps the
+  // order, Enter archives it.
+  EXPECT_EQ(PressAndAnswer(Qt::Key_F9, Qt::Key_Escape).toStdU16String(), u"Подтверждение (10 с)");
+  ASSERT_EQ(Queue().size(), 1u);
+  PressAndAnswer(Qt::Key_F9, Qt::Key_Return);
   EXPECT_TRUE(Queue().empty()) << window->LastMessage().toStdString();
 
   // The store: the module archived the order, and the text it saved before its blank ended
@@ -193,7 +221,7 @@ TEST_P(WorkstationOrderTest, AnAnnulledOrderLeavesTheQueueAndTheOthersStay) {
   const tPTHandle second = TakeOrder();
   ASSERT_EQ(Queue().size(), 2u);
   ASSERT_EQ(window->Desk()->Current(), second);
-  Press(Qt::Key_F11);
+  PressAndAnswer(Qt::Key_F11, Qt::Key_Return);
   ASSERT_EQ(Queue().size(), 1u) << window->LastMessage().toStdString();
   EXPECT_EQ(Queue()[0].record, first);
   EXPECT_EQ(std::count(Record(second).operations.begin(), Record(second).operations.end(), "annul"),
