@@ -11,6 +11,7 @@ bool AskBeforeEnding(QWidget* parent, const QString& question, int seconds) {
   const QString title = QString::fromUtf16(u"Подтверждение");
   QMessageBox box(QMessageBox::Warning, title, question, QMessageBox::Ok | QMessageBox::Cancel,
                   parent);
+  box.button(QMessageBox::Cancel)->setText(QString::fromUtf16(u"Отмена"));
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Cancel);
   int left = seconds;
