@@ -210,6 +210,11 @@ OrderScenario::Outcome OrderScenario::ChangeTariffData(
 
 OrderScenario::Outcome OrderScenario::Event25() { return Notify(PTM_BLANK_EVENT_25); }
 
+OrderScenario::Outcome OrderScenario::UpdateView() {
+  Notify(PTM_BLANK_UPDATE_VIEW);
+  return Notify(PTM_BLANK_REFRESH);
+}
+
 OrderScenario::Outcome OrderScenario::Event26(uint8_t value) {
   BlockBuilder block = BlockBuilder::ToModule(PTM_BLANK_EVENT_26);
   block.SetInt("value", value);

@@ -111,6 +111,10 @@ class OrderScenario {
   // The call's four tariff values change: PTM_BLANK_CALL_TAR_CHANGED.
   Outcome ChangeTariffData(char party, const ExchangeModel::Call::TariffData& data);
   Outcome Event25();
+  // The blank's window shows the calls as they are now, as a host with a window asks after
+  // its call events: PTM_BLANK_UPDATE_VIEW (the source sign and which fields may change),
+  // then PTM_BLANK_REFRESH (every field). Outcome: the refresh's.
+  Outcome UpdateView();
   Outcome Event26(uint8_t value);
   Outcome Event27(int32_t kind, uint8_t value);
   Outcome Event2C();

@@ -216,6 +216,7 @@ ExchangeDesk::Outcome ExchangeDesk::OfferIncomingCall() {
   const int32_t channel = FreeChannel('A');
   if (channel < 0) return Refused(u"Нет свободной абонентской линии");
   order->scenario->AttachCall('A', NextCall(), OrderScenario::CallSetup::Incoming(channel, phone));
+  order->scenario->UpdateView();
   return Done(u"Входящий вызов абонента A на линии " + Number(channel));
 }
 
@@ -244,7 +245,9 @@ ExchangeDesk::Outcome ExchangeDesk::Answer() {
     if (!now.call || now.connected) continue;
     const OrderScenario::Outcome answered = order->scenario->Answer(party);
     std::u16string message = party == 'A' ? u"Абонент A ответил" : u"Абонент B ответил";
-    return Done(message + LinkWhenAllowed(*order, answered));
+    message += LinkWhenAllowed(*order, answered);
+    order->scenario->UpdateView();
+    return Done(message);
   }
   return Refused(u"Нет вызова, ожидающего ответа");
 }
@@ -262,8 +265,9 @@ ExchangeDesk::Outcome ExchangeDesk::Connect(char party) {
   if (channel < 0) return Refused(u"Нет свободного канала");
   const OrderScenario::Outcome answered =
       order->scenario->Connect(party, NextCall(), phone, channel);
-  return Done(u"Соединение " + name + u" по каналу " + Number(channel) +
-              LinkWhenAllowed(*order, answered));
+  const std::u16string linked = LinkWhenAllowed(*order, answered);
+  order->scenario->UpdateView();
+  return Done(u"Соединение " + name + u" по каналу " + Number(channel) + linked);
 }
 
 ExchangeDesk::Outcome ExchangeDesk::Release() {
@@ -272,6 +276,7 @@ ExchangeDesk::Outcome ExchangeDesk::Release() {
   Order* order = CurrentOrder();
   if (!order) return Refused(u"Нет текущего заказа");
   if (!HangUp(FCurrent, *order)) return Refused(u"Нет вызовов для отбоя");
+  order->scenario->UpdateView();
   return Done(u"Отбой: вызовы заказа завершены");
 }
 
@@ -322,8 +327,14 @@ void ExchangeDesk::Tick() {
     ++FPendingTicks;
     return;
   }
-  for (int tick = 0; tick <= FPendingTicks; ++tick)
-    for (auto& [record, order] : FOrders) order.scenario->Tick(1);
+  for (int tick = 0; tick <= FPendingTicks; ++tick) {
+    for (auto& [record, order] : FOrders) {
+      order.scenario->Tick(1);
+      // The window counts a talk from its first second: the party fields lock then.
+      if (order.scenario->Talking() && order.scenario->Record().talkSeconds == 1)
+        order.scenario->UpdateView();
+    }
+  }
   FPendingTicks = 0;
 }
 

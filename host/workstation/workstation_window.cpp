@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "boundary/message_codes.h"
+#include "boundary/next_page_event.h"
 #include "host_keys.h"
 #include "intake_panel.h"
 #include "question_box.h"
@@ -39,6 +40,7 @@ struct CommandRow {
   const char16_t* menu;
   const char16_t* text;
   QKeyCombination key;
+  QKeyCombination otherKey = QKeyCombination(Qt::Key_unknown);
 };
 
 using C = WorkstationWindow::Command;
@@ -57,6 +59,14 @@ const CommandRow kCommands[] = {
     {C::ConnectA, u"&Станция", u"Соединить абонента &A", QKeyCombination(Qt::Key_F6)},
     {C::ConnectB, u"&Станция", u"Соединить абонента &B", QKeyCombination(Qt::Key_F7)},
     {C::Release, u"&Станция", u"О&тбой", QKeyCombination(Qt::Key_F8)},
+    // Tab widgets turn pages by Ctrl+Tab; Ctrl+PgDn and Ctrl+PgUp belong to the blank's menu.
+    {C::NextBlankPage, u"&Бланк", u"&Следующая страница",
+     QKeyCombination(Qt::ControlModifier, Qt::Key_Tab)},
+    // Shift+Tab comes as Backtab from the keyboard, and as Shift with Tab from the module.
+    {C::PreviousBlankPage, u"&Бланк", u"&Предыдущая страница",
+     QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Tab),
+     QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab)},
+    {C::SwitchToBlank, u"&Бланк", u"&Окно бланка / очередь", QKeyCombination(Qt::Key_F10)},
     {C::ToggleTrace, u"&Вид", u"&Трасса сообщений", QKeyCombination(Qt::Key_F12)},
     {C::ToggleClock, u"&Вид", u"&Часы идут", QKeyCombination(Qt::ControlModifier, Qt::Key_T)},
 };
@@ -147,7 +157,9 @@ void WorkstationWindow::BuildActions() {
     QMenu*& menu = menus[U(row.menu)];
     if (!menu) menu = menuBar()->addMenu(U(row.menu));
     QAction* action = menu->addAction(U(row.text));
-    action->setShortcut(QKeySequence(row.key));
+    QList<QKeySequence> keys{QKeySequence(row.key)};
+    if (row.otherKey.key() != Qt::Key_unknown) keys << QKeySequence(row.otherKey);
+    action->setShortcuts(keys);
     const Command command = row.command;
     connect(action, &QAction::triggered, this, [this, command] { Run(command); });
     FActions[command] = action;
@@ -242,6 +254,14 @@ void WorkstationWindow::Run(Command command) {
     FTraceDock->setVisible(!FTraceDock->isVisible());
     return;
   }
+  if (command == Command::NextBlankPage || command == Command::PreviousBlankPage) {
+    TurnBlankPage(command == Command::NextBlankPage ? 0 : 1);
+    return;
+  }
+  if (command == Command::SwitchToBlank) {
+    SwitchKeyboard();
+    return;
+  }
   if (command == Command::ToggleClock) {
     FClock->isActive() ? FClock->stop() : FClock->start();
     Action(Command::ToggleClock)->setChecked(FClock->isActive());
@@ -265,7 +285,7 @@ void WorkstationWindow::Run(Command command) {
     case Command::ViewStored:
       Report(FDesk->ViewStored(FDesk->Current()));
       Refresh();
-      PlaceModuleWindow();
+      ShowModuleWindow();
       return;
     case Command::HideBlankWindow:
       Report(FDesk->HideBlankWindow());
@@ -311,7 +331,7 @@ void WorkstationWindow::AcceptIntake() {
   if (outcome.done) FIntake->hide();
   Report(outcome);
   Refresh();
-  PlaceModuleWindow();
+  ShowModuleWindow();
 }
 
 void WorkstationWindow::OpenSelected() {
@@ -323,7 +343,7 @@ void WorkstationWindow::OpenSelected() {
   }
   Report(FDesk->Open(tPTHandle(item->data(Qt::UserRole).toUInt())));
   Refresh();
-  PlaceModuleWindow();
+  ShowModuleWindow();
 }
 
 bool WorkstationWindow::TakeHostKey(BlockView& block) {
@@ -332,7 +352,7 @@ bool WorkstationWindow::TakeHostKey(BlockView& block) {
       KeySequenceOfHostKey(uint16_t(block.Int("key")), int32_t(block.Int("shift")));
   if (key.isEmpty()) return false;
   for (const auto& [command, action] : FActions) {
-    if (action->shortcut() != key || !action->isEnabled()) continue;
+    if (!action->shortcuts().contains(key) || !action->isEnabled()) continue;
     // The module is still inside its key handler: the action runs when it has returned.
     QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
     block.SetInt("handled", 1);
@@ -373,6 +393,38 @@ void WorkstationWindow::PlaceModuleWindow() {
   const QPoint target = FWorkArea->mapToGlobal(QPoint(kWorkAreaMargin, kWorkAreaMargin));
   module->move(module->pos() + (target - said));
   FTrace->Follow(FHost.GetTrace());
+}
+
+void WorkstationWindow::ShowModuleWindow() {
+  PlaceModuleWindow();
+  QWidget* module = ModuleWindow();
+  if (!module || !module->isVisible()) return;
+  module->raise();
+  module->activateWindow();
+}
+
+void WorkstationWindow::SwitchKeyboard() {
+  QWidget* module = ModuleWindow();
+  const bool shown = module && module->isVisible();
+  if (shown && module->isActiveWindow()) {
+    // The module lets its blank go as its window loses the keyboard.
+    activateWindow();
+    FQueue->setFocus(Qt::OtherFocusReason);
+  } else if (shown) {
+    ShowModuleWindow();
+  } else {
+    OpenSelected();
+  }
+}
+
+void WorkstationWindow::TurnBlankPage(int32_t wParam) {
+  QWidget* module = ModuleWindow();
+  if (!module || !module->isVisible()) {
+    Report({false, u"Окно бланка не показано"});
+    return;
+  }
+  // Posted, as the window message is: the module turns the page from its own event loop.
+  QCoreApplication::postEvent(module, new TNextPageEvent(wParam));
 }
 
 void WorkstationWindow::closeEvent(QCloseEvent* event) {

@@ -42,6 +42,9 @@ class WorkstationWindow : public QMainWindow {
     Release,
     Archive,
     Annul,
+    NextBlankPage,
+    PreviousBlankPage,
+    SwitchToBlank,
     ToggleTrace,
     ToggleClock,
     Quit,
@@ -93,6 +96,13 @@ class WorkstationWindow : public QMainWindow {
   bool TakeHostKey(BlockView& block);
   void ProbeModuleWindow();
   void PlaceModuleWindow();
+  // Places the module's window and gives it the keyboard, once it shows a blank.
+  void ShowModuleWindow();
+  // From the module's window the keyboard goes back to the queue; from the queue it goes to
+  // the module's window, which shows the selected order again when it has let it go.
+  void SwitchKeyboard();
+  // Posts the page-turn window message to the module's window (wParam 0: next page).
+  void TurnBlankPage(int32_t wParam);
   void Refresh();
   void RefreshQueue();
   void RefreshOrder();

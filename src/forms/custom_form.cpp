@@ -414,6 +414,21 @@ void TfmCustomMTF::TurnPage(int32_t wParam) {
   if (count < 2) return;
   const int step = wParam == 0 ? 1 : count - 1;
   FTabStrip->setCurrentIndex((FTabStrip->currentIndex() + step) % count);
+  // Pages turn from the keyboard: the keyboard goes along to the page shown, to its first
+  // control that takes Tab (leaving the last one commits it, as any focus change does).
+  QWidget* page = FPages->currentWidget();
+  QWidget* focused = focusWidget();
+  if (page && !(focused && page->isAncestorOf(focused))) FocusFirstControl(page);
+}
+
+void TfmCustomMTF::FocusFirstControl(QWidget* area) {
+  for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
+    if ((area == this ? w->window() == this : area->isAncestorOf(w)) &&
+        (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
 }
 
 void TfmCustomMTF::showEvent(QShowEvent* event) {
@@ -422,13 +437,7 @@ void TfmCustomMTF::showEvent(QShowEvent* event) {
   tReentrantScope scope;
   tellHost(HCM_FORM_SHOWN);
   SelectFirstTab();
-  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-    if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
-        w->isEnabled()) {
-      w->setFocus(Qt::TabFocusReason);
-      break;
-    }
-  }
+  FocusFirstControl(this);
 }
 
 void TfmCustomMTF::hideEvent(QHideEvent* event) {

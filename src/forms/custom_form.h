@@ -156,7 +156,10 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
   void ApplyWindowRegion();
   void RunCommand(tBlankCommand command);
   void SelectFirstTab();
+  // Turns the pages as the host's page-turn message asks; the keyboard follows to the page.
   void TurnPage(int32_t wParam);
+  // Focuses the first control of the area (the window or a page) that takes Tab.
+  void FocusFirstControl(QWidget* area);
   void FocusChanged(QWidget* old, QWidget* now);
 
   // The keyboard, before the controls see it (custom_form_keys.cpp).

@@ -1,17 +1,4 @@
-// The host's window message that turns the blank window's pages (0x07E8), as the Qt event
-// that carries it to the window.
+// The window messages the blank window takes from the host as Qt events.
 #pragma once
 
-#include <QEvent>
-#include <cstdint>
-
-class TNextPageEvent : public QEvent {
- public:
-  static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 0x07E8);
-  // wParam 0: the next page; any other value: the previous one.
-  explicit TNextPageEvent(int32_t wParam) : QEvent(kType), FWParam(wParam) {}
-  int32_t WParam() const { return FWParam; }
-
- private:
-  int32_t FWParam;
-};
+#include "boundary/next_page_event.h"

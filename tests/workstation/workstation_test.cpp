@@ -9,6 +9,8 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -55,6 +57,8 @@ class WorkstationOrderTest : public ::testing::TestWithParam<ModuleCase> {
     if (!target) target = QApplication::activeWindow();
     if (!target) target = window.get();
     QTest::keyClick(target, Qt::Key(key), modifiers);
+    // The action runs once the module's handler has returned, and may post to its window.
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
   }
   // A key that opens the question before an order ends, and the key that answers it (Enter:
@@ -81,10 +85,13 @@ class WorkstationOrderTest : public ::testing::TestWithParam<ModuleCase> {
     QTest::qWait(20);  // the keyboard's way back to where it was
     return title;
   }
+  // Each character as the key that types it; a letter of any alphabet is its own key.
   void Type(const QString& text) {
     QWidget* target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr);
-    QTest::keyClicks(target, text);
+    for (QChar ch : text)
+      QTest::sendKeyEvent(QTest::Click, target, Qt::Key(ch.toUpper().unicode()), QString(ch),
+                          Qt::NoModifier);
   }
 
   // Takes an order by the keyboard: F2, the three fields, Enter.
@@ -302,6 +309,86 @@ TEST_P(ModuleWindowOrderTest, TheModulesMessagesReachTheStatusLine) {
   window->AdvanceClock(1);
   EXPECT_FALSE(window->LastMessage().startsWith(QStringLiteral(u"Модуль: ")));
 }
+
+// An order worked by keys alone, in the product's own window: no mouse event and no call
+// into the window, only the keys an operator presses and the workstation's clock.
+class KeysOnlyOrderTest : public WorkstationOrderTest {
+ protected:
+  template <class T>
+  T* Control(const char* name) {
+    QWidget* module = window->ModuleWindow();
+    return module ? module->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+  }
+  int Page() { return Control<QTabBar>("tbsPages")->currentIndex(); }
+  bool Focused(const char* name) {
+    QWidget* focused = QApplication::focusWidget();
+    return focused && focused->objectName() == QLatin1String(name);
+  }
+  bool ModuleHasKeyboard() { return QTest::qWaitForWindowActive(window->ModuleWindow()); }
+};
+
+TEST_P(KeysOnlyOrderTest, FromTheQueueThroughTheTalkToTheStoredHistory) {
+  const tPTHandle record = TakeOrder();
+  ASSERT_NE(record, 0u);
+  // The taken order's blank has the keyboard; F10 goes to the queue and back into the blank.
+  ASSERT_TRUE(ModuleHasKeyboard());
+  Press(Qt::Key_F10);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  EXPECT_TRUE(window->Queue()->hasFocus());
+  Press(Qt::Key_F10);
+  ASSERT_TRUE(ModuleHasKeyboard());
+
+  // Ctrl+Tab turns to the second page, the keyboard along; the note typed there is kept.
+  Press(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Page(), 1);
+  ASSERT_TRUE(Focused("mmNotes"));
+  Type(QStringLiteral(u"Перезвонить после 18"));
+  Press(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Page(), 2);
+  EXPECT_TRUE(Focused("edHistory"));
+  Press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  Press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Page(), 0);
+
+  // The talk: the subscriber rings, is answered, B is called and answers.
+  for (int key : {Qt::Key_F4, Qt::Key_F5, Qt::Key_F7}) Press(key);
+  ASSERT_EQ(Queue()[0].status, OrderStatus::Talking) << window->LastMessage().toStdString();
+  window->AdvanceClock(2);
+  // The window shows both channels and keeps the party fields from changing, readable.
+  for (const auto& [party, name] : {std::pair{'A', "edChA"}, std::pair{'B', "edChB"}}) {
+    const QString channel = QString::number(window->Desk()->PartyOf(party).channel);
+    EXPECT_TRUE(Control<QLineEdit>(name)->text().trimmed().startsWith(channel + QLatin1Char(' ')))
+        << name << " " << Control<QLineEdit>(name)->text().toStdString();
+  }
+  for (const char* name : {"edLocPhones", "edChA", "edDestPhones", "edChB"}) {
+    QLineEdit* field = Control<QLineEdit>(name);
+    EXPECT_TRUE(field->isReadOnly() || !field->isEnabled()) << name;
+  }
+  window->AdvanceClock(123);
+  Press(Qt::Key_F8);
+
+  // End archives after the module's own question; the workstation ends the blank.
+  EXPECT_FALSE(PressAndAnswer(Qt::Key_End, Qt::Key_Return).isEmpty());
+  window->AdvanceClock(1);
+  EXPECT_TRUE(Queue().empty()) << window->LastMessage().toStdString();
+  EXPECT_EQ(Stored(record).status, 5);  // archived
+  // Notes are stored line by line.
+  EXPECT_EQ(NameValueText(Stored(record).storedText).Value("17.0"), "Перезвонить после 18");
+
+  // Shift+F3: the stored order, read-only, paged to its history by the keyboard.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Press(Qt::Key_F3, Qt::ShiftModifier);
+  ASSERT_TRUE(ModuleHasKeyboard());
+  Press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Page(), 2);
+  EXPECT_TRUE(Focused("edHistory"));
+  const QString history = Control<QPlainTextEdit>("edHistory")->toPlainText();
+  EXPECT_TRUE(history.contains(QStringLiteral(u"оператором 107"))) << history.toStdString();
+  EXPECT_FALSE(history.contains(QStringLiteral("-1"))) << history.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Product, KeysOnlyOrderTest,
+                         ::testing::Values(ModuleCase{"Product", PT_SERVICE_MODULE}));
 
 INSTANTIATE_TEST_SUITE_P(WindowedModule, ModuleWindowOrderTest,
                          ::testing::Values(ModuleCase{"WithBlankWindow", PT_WINDOWED_MODULE}));
