@@ -31,6 +31,16 @@
 namespace {
 std::string fieldText(const QLineEdit* field) { return OneLine(FromQString(field->text())); }
 
+// A refresh of the same blank (the host asks for one after its call events) leaves the text
+// the operator is typing: the field commits it when it is left. Binding a blank clears the
+// fields first, so typing never carries over to another blank.
+void loadUnlessTyping(QLineEdit* field, const QString& text) {
+  if (!(field->hasFocus() && field->isModified())) field->setText(text);
+}
+void loadUnlessTyping(QPlainTextEdit* memo, const QString& text) {
+  if (!(memo->hasFocus() && memo->document()->isModified())) memo->setPlainText(text);
+}
+
 // A masked field's text with its literals and blanks, as the operator sees it.
 std::string maskedText(const QLineEdit* field) { return FromQString(field->displayText()); }
 
@@ -97,17 +107,17 @@ void TfmServiceExMTF::LoadFields() {
     ResetFields();
     return;
   }
-  edLocPhones->setText(ToQString(Trim(blank->GetLocalPhones())));
-  edDestPhones->setText(ToQString(Trim(blank->GetDestPhones())));
+  loadUnlessTyping(edLocPhones, ToQString(Trim(blank->GetLocalPhones())));
+  loadUnlessTyping(edDestPhones, ToQString(Trim(blank->GetDestPhones())));
   LoadChannel('A', edChA, blank->NumLKA());
   if (!StillShows(blank)) return;
   LoadChannel('B', edChB, blank->NumLKB());
   if (!StillShows(blank)) return;
 
   const TDateTime ordered = blank->GetProcTime();
-  meOrderDate->setText(ToQString(OrderDateText(ordered)));
-  meOrderTime->setText(ToQString(OrderTimeText(ordered)));
-  meZakDur->setText(ToQString(OrderedDurationText(blank->GetOrderedDuration())));
+  loadUnlessTyping(meOrderDate, ToQString(OrderDateText(ordered)));
+  loadUnlessTyping(meOrderTime, ToQString(OrderTimeText(ordered)));
+  loadUnlessTyping(meZakDur, ToQString(OrderedDurationText(blank->GetOrderedDuration())));
 
   const int selected = lbxSLNotes->currentRow();
   lbxSLNotes->clear();
@@ -121,7 +131,7 @@ void TfmServiceExMTF::LoadFields() {
   lblTalkInfo->setText(ToQString(TalkLineText(seconds)));
   lblTalkDate->setText(seconds < 1 ? QString()
                                    : ToQString(TalkDateText(blank->GetEffectiveOrderTime(), seconds)));
-  mmNotes->setPlainText(WithQtLineBreaks(ToQString(blank->Notes())));
+  loadUnlessTyping(mmNotes, WithQtLineBreaks(ToQString(blank->Notes())));
   std::string info;
   blank->GetInfoText(info);
   KeepInfoText(info);

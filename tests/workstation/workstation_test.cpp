@@ -338,11 +338,19 @@ TEST_P(KeysOnlyOrderTest, FromTheQueueThroughTheTalkToTheStoredHistory) {
   Press(Qt::Key_F10);
   ASSERT_TRUE(ModuleHasKeyboard());
 
+  // The subscriber rings in.
+  Press(Qt::Key_F4);
+  EXPECT_EQ(Queue()[0].status, OrderStatus::Calling);
   // Ctrl+Tab turns to the second page, the keyboard along; the note typed there is kept.
   Press(Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(Page(), 1);
   ASSERT_TRUE(Focused("mmNotes"));
   Type(QStringLiteral(u"Перезвонить после 18"));
+  // The operator answers meanwhile: the window shows the call and keeps the typing.
+  Press(Qt::Key_F5);
+  EXPECT_TRUE(window->Desk()->PartyOf('A').connected);
+  EXPECT_EQ(Control<QPlainTextEdit>("mmNotes")->toPlainText(),
+            QStringLiteral(u"Перезвонить после 18"));
   Press(Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(Page(), 2);
   EXPECT_TRUE(Focused("edHistory"));
@@ -350,8 +358,8 @@ TEST_P(KeysOnlyOrderTest, FromTheQueueThroughTheTalkToTheStoredHistory) {
   Press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Page(), 0);
 
-  // The talk: the subscriber rings, is answered, B is called and answers.
-  for (int key : {Qt::Key_F4, Qt::Key_F5, Qt::Key_F7}) Press(key);
+  // The talk: B is called and answers.
+  Press(Qt::Key_F7);
   ASSERT_EQ(Queue()[0].status, OrderStatus::Talking) << window->LastMessage().toStdString();
   window->AdvanceClock(2);
   // The window shows both channels and keeps the party fields from changing, readable.
@@ -385,6 +393,26 @@ TEST_P(KeysOnlyOrderTest, FromTheQueueThroughTheTalkToTheStoredHistory) {
   const QString history = Control<QPlainTextEdit>("edHistory")->toPlainText();
   EXPECT_TRUE(history.contains(QStringLiteral(u"оператором 107"))) << history.toStdString();
   EXPECT_FALSE(history.contains(QStringLiteral("-1"))) << history.toStdString();
+}
+
+// The host refreshes the window whenever its calls change: what the operator is typing and
+// has not left yet stays, in a phone field and in the notes.
+TEST_P(KeysOnlyOrderTest, ARefreshKeepsWhatTheOperatorIsTyping) {
+  TakeOrder();
+  ASSERT_TRUE(ModuleHasKeyboard());
+  ASSERT_TRUE(Focused("edLocPhones"));
+  Type(QStringLiteral("22"));
+  host->Send(window->Desk()->CurrentBlank(), PTM_BLANK_REFRESH, nullptr);
+  EXPECT_EQ(Control<QLineEdit>("edLocPhones")->text(), QString::fromLatin1(kSubscriberPhone) + "22");
+  Press(Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_TRUE(Focused("mmNotes"));
+  Type(QStringLiteral(u"Срочно"));
+  host->Send(window->Desk()->CurrentBlank(), PTM_BLANK_REFRESH, nullptr);
+  EXPECT_EQ(Control<QPlainTextEdit>("mmNotes")->toPlainText(), QStringLiteral(u"Срочно"));
+  // Leaving the page commits both.
+  Press(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(window->Desk()->BlankPhone(window->Desk()->Current(), "localPhones"),
+            std::string(kSubscriberPhone) + "22");
 }
 
 INSTANTIATE_TEST_SUITE_P(Product, KeysOnlyOrderTest,
