@@ -67,10 +67,15 @@ void WriteAccounts(TariffEngine& engine, const std::map<int32_t, int64_t>& befor
   }
 }
 
-// The services of the run's blanks (a database run again holds earlier runs' too).
+// The services of the run's blanks (a database run again holds earlier runs' too), and what
+// they charged together; a run that charged nothing says so.
 void WriteServices(TariffEngine& engine, const std::set<int64_t>& blankIds, Report& report) {
+  int64_t total = 0;
+  int services = 0;
   for (const auto& [id, service] : engine.Services()) {
     if (blankIds.count(service.blankId) == 0) continue;
+    total += service.charged;
+    ++services;
     const char* side = service.side == 2 ? "calling" : "called";
     report.Append("services",
                   Json::Object()
@@ -87,6 +92,11 @@ void WriteServices(TariffEngine& engine, const std::set<int64_t>& blankIds, Repo
                       MoneyText(service.charged) + ", finished " +
                       std::to_string(service.finishes) + " time(s)");
   }
+  Json charged = Json::Object().Add("total", MoneyText(total));
+  if (total == 0)
+    charged.Add("note", services == 0 ? "nothing charged: the orders made no tariff service"
+                                      : "nothing charged: no tariff service had a price");
+  report.Set("charged", std::move(charged));
 }
 
 void WriteStored(BlankStore& store, const ExchangeModel& model, Report& report) {

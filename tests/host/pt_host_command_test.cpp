@@ -76,6 +76,32 @@ TEST_F(PtHostCommandTest, RunsAScenarioAndTellsWhatTheModuleAnsweredEachStep) {
                                                                    << run.out;
 }
 
+// The summary says what the run charged in all, and when it charged nothing, why.
+TEST_F(PtHostCommandTest, TheSummarySaysWhatTheRunChargedOrThatItChargedNothing) {
+  const std::string annulledUntalked = File("annulled.pts",
+      "session 0x6001\n"
+      "account 1 phones=111 balance=500.00 currency=810\n"
+      "currency 810 name=RUB\n"
+      "open record={record} session=0x6001 blank-id={blank-id} order={order} phone=111 "
+      "data=\"localPhones=111\\r\\ndestPhones=84951234567\\r\\n\"\n"
+      "annul\n"
+      "save\n"
+      "destroy\n");
+  const struct {
+    std::string scenario;
+    const char* line;
+  } cases[] = {
+      {Scenario("talk_125s.pts"), "charged: total 45.00\n"},
+      {annulledUntalked,
+       "charged: total 0.00, note nothing charged: the orders made no tariff service\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = PtHostRun("run " + c.scenario + " " PT_SERVICE_MODULE);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << c.line << "\n" << run.out;
+  }
+}
+
 // A scenario run again on a database file: its account keeps the balance the first run left
 // (the set-up step does not start it anew), and its order is a new order that pays again.
 TEST_F(PtHostCommandTest, AScenarioRunAgainOnADatabaseFileGoesOnFromTheLedger) {
