@@ -74,13 +74,17 @@ const CommandRow kCommands[] = {
 QString U(const char16_t* text) { return QString::fromUtf16(text); }
 QString U(const std::u16string& text) { return QString::fromStdU16String(text); }
 
-// Money in ten-thousandths, shown to the hundredth, rounded half away from zero.
-QString MoneyText(int64_t amount) {
-  const int64_t cents = (amount >= 0 ? amount + 50 : amount - 50) / 100;
-  const int64_t whole = cents / 100, rest = cents < 0 ? -(cents % 100) : cents % 100;
-  const QString sign = cents < 0 && whole == 0 ? QStringLiteral("-") : QString();
-  return sign + QString::number(whole) + QLatin1Char('.') +
-         QString("%1").arg(rest, 2, 10, QLatin1Char('0'));
+// Money in ten-thousandths as the module's account panel shows it: to the thousandth
+// (rounded half away from zero), then the currency's name in lower case in brackets.
+QString MoneyText(int64_t amount, const QString& currency) {
+  const int64_t thousandths = (amount >= 0 ? amount + 5 : amount - 5) / 10;
+  const int64_t whole = thousandths / 1000;
+  const int64_t rest = thousandths < 0 ? -(thousandths % 1000) : thousandths % 1000;
+  const QString sign = thousandths < 0 && whole == 0 ? QStringLiteral("-") : QString();
+  QString text = sign + QString::number(whole) + QLatin1Char('.') +
+                 QString("%1").arg(rest, 3, 10, QLatin1Char('0'));
+  if (!currency.isEmpty()) text += QLatin1Char('(') + currency.toLower() + QLatin1Char(')');
+  return text;
 }
 
 QString TimeText(int64_t seconds) {
@@ -219,6 +223,10 @@ void WorkstationWindow::BuildViews() {
   rightColumn->addWidget(FBalance);
   rightColumn->addWidget(new QLabel(QStringLiteral(u"Начисления по заказу"), right));
   rightColumn->addWidget(FCharges, 1);
+  FTotal = new QLabel(right);
+  FTotal->setObjectName(QStringLiteral("orderTotal"));
+  FTotal->setFont(bold);
+  rightColumn->addWidget(FTotal);
   split->setStretchFactor(0, 2);
   split->setStretchFactor(2, 2);
   setCentralWidget(split);
@@ -510,6 +518,7 @@ void WorkstationWindow::RefreshOrder() {
     FOrderState->clear();
     FBalance->clear();
     FCharges->setRowCount(0);
+    FTotal->clear();
     return;
   }
   FOrderTitle->setText(
@@ -533,26 +542,30 @@ void WorkstationWindow::RefreshOrder() {
   lines << QStringLiteral(u"Разговор: %1").arg(TimeText(order->talkSeconds));
   FOrderState->setText(lines.join(QLatin1Char('\n')));
   const std::optional<Money> balance = FBook->Balance(order->record);
+  const QString currency = balance ? QString::fromStdString(balance->currency) : QString();
   QString balanceText = QStringLiteral(u"Счёт абонента: не найден");
   if (balance) {
-    const QString currency = QString::fromStdString(balance->currency);
-    balanceText =
-        QStringLiteral(u"Счёт абонента: %1 %2").arg(MoneyText(balance->amount)).arg(currency);
+    balanceText = QStringLiteral(u"Счёт абонента: %1").arg(MoneyText(balance->amount, currency));
     if (balance->held != 0)
-      balanceText +=
-          QStringLiteral(u", в резерве %1 %2").arg(MoneyText(balance->held)).arg(currency);
+      balanceText += QStringLiteral(u", в резерве %1").arg(MoneyText(balance->held, currency));
   }
   FBalance->setText(balanceText);
   const std::vector<ChargeRow> charges = FBook->Charges(order->record);
   FCharges->setRowCount(int(charges.size()));
+  int64_t total = 0;
   for (int i = 0; i < int(charges.size()); ++i) {
     const ChargeRow& charge = charges[size_t(i)];
+    total += charge.charged;
+    // A service still open counts the talk as it runs; its sum comes when it is finished.
+    const int32_t seconds =
+        charge.finished ? charge.seconds : std::max(charge.seconds, order->talkSeconds);
     SetRow(
         FCharges, i,
         {charge.callingSide ? QStringLiteral(u"A (вызывающая)") : QStringLiteral(u"B (вызываемая)"),
-         QString::number(charge.seconds), QString::fromStdString(charge.notes),
-         MoneyText(charge.charged),
+         QString::number(seconds), QString::fromStdString(charge.notes),
+         charge.finished ? MoneyText(charge.charged, currency) : QStringLiteral(u"идёт"),
          charge.finished ? QStringLiteral(u"да") : QStringLiteral(u"нет")});
   }
+  FTotal->setText(QStringLiteral(u"Итого по заказу: %1").arg(MoneyText(total, currency)));
   FCharges->resizeColumnsToContents();
 }

@@ -73,6 +73,7 @@ class WorkstationWindow : public QMainWindow {
   TracePane* TraceView() const { return FTrace; }
   QDockWidget* TraceDock() const { return FTraceDock; }
   QLabel* BalanceLabel() const { return FBalance; }
+  QLabel* TotalLabel() const { return FTotal; }
   QLabel* ModuleWindowLabel() const { return FModuleState; }
   QString LastMessage() const { return FLastMessage; }
   // The module's blank window when it shows one in this process, else nullptr.
@@ -125,6 +126,7 @@ class WorkstationWindow : public QMainWindow {
   QLabel* FOrderState = nullptr;
   QLabel* FBalance = nullptr;
   QTableWidget* FCharges = nullptr;
+  QLabel* FTotal = nullptr;
   TracePane* FTrace = nullptr;
   QDockWidget* FTraceDock = nullptr;
   QLabel* FModuleState = nullptr;

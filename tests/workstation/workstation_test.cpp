@@ -206,7 +206,9 @@ TEST_P(WorkstationOrderTest, AWholeOrderByKeysEndsArchivedAndCharged) {
   // What the window shows of it: the charges and the balance after them.
   const std::vector<ChargeRow> charges = window->Book()->Charges(record);
   ASSERT_EQ(window->Charges()->rowCount(), int(charges.size()));
-  EXPECT_EQ(window->BalanceLabel()->text(), QStringLiteral(u"Счёт абонента: 455.00 РУБ"));
+  // Money reads as in the module's account panel.
+  EXPECT_EQ(window->BalanceLabel()->text(), QStringLiteral(u"Счёт абонента: 455.000(руб)"));
+  EXPECT_EQ(window->TotalLabel()->text(), QStringLiteral(u"Итого по заказу: 45.000(руб)"));
 
   // The trace pane follows the trace to its last message, the blank's end.
   EXPECT_EQ(size_t(window->TraceView()->blockCount()), host->GetTrace().Size());
@@ -362,6 +364,10 @@ TEST_P(KeysOnlyOrderTest, FromTheQueueThroughTheTalkToTheStoredHistory) {
   Press(Qt::Key_F7);
   ASSERT_EQ(Queue()[0].status, OrderStatus::Talking) << window->LastMessage().toStdString();
   window->AdvanceClock(2);
+  // The charges count the talk's seconds as it runs.
+  ASSERT_GT(window->Charges()->rowCount(), 0);
+  for (int row = 0; row < window->Charges()->rowCount(); ++row)
+    EXPECT_EQ(window->Charges()->item(row, 1)->text(), QStringLiteral("2"));
   // The window shows both channels and keeps the party fields from changing, readable.
   for (const auto& [party, name] : {std::pair{'A', "edChA"}, std::pair{'B', "edChB"}}) {
     const QString channel = QString::number(window->Desk()->PartyOf(party).channel);
