@@ -30,6 +30,20 @@ auto* FindIn(Map& map, tPTHandle handle) {
 }  // namespace
 
 ExchangeModel::Call* ExchangeModel::FindCall(tPTHandle handle) { return FindIn(calls, handle); }
+
+const ExchangeModel::Route* ExchangeModel::RouteOf(const std::string& phone) const {
+  if (auto own = routes.find(phone); own != routes.end()) return &own->second;
+  const Route* best = nullptr;
+  size_t bestLength = 0;
+  for (const auto& [prefix, route] : routesByPrefix) {
+    if (phone.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!best || prefix.size() > bestLength) {
+      best = &route;
+      bestLength = prefix.size();
+    }
+  }
+  return best;
+}
 ExchangeModel::Session* ExchangeModel::FindSession(tPTHandle handle) {
   return FindIn(sessions, handle);
 }

@@ -142,6 +142,10 @@ class ExchangeModel {
   std::map<tPTHandle, Connection> connections;
   std::map<tPTHandle, BlankRecord> blanks;  // by the host's handle of its record
   std::map<std::string, Route> routes;      // by phone
+  // Routes of the phones that begin so, when the phone has none of its own; the longest
+  // beginning that fits counts ("" fits every phone).
+  std::map<std::string, Route> routesByPrefix;
+  const Route* RouteOf(const std::string& phone) const;
   tPTHandle currentSession = 0;             // 0: the host has none to give
 
   // The operator of the workstation's session, as the host answers HostValue 1 (the host's

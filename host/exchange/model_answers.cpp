@@ -126,14 +126,14 @@ bool AnswerSession(ExchangeModel& m, ExchangeModel::Session& s, uint32_t code, B
       const std::string phone = b.Text("phone");
       const int64_t room =
           std::clamp<int64_t>(b.Int("channelCount"), 0, int64_t(b.Elements("channels")));
-      auto route = m.routes.find(phone);
+      const ExchangeModel::Route* route = m.RouteOf(phone);
       size_t n = 0;
-      if (route != m.routes.end()) {
-        n = std::min<size_t>(route->second.channels.size(), size_t(room));
-        for (size_t i = 0; i < n; ++i) b.SetAt("channels", i, route->second.channels[i]);
+      if (route) {
+        n = std::min<size_t>(route->channels.size(), size_t(room));
+        for (size_t i = 0; i < n; ++i) b.SetAt("channels", i, route->channels[i]);
       }
       b.SetInt("channelCount", int64_t(n));
-      b.SetText("phoneText", route != m.routes.end() ? route->second.phoneText : phone);
+      b.SetText("phoneText", route && !route->phoneText.empty() ? route->phoneText : phone);
       return true;
     }
     default:

@@ -105,12 +105,16 @@ void ExchangeDesk::KeepData(tPTHandle blank) {
   SaveData(blank);
 }
 
-std::string ExchangeDesk::BlankPhone(tPTHandle record, const char* listName) {
+std::string ExchangeDesk::BlankValue(tPTHandle record, const char* name) {
   auto it = FOrders.find(record);
   std::optional<std::string> text;
   if (it != FOrders.end()) text = SaveData(it->second.blank);
   if (!text) text = FBook.StoredData(record);
-  return Trim(CommaItem(NameValueText(*text).Value(listName), 0));
+  return NameValueText(*text).Value(name);
+}
+
+std::string ExchangeDesk::BlankPhone(tPTHandle record, const char* listName) {
+  return Trim(CommaItem(BlankValue(record, listName), 0));
 }
 
 ExchangeDesk::Outcome ExchangeDesk::Show(Order& order) {
@@ -192,17 +196,22 @@ tPTHandle ExchangeDesk::NextCall() {
   return FLastCall;
 }
 
-int32_t ExchangeDesk::FreeChannel(char party) const {
+bool ExchangeDesk::ChannelInUse(int32_t channel) const {
+  for (const auto& [handle, record] : FHost.Model().blanks)
+    for (const auto& [letter, call] : record.calls)
+      if (const ExchangeModel::Call* c = FHost.Model().FindCall(call); c && c->channel == channel)
+        return true;
+  return false;
+}
+
+int32_t ExchangeDesk::FreeChannel(char party) {
   const int32_t first = party == 'A' ? kFirstLine : kFirstTrunk;
   const int32_t last = party == 'A' ? kLastLine : kLastTrunk;
-  for (int32_t channel = first; channel <= last; ++channel) {
-    bool used = false;
-    for (const auto& [handle, record] : FHost.Model().blanks)
-      for (const auto& [letter, call] : record.calls)
-        if (const ExchangeModel::Call* c = FHost.Model().FindCall(call); c && c->channel == channel)
-          used = true;
-    if (!used) return channel;
-  }
+  // The channel the operator chose in the blank, when it is one of the party's and free.
+  const int32_t chosen = StrToIntDef32(BlankValue(FCurrent, party == 'A' ? "numLKA" : "numLKB"), -1);
+  if (chosen >= first && chosen <= last && !ChannelInUse(chosen)) return chosen;
+  for (int32_t channel = first; channel <= last; ++channel)
+    if (!ChannelInUse(channel)) return channel;
   return -1;
 }
 

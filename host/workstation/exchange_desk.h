@@ -90,6 +90,8 @@ class ExchangeDesk {
   // The first phone of a comma list the blank keeps (localPhones, destPhones), as it saves
   // it now: what the operator typed into the module's window counts.
   std::string BlankPhone(tPTHandle record, const char* listName);
+  // A value of the blank's stored text as the module saves it now (else as the store keeps it).
+  std::string BlankValue(tPTHandle record, const char* name);
 
  private:
   struct Order {
@@ -114,7 +116,9 @@ class ExchangeDesk {
   std::u16string LinkWhenAllowed(Order& order, const OrderScenario::Outcome& answered);
   void StartTalkWhenLinked(Order& order);
   tPTHandle NextCall();
-  int32_t FreeChannel(char party) const;
+  bool ChannelInUse(int32_t channel) const;
+  // A free channel for the current order's party: the one chosen in its blank, or the first.
+  int32_t FreeChannel(char party);
 
   PtHost& FHost;
   OrderBook& FBook;

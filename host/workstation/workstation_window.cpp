@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -29,6 +30,7 @@
 namespace {
 // The module's window sits this far inside the work area's corner.
 constexpr int kWorkAreaMargin = 4;
+constexpr QSize kWorkAreaLeast(300, 400);
 // The host's trace keeps this many entries at least (and at most twice as many) in a long
 // session; the pane has shown the older ones already.
 constexpr size_t kTraceKept = 20000;
@@ -195,7 +197,10 @@ void WorkstationWindow::BuildViews() {
   FWorkArea = new QFrame(split);
   FWorkArea->setObjectName(QStringLiteral("workArea"));
   FWorkArea->setFrameShape(QFrame::StyledPanel);
-  FWorkArea->setMinimumSize(450, 535);
+  // Room for the module's window once it is shown (PlaceModuleWindow); until then, the
+  // workstation fits an 800-pixel screen.
+  FWorkArea->setMinimumSize(kWorkAreaLeast);
+  FWorkArea->installEventFilter(this);
   auto* workLayout = new QVBoxLayout(FWorkArea);
   auto* workNote = new QLabel(QStringLiteral(u"Рабочая область\n(окно бланка модуля)"), FWorkArea);
   workNote->setAlignment(Qt::AlignCenter);
@@ -214,18 +219,20 @@ void WorkstationWindow::BuildViews() {
   FOrderState->setTextFormat(Qt::PlainText);
   FBalance = new QLabel(right);
   FBalance->setObjectName(QStringLiteral("balance"));
+  FTotal = new QLabel(right);
+  FTotal->setObjectName(QStringLiteral("orderTotal"));
+  FTotal->setFont(bold);
   FCharges =
       MakeTable(right, "charges",
                 {QStringLiteral(u"Сторона"), QStringLiteral(u"Секунды"), QStringLiteral(u"Услуги"),
                  QStringLiteral(u"Сумма"), QStringLiteral(u"Закрыта")});
+  // Long lines wrap rather than widen the workstation past a small screen.
+  for (QLabel* label : {FOrderTitle, FOrderState, FBalance, FTotal}) label->setWordWrap(true);
   rightColumn->addWidget(FOrderTitle);
   rightColumn->addWidget(FOrderState);
   rightColumn->addWidget(FBalance);
   rightColumn->addWidget(new QLabel(QStringLiteral(u"Начисления по заказу"), right));
   rightColumn->addWidget(FCharges, 1);
-  FTotal = new QLabel(right);
-  FTotal->setObjectName(QStringLiteral("orderTotal"));
-  FTotal->setFont(bold);
   rightColumn->addWidget(FTotal);
   split->setStretchFactor(0, 2);
   split->setStretchFactor(2, 2);
@@ -236,7 +243,9 @@ void WorkstationWindow::BuildViews() {
   FTraceDock->setObjectName(QStringLiteral("traceDock"));
   FTraceDock->setWidget(FTrace);
   addDockWidget(Qt::BottomDockWidgetArea, FTraceDock);
-  Action(Command::ToggleTrace)->setChecked(true);
+  // The trace is for whoever looks into the module's messages; F12 shows it.
+  FTraceDock->hide();
+  Action(Command::ToggleTrace)->setChecked(false);
   connect(FTraceDock, &QDockWidget::visibilityChanged, this,
           [this](bool visible) { Action(Command::ToggleTrace)->setChecked(visible); });
 
@@ -245,7 +254,8 @@ void WorkstationWindow::BuildViews() {
   FClockLabel = new QLabel(this);
   statusBar()->addPermanentWidget(FModuleState);
   statusBar()->addPermanentWidget(FClockLabel);
-  resize(1280, 800);
+  // The operator's workstation takes the whole screen.
+  setGeometry(screen()->availableGeometry());
 }
 
 void WorkstationWindow::Report(const ExchangeDesk::Outcome& outcome) {
@@ -397,6 +407,10 @@ void WorkstationWindow::PlaceModuleWindow() {
   if (!FHost.Send(0, PTM_FORM_GET_ORIGIN, origin).result) return;
   // The module may have let its window go while it answered.
   if (module != ModuleWindow()) return;
+  // The work area is at least as large as the module's window, so that the window stays
+  // inside it whatever the screen gives the workstation.
+  const QSize room = module->frameGeometry().size() + QSize(2, 2) * kWorkAreaMargin;
+  FWorkArea->setMinimumSize(room.expandedTo(kWorkAreaLeast));
   const QPoint said(int(origin.Int("x")), int(origin.Int("y")));
   const QPoint target = FWorkArea->mapToGlobal(QPoint(kWorkAreaMargin, kWorkAreaMargin));
   module->move(module->pos() + (target - said));
@@ -445,9 +459,10 @@ void WorkstationWindow::moveEvent(QMoveEvent* event) {
   if (QWidget* module = ModuleWindow(); module && module->isVisible()) PlaceModuleWindow();
 }
 
-void WorkstationWindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  if (QWidget* module = ModuleWindow(); module && module->isVisible()) PlaceModuleWindow();
+bool WorkstationWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FWorkArea && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    if (QWidget* module = ModuleWindow(); module && module->isVisible()) PlaceModuleWindow();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void WorkstationWindow::AdvanceClock(int seconds) {

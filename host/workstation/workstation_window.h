@@ -83,7 +83,8 @@ class WorkstationWindow : public QMainWindow {
   // Closing the window ends the program, also while the module's window is still shown.
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  // The module's window follows the work area as the splitter moves or sizes it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildActions();

@@ -255,8 +255,8 @@ TEST_P(WorkstationOrderTest, AnAnnulledOrderLeavesTheQueueAndTheOthersStay) {
   QWidget* module = window->ModuleWindow();
   ASSERT_NE(module, nullptr);
   EXPECT_FALSE(module->isVisible());
-  // F12 hides the trace pane and brings it back.
-  for (bool shown : {false, true}) {
+  // F12 shows the trace pane and hides it again.
+  for (bool shown : {true, false}) {
     Press(Qt::Key_F12);
     EXPECT_EQ(window->TraceDock()->isVisible(), shown);
   }
