@@ -6,6 +6,7 @@
 
 #include "cli/exchange_recording.h"
 #include "cli/host_clock.h"
+#include "cli/log_setting.h"
 #include "cli/report.h"
 #include "exchange/pt_host.h"
 
@@ -24,6 +25,8 @@ int RunOnModule(const HostOptions& options, const HostCommand& command) {
   int status = 0;
   try {
     PtHost host(options.modulePath);
+    // Only a file that loaded as a module gets its log setting, before it starts.
+    PointProgramLogToSystemLog(options.modulePath);
     report.Set("module", host.Module()->Path());
     report.Set("database", options.dbPath.empty() ? std::string("in memory") : options.dbPath);
     // The blank store and the tariff engine keep their data in the database; the engine

@@ -9,7 +9,6 @@
 
 #include "cli/command_line.h"
 #include "cli/exchange_recording.h"
-#include "cli/log_setting.h"
 #include "cli/report.h"
 #include "cli/scenario_runner.h"
 #include "cli/demo_order.h"
@@ -99,7 +98,6 @@ int main(int argc, char** argv) {
   // The module's windows need a display; without one they are drawn off screen.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  PointProgramLogToSystemLog(line.options.modulePath);
   try {
     switch (line.command) {
       case CommandLine::Command::Demo: return RunDemo(line.options);

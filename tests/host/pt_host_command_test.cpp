@@ -214,6 +214,8 @@ TEST_F(PtHostCommandTest, FaultsSayWhatIsWrongAndEndWithTheirStatus) {
     EXPECT_NE(at, std::string::npos) << run.out;
     EXPECT_EQ(run.out.find(c.message, at + 1), std::string::npos) << "said once\n" << run.out;
   }
+  // A file that is no module gets no log setting beside pt-host.
+  EXPECT_EQ(Read(std::string(PT_HOST_PROGRAM) + ".ini").find("none.so"), std::string::npos);
 }
 
 // The recording with from changed to to on the first line of the kind that holds marker;
