@@ -315,6 +315,7 @@ bool TfmCustomMTF::TakesInput(const QWidget* control) {
   const auto* edit = qobject_cast<const QLineEdit*>(control);
   return control && control->isEnabled() && !(edit && edit->isReadOnly());
 }
+
 void TfmCustomMTF::DoActivated(QObject*) {}
 
 bool TfmCustomMTF::IsEditModified(QWidget* control) const {

@@ -95,7 +95,7 @@ class TfmServiceExMTF : public TfmCustomMTF {
   void ShowMaxDuration(int32_t limit);
   void ClearMaxDuration();
   // The information text as the account panel shows it.
-  QString AccountPanelText() const;
+  QString AccountPanelText();
   void MarkAccountPanelFocus(bool focused);
 
   // service_form_lists.cpp
@@ -107,8 +107,8 @@ class TfmServiceExMTF : public TfmCustomMTF {
   std::string FInfoTextCopy;
   // The account template the panel's text is shortened by, loaded once from the first blank
   // that needs it.
-  mutable std::string FInfoTemplate;
-  mutable bool FInfoTemplateLoaded = false;
+  std::string FInfoTemplate;
+  bool FInfoTemplateLoaded = false;
 
   QLineEdit* edLocPhones = nullptr;
   QLineEdit* edChA = nullptr;

@@ -21,8 +21,6 @@
 namespace {
 // The background of a field that shows but takes nothing; black text on it reads at 15:1.
 const QColor kReadOnlyFieldColour(224, 224, 224);
-// A talk limit at or above this has no end.
-constexpr int32_t kUnlimitedTalk = 2147483645;
 
 // A label's spoken name and description; Qt announces nothing by itself when they are set.
 void sayName(QLabel* label, const QString& name) {
@@ -69,7 +67,7 @@ void TfmServiceExMTF::ShowMaxDuration(int32_t limit) {
   }
   lblMaxDuration->setText(ToQString(MaxDurationText(limit)));
   const QString caption = ToQString("Максимальная длительность ");
-  sayName(lblMaxDuration, limit >= kUnlimitedTalk
+  sayName(lblMaxDuration, limit >= kShownNoLimit
                               ? caption + ToQString("не ограничена")
                               : caption + QStringLiteral("%1:%2").arg(limit / 60).arg(
                                               limit % 60, 2, 10, QLatin1Char('0')));
@@ -83,7 +81,7 @@ void TfmServiceExMTF::ClearMaxDuration() {
   sayDescription(lblMaxDuration, QString());
 }
 
-QString TfmServiceExMTF::AccountPanelText() const {
+QString TfmServiceExMTF::AccountPanelText() {
   std::string shown = FInfoTextCopy;
   if (tServiceExMTF* blank = ServiceBlank(); blank && !FInfoTextCopy.empty()) {
     if (!FInfoTemplateLoaded) {
