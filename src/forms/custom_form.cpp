@@ -310,6 +310,12 @@ void TfmCustomMTF::CommitInput() {
 }
 
 void TfmCustomMTF::FocusField(int) {}
+
+bool TfmCustomMTF::TakesInput(const QWidget* control) {
+  const auto* edit = qobject_cast<const QLineEdit*>(control);
+  return control && control->isEnabled() && !(edit && edit->isReadOnly());
+}
+
 void TfmCustomMTF::DoActivated(QObject*) {}
 
 bool TfmCustomMTF::IsEditModified(QWidget* control) const {
@@ -424,7 +430,7 @@ void TfmCustomMTF::TurnPage(int32_t wParam) {
 void TfmCustomMTF::FocusFirstControl(QWidget* area) {
   for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
     if ((area == this ? w->window() == this : area->isAncestorOf(w)) &&
-        (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+        (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && TakesInput(w)) {
       w->setFocus(Qt::TabFocusReason);
       return;
     }

@@ -122,6 +122,10 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
   // Shows the blank menu at a screen point after UpdateMenu; nothing without the menu.
   void PopupBlankMenu(const QPoint& globalPos);
 
+  // Whether what the operator types into the control can reach it: enabled, and not an edit
+  // made read-only (which still takes the focus, to be read).
+  static bool TakesInput(const QWidget* control);
+
  protected:
   // Translates the window, adapts its fonts to the screen and centres it.
   void FinishCreation();
@@ -132,6 +136,9 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
   // A payment type's keys of its own controls, seen after the blank menu's shortcuts and
   // before Tab, Enter, Alt and the keys offered to the host; true consumes the key.
   virtual bool FieldKey(QWidget* receiver, QKeyEvent* key);
+  // Keys that a payment type's control keeps for itself, ahead of the blank menu's shortcuts
+  // and the host (a view scrolling by PgUp and PgDn, say); true passes the key to it.
+  virtual bool ControlKeepsKey(QWidget* receiver, QKeyEvent* key);
 
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

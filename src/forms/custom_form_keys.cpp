@@ -123,8 +123,10 @@ bool TfmCustomMTF::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TfmCustomMTF::FieldKey(QWidget*, QKeyEvent*) { return false; }
+bool TfmCustomMTF::ControlKeepsKey(QWidget*, QKeyEvent*) { return false; }
 
 bool TfmCustomMTF::PreviewKey(QWidget* receiver, QKeyEvent* key) {
+  if (ControlKeepsKey(receiver, key)) return false;
   if (MenuShortcut(key)) return true;
   if (FieldKey(receiver, key)) return true;
   const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;

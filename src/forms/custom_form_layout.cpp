@@ -23,6 +23,10 @@ constexpr int kHeaderHeight = 51, kSignWidth = 28, kDateColumn = 118, kFreeSpace
 constexpr int kTabStripHeight = 22;
 const QColor kPanelColour(255, 255, 224), kStripColour(255, 255, 208),
     kOtherTabColour(238, 238, 238), kHistoryColour(255, 255, 240);
+// The text of disabled controls (the read-only view of a stored or closed blank): dark
+// enough to read at 6:1 on the panel's yellow and on a white field, where the style's pale
+// grey would not reach 4.5:1.
+const QColor kDisabledText(96, 96, 96);
 
 void paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
   QPalette p = widget->palette();
@@ -58,6 +62,10 @@ int TfmCustomMTF::Scaled(int pixels) const { return int(std::lround(pixels * FSc
 void TfmCustomMTF::BuildLayout() {
   setFixedSize(Scaled(kClientWidth), Scaled(kClientHeight));
   setFont(pixelFont("MS Sans Serif", Scaled(11)));
+  QPalette readable = palette();
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+    readable.setColor(QPalette::Disabled, role, kDisabledText);
+  setPalette(readable);
 
   FRightShadow = named(new QFrame(this), "pnlRShadow");
   FBottomShadow = named(new QFrame(this), "pnlBShadow");

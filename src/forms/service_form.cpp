@@ -128,9 +128,8 @@ void TfmServiceExMTF::LoadFields() {
     lbxSLNotes->setCurrentRow(std::clamp(selected, 0, lbxSLNotes->count() - 1));
 
   const int32_t seconds = blank->GetTalkSeconds();
-  lblTalkInfo->setText(ToQString(TalkLineText(seconds)));
-  lblTalkDate->setText(seconds < 1 ? QString()
-                                   : ToQString(TalkDateText(blank->GetEffectiveOrderTime(), seconds)));
+  ShowTalkLine(ToQString(TalkLineText(seconds)),
+               seconds < 1 ? QString() : ToQString(TalkDateText(blank->GetEffectiveOrderTime(), seconds)));
   loadUnlessTyping(mmNotes, WithQtLineBreaks(ToQString(blank->Notes())));
   std::string info;
   blank->GetInfoText(info);
@@ -159,12 +158,12 @@ void TfmServiceExMTF::LoadChannel(char party, QLineEdit* field, int32_t chosen) 
 }
 
 void TfmServiceExMTF::ResetFields() {
-  // Locked only during a talk of the blank shown.
+  // Read-only only during a talk of the blank shown.
   for (QLineEdit* field : {edLocPhones, edDestPhones, edChA, edChB}) {
     field->clear();
     field->show();
-    field->setEnabled(true);
   }
+  SetPartyFieldsReadOnly(false);
   lblChA->show();
   lblChB->show();
   const TDateTime now = Now();
@@ -174,7 +173,8 @@ void TfmServiceExMTF::ResetFields() {
   lbxSLNotes->clear();
   // Nothing of the blank shown before may stay in sight.
   mmNotes->clear();
-  for (QLabel* label : {lblTalkInfo, lblTalkDate, lblMaxDuration}) label->clear();
+  ShowTalkLine({}, {});
+  ClearMaxDuration();
   KeepInfoText({});
   for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setModified(false);
   mmNotes->document()->setModified(false);
@@ -251,12 +251,21 @@ void TfmServiceExMTF::UpdateEnabledState() {
   if (!blank) return;
   const bool connected = blank->GetConnection() != nullptr;
   if (!StillShows(blank)) return;
+  // The call's parties stay as they are while a talk is counted; the operator can still go
+  // through the fields and read them. Phones being typed when the talk began are dropped
+  // (a refresh keeps typing): leaving a read-only field commits nothing.
   const bool talking = connected && blank->GetTalkSeconds() != 0;
-  for (QLineEdit* field : {edDestPhones, edChB, edLocPhones, edChA}) field->setEnabled(!talking);
+  if (talking) {
+    if (edLocPhones->isModified()) edLocPhones->setText(ToQString(Trim(blank->GetLocalPhones())));
+    if (edDestPhones->isModified()) edDestPhones->setText(ToQString(Trim(blank->GetDestPhones())));
+  }
+  SetPartyFieldsReadOnly(talking);
 }
 
+// The host asks for a field to type into: a read-only party field during a talk is not one,
+// and the focus stays where it is.
 void TfmServiceExMTF::FocusField(int mode) {
-  const auto usable = [](QWidget* w) { return !w->isHidden() && w->isEnabled(); };
+  const auto usable = [](QWidget* w) { return !w->isHidden() && TakesInput(w); };
   switch (mode) {
     case 1:
       if (usable(edLocPhones)) edLocPhones->setFocus(Qt::OtherFocusReason);
@@ -285,7 +294,7 @@ void TfmServiceExMTF::FocusField(int mode) {
 
 void TfmServiceExMTF::KeepInfoText(const std::string& text) {
   FInfoTextCopy = Trim(text);
-  const QString shown = ToQString(FInfoTextCopy);
+  const QString shown = AccountPanelText();
   if (Qt::mightBeRichText(shown)) {
     FAccountPanel->setHtml(shown);
   } else {
@@ -298,25 +307,26 @@ void TfmServiceExMTF::UpdateTalkInfo() {
   tServiceExMTF* blank = ServiceBlank();
   if (!blank) return;
   const int32_t seconds = blank->GetTalkSeconds();
-  lblTalkInfo->setText(ToQString(TalkLineText(seconds)));
-  lblTalkDate->setText(ToQString(TalkDateText(blank->TalkStart(), seconds)));
+  ShowTalkLine(ToQString(TalkLineText(seconds)), ToQString(TalkDateText(blank->TalkStart(), seconds)));
+  // Emptied at once; its spoken name changes once, when the outcome is known.
   lblMaxDuration->clear();
-  if (blank->Handle() == 0 || lblMaxDuration->isHidden()) return;
+  if (blank->Handle() == 0 || lblMaxDuration->isHidden()) {
+    ClearMaxDuration();
+    return;
+  }
   // Asked while the window counts as updating, so that the check leaves no error text of
   // its own behind: nobody asked for the order to be executed.
   SetUpdating(UpdatingCount() + 1);
   const bool executable = blank->CanExecute();
   SetUpdating(UpdatingCount() - 1);
-  if (!StillShows(blank) || !executable || Trim(blank->GetDestPhones()).empty()) return;
+  if (!StillShows(blank)) return;
+  if (!executable || Trim(blank->GetDestPhones()).empty()) {
+    ClearMaxDuration();
+    return;
+  }
   const int32_t limit = blank->GetTalkLimit();
   if (!StillShows(blank)) return;
-  if (limit < 1) {
-    QPalette alarm = lblMaxDuration->palette();
-    alarm.setColor(QPalette::Window, Qt::red);
-    alarm.setColor(QPalette::WindowText, Qt::white);
-    lblMaxDuration->setPalette(alarm);
-  }
-  lblMaxDuration->setText(ToQString(MaxDurationText(limit)));
+  ShowMaxDuration(limit);
 }
 
 // A phone field's text goes to the blank, normalised, when it changed; the party's channel
@@ -324,8 +334,9 @@ void TfmServiceExMTF::UpdateTalkInfo() {
 void TfmServiceExMTF::PhonesExit(QWidget* sender, bool localSide) {
   auto* field = qobject_cast<QLineEdit*>(sender);
   tServiceExMTF* blank = ServiceBlank();
-  // A blank the host destroyed gets what was typed from CommitInput, without the host.
-  if (!field || !field->isModified() || !StillShows(blank)) return;
+  // A blank the host destroyed gets what was typed from CommitInput, without the host; a
+  // read-only field holds nothing typed.
+  if (!field || field->isReadOnly() || !field->isModified() || !StillShows(blank)) return;
   tReentrantScope scope;
   field->setModified(false);
   const std::string typed = fieldText(field);

@@ -7,7 +7,9 @@
 //
 // Files: service_form.cpp (loading, committing, enabling, talk line, the fields' exits),
 // service_form_layout.cpp (controls and their names), service_form_lists.cpp (the channel
-// and service lists and the keys that open them).
+// and service lists and the keys that open them), service_form_access.cpp (the party fields
+// read-only during a talk, what a screen reader hears of the changing labels, the account
+// panel's keyboard).
 #pragma once
 
 #include <string>
@@ -63,6 +65,7 @@ class TfmServiceExMTF : public TfmCustomMTF {
 
  protected:
   bool FieldKey(QWidget* receiver, QKeyEvent* key) override;
+  bool ControlKeepsKey(QWidget* receiver, QKeyEvent* key) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -85,6 +88,16 @@ class TfmServiceExMTF : public TfmCustomMTF {
   // The notes list's items as a comma list.
   std::string NotesListText() const;
 
+  // service_form_access.cpp
+  void SetPartyFieldsReadOnly(bool readOnly);
+  void ShowTalkLine(const QString& line, const QString& date);
+  // The talk limit's label: its text, red when the limit is used up, and its spoken name.
+  void ShowMaxDuration(int32_t limit);
+  void ClearMaxDuration();
+  // The information text as the account panel shows it.
+  QString AccountPanelText();
+  void MarkAccountPanelFocus(bool focused);
+
   // service_form_lists.cpp
   void ChannelExit(QWidget* sender, TExitReason reason, QWidget*& param);
   void OpenChannelList(QLineEdit* field);
@@ -92,6 +105,10 @@ class TfmServiceExMTF : public TfmCustomMTF {
   void DeleteSelectedNote();
 
   std::string FInfoTextCopy;
+  // The account template the panel's text is shortened by, loaded once from the first blank
+  // that needs it.
+  std::string FInfoTemplate;
+  bool FInfoTemplateLoaded = false;
 
   QLineEdit* edLocPhones = nullptr;
   QLineEdit* edChA = nullptr;

@@ -95,11 +95,14 @@ void TfmServiceExMTF::BuildFields() {
 
   BuildAddFields();
 
-  // The account panel: the blank's rendered text, read-only and never taking the focus from
-  // the order's fields.
+  // The account panel: the blank's rendered text, read-only. Tab reaches it last (after the
+  // order's fields, so that the window still opens in them) and a click does not take the
+  // focus from the field being typed into; with the focus it scrolls by the arrow and page
+  // keys.
   FAccountPanel = named(new QTextBrowser(MainPanel()), "wbAccountInfo");
   FAccountPanel->setFixedHeight(px(kAccountPanelHeight));
-  FAccountPanel->setFocusPolicy(Qt::NoFocus);
+  FAccountPanel->setFocusPolicy(Qt::TabFocus);
+  FAccountPanel->setTabChangesFocus(true);
   FAccountPanel->setOpenLinks(false);
   FAccountPanel->setFrameStyle(QFrame::NoFrame);
   FAccountPanel->setContextMenuPolicy(Qt::NoContextMenu);
@@ -122,6 +125,7 @@ void TfmServiceExMTF::BuildFields() {
   setTabOrder(meZakDur, lbxSLNotes);
   setTabOrder(lbxSLNotes, mmNotes);
   setTabOrder(mmNotes, HistoryView());
+  setTabOrder(HistoryView(), FAccountPanel);
 }
 
 namespace {
@@ -158,8 +162,11 @@ QLabel* caption(QWidget* parent, const char* name, const char* text, const QRect
 QLabel* heading(QWidget* parent, const char* name, const char* text, int width, int pixels) {
   auto* label = named(new QLabel(ToQString(text), parent), name);
   label->setFont(pixelFont(pixels, true));
+  // Grey while enabled; disabled it takes the window's disabled text, which stays readable
+  // on the panel where this grey would not.
   QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, kSectionGrey);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    palette.setColor(group, QPalette::WindowText, kSectionGrey);
   label->setPalette(palette);
   label->setGeometry(0, 0, width, pixels + 2);
   return label;
@@ -288,7 +295,12 @@ void TfmServiceExMTF::NameControlsForReaders() {
     field->setAccessibleDescription(called);
   lbxSLNotes->setAccessibleName(spokenCaption(gbNotes->title()));
   mmNotes->setAccessibleName(spokenCaption(gbMemo->title()));
-  lChADropDown->setAccessibleName(spokenCaption(lblChA->text()));
-  lChBDropDown->setAccessibleName(spokenCaption(lblChB->text()));
+  // The arrows open the channel lists (as Alt+Down in the field does).
+  lChADropDown->setAccessibleName(ToQString("Список каналов"));
+  lChADropDown->setAccessibleDescription(calling);
+  lChBDropDown->setAccessibleName(ToQString("Список каналов"));
+  lChBDropDown->setAccessibleDescription(called);
+  lbxSLNotes->setAccessibleDescription(ToQString("Заказанные услуги: пробел открывает список услуг"));
   FAccountPanel->setAccessibleName(ToQString("Лицевой счет"));
+  // The talk labels' names follow their texts (ShowTalkLine, ShowMaxDuration).
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTextBrowser>
 #include <vector>
 
 #include "boundary/object_manager.h"
@@ -44,6 +45,7 @@ bool isUserFocus(const QFocusEvent* focus) {
 bool TfmServiceExMTF::FieldKey(QWidget* receiver, QKeyEvent* key) {
   if (receiver == edChA || receiver == edChB) {
     if (!opensList(key)) return false;
+    // A read-only field swallows the key: no list, and Space types nothing either.
     OpenChannelList(static_cast<QLineEdit*>(receiver));
     return true;
   }
@@ -72,12 +74,15 @@ bool TfmServiceExMTF::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     // As Alt+Down in the party's channel field.
     QLineEdit* field = watched == lChADropDown ? edChA : edChB;
-    if (field->isEnabled() && field->isVisible()) {
+    if (TakesInput(field) && field->isVisible()) {
       field->setFocus(Qt::MouseFocusReason);
       OpenChannelList(field);
     }
     return true;
   }
+  if (watched == static_cast<QObject*>(FAccountPanel) &&
+      (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    MarkAccountPanelFocus(event->type() == QEvent::FocusIn);
   if (watched == lbxSLNotes && event->type() == QEvent::FocusIn &&
       isUserFocus(static_cast<QFocusEvent*>(event))) {
     if (lbxSLNotes->count() > 0) lbxSLNotes->setCurrentRow(0);
@@ -90,7 +95,7 @@ bool TfmServiceExMTF::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmServiceExMTF::OpenChannelList(QLineEdit* field) {
-  if (!ServiceBlank()) return;
+  if (!ServiceBlank() || field->isReadOnly()) return;
   tReentrantScope scope;
   field->setModified(true);
   QWidget* param = nullptr;
@@ -100,8 +105,9 @@ void TfmServiceExMTF::OpenChannelList(QLineEdit* field) {
 void TfmServiceExMTF::ChannelExit(QWidget* sender, TExitReason reason, QWidget*& param) {
   auto* field = qobject_cast<QLineEdit*>(sender);
   tServiceExMTF* blank = ServiceBlank();
-  // A blank the host destroyed is let go with what was typed: no lookup for it any more.
-  if (!field || !field->isModified() || !StillShows(blank)) return;
+  // A blank the host destroyed is let go with what was typed: no lookup for it any more. A
+  // read-only field takes no channel.
+  if (!field || field->isReadOnly() || !field->isModified() || !StillShows(blank)) return;
   tReentrantScope scope;
   const bool partyA = field == edChA;
   const std::string phone = CommaItem(Trim(FromQString((partyA ? edLocPhones : edDestPhones)->text())), 0);
@@ -133,7 +139,8 @@ void TfmServiceExMTF::ChannelExit(QWidget* sender, TExitReason reason, QWidget*&
     int32_t preselected = 0;
     for (size_t i = 0; i < items.Count(); ++i)
       if (items.Data(i) == current) preselected = int32_t(i);
-    chosen = ShowDropDownList(field, field->height(), 0, -2, -1, items, preselected, MainPanel());
+    chosen = ShowDropDownList(field, field->height(), 0, -2, -1, items, preselected, MainPanel(),
+                              ToQString(partyA ? "Каналы вызывающей стороны" : "Каналы вызываемой стороны"));
     if (!StillShows(blank)) return;
   }
   if (chosen >= 0 && size_t(chosen) < items.Count()) {
@@ -164,7 +171,7 @@ void TfmServiceExMTF::ChooseServices() {
       held = SameText(FromQString(lbxSLNotes->item(row)->text()), services[i]);
     services.SetData(i, held ? 1 : 0);
   }
-  if (!ShowCheckList(lbxSLNotes, 0, 0, -2, -3, services, nullptr)) return;
+  if (!ShowCheckList(lbxSLNotes, 0, 0, -2, -3, services, nullptr, ToQString("Услуги"))) return;
   if (!StillShows(blank)) return;
   blank->FlushInput();
   if (!StillShows(blank)) return;

@@ -184,6 +184,15 @@ TShowListForm* CreateListForm(const TListPlacement& at, const StringList& items,
 }
 
 namespace {
+// The list and its window as a screen reader names them: the name given, else the field the
+// list opens from.
+void nameForReaders(TShowListForm& form, const QWidget* anchor, const QString& spokenName) {
+  const QString name = !spokenName.isEmpty() ? spokenName : anchor ? anchor->accessibleName() : QString();
+  if (name.isEmpty()) return;
+  form.setAccessibleName(name);
+  form.VisibleList()->setAccessibleName(name);
+}
+
 // Runs the list's own loop; the host may call in meanwhile.
 int runModal(TShowListForm& form) {
   tReentrantScope scope;
@@ -192,17 +201,20 @@ int runModal(TShowListForm& form) {
 }  // namespace
 
 int32_t ShowDropDownList(QWidget* anchor, int dy, int dx, int width, int heightMode,
-                         const StringList& items, int32_t index, QWidget* bounds) {
+                         const StringList& items, int32_t index, QWidget* bounds,
+                         const QString& spokenName) {
   std::unique_ptr<TShowListForm> form(
       CreateListForm({anchor, dy, dx, width, heightMode, bounds}, items, false));
+  nameForReaders(*form, anchor, spokenName);
   if (index >= 0 && index < form->Items()->count()) form->Items()->setCurrentRow(index);
   return runModal(*form) == QDialog::Accepted ? form->ResultIndex() : -1;
 }
 
 bool ShowCheckList(QWidget* anchor, int dy, int dx, int width, int heightMode, StringList& items,
-                   QWidget* bounds) {
+                   QWidget* bounds, const QString& spokenName) {
   std::unique_ptr<TShowListForm> form(
       CreateListForm({anchor, dy, dx, width, heightMode, bounds}, items, true));
+  nameForReaders(*form, anchor, spokenName);
   QListWidget* list = form->CheckItems();
   for (int i = 0; i < list->count(); ++i)
     if (items.Data(size_t(i)) == 1) list->item(i)->setCheckState(Qt::Checked);

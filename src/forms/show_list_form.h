@@ -61,12 +61,14 @@ struct TListPlacement {
 // heightMode -3 or -4 with an anchor opens the list above the point. The window stays inside
 // bounds' client area (or the screen): shortened, and moved down or right only at the top or
 // left. Answers the chosen index, or -1.
+// spokenName names the list for a screen reader; empty: the anchor's accessible name.
 int32_t ShowDropDownList(QWidget* anchor, int dy, int dx, int width, int heightMode,
-                         const StringList& items, int32_t index, QWidget* bounds);
+                         const StringList& items, int32_t index, QWidget* bounds,
+                         const QString& spokenName = QString());
 // Ticks the items whose number is 1; on OK every number becomes 1 (ticked) or 0 and the
 // answer is true; otherwise the items stay as they were.
 bool ShowCheckList(QWidget* anchor, int dy, int dx, int width, int heightMode, StringList& items,
-                   QWidget* bounds);
+                   QWidget* bounds, const QString& spokenName = QString());
 
 // Builds and places the window without showing it: what both calls do first, for tests.
 TShowListForm* CreateListForm(const TListPlacement& placement, const StringList& items,

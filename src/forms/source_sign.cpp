@@ -8,6 +8,9 @@
 #include <QTransform>
 #include <algorithm>
 
+#include "forms/qt_text.h"
+#include "forms/spoken_changes.h"
+
 namespace {
 const char kSymbolFont[] = "Wingdings";
 
@@ -68,7 +71,29 @@ QPainterPath likeness(uint8_t code) {
 }
 }  // namespace
 
-TSourceSign::TSourceSign(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignCenter); }
+TSourceSign::TSourceSign(QWidget* parent) : QLabel(parent) {
+  setAlignment(Qt::AlignCenter);
+  setAccessibleName(ToQString("Источник бланка"));
+}
+
+QString TSourceSign::Meaning(uint8_t code) {
+  switch (code) {
+    case 0xF6:
+      return ToQString("Соединение установлено");
+    case 0xF1:
+      return ToQString("Вызов в сеансе оператора");
+    case 0xF5:
+      return ToQString("К бланку привязан вызов");
+    case 0xF7:
+      return ToQString("Бланк в сеансе, вызова нет");
+    case 0xFD:
+      return ToQString("Бланк аннулирован");
+    case 0x34:
+      return ToQString("Бланк в архиве");
+    default:
+      return {};
+  }
+}
 
 bool TSourceSign::HasSymbolFont() {
   static const bool has = QFontDatabase::families().contains(QLatin1String(kSymbolFont),
@@ -81,6 +106,12 @@ void TSourceSign::SetSign(uint8_t code, const QColor& colour) {
   FColour = colour;
   // With the symbol font the character is the caption; the likeness needs none.
   setText(code != 0 && HasSymbolFont() ? QString(QChar(code)) : QString());
+  // The glyph itself means nothing to a screen reader; the words do. Qt sends nothing by
+  // itself when a description is set.
+  if (const QString meaning = Meaning(code); meaning != accessibleDescription()) {
+    setAccessibleDescription(meaning);
+    AnnounceChange(this, QAccessible::DescriptionChanged);
+  }
   SetSignColour(colour);
 }
 

@@ -1,6 +1,7 @@
 // TSourceSign: the header's sign of where the blank comes from, one character of the symbol
 // font in which the workstation draws it. Where that font is missing, the sign draws its own
-// likeness of each glyph, so that the header reads the same on every machine.
+// likeness of each glyph, so that the header reads the same on every machine. A screen reader
+// hears the sign's meaning in words, as its accessible description.
 #pragma once
 
 #include <QColor>
@@ -21,6 +22,8 @@ class TSourceSign : public QLabel {
 
   // Whether the symbol font is installed (asked once).
   static bool HasSymbolFont();
+  // What a sign says, in words; empty for no sign (0) and for a code the window never shows.
+  static QString Meaning(uint8_t code);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

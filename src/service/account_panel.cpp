@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "support/format.h"
 #include "support/text.h"
@@ -21,35 +22,54 @@ using tPlaceholderValue =
 bool isLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isNameChar(char c) { return isLatinLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
-// Copies text, replacing each placeholder ("%", a Latin letter, then letters, digits and
-// "_", optionally followed by "[format]") by valueOf(upper-cased name, format). A format
-// without its "]" runs to the end of the text; a "%" that starts no placeholder is dropped.
+// One "%" of a text: a placeholder ("%", a Latin letter, then letters, digits and "_",
+// optionally followed by "[format]"), or a "%" that starts none and is dropped.
+struct tPlaceholder {
+  size_t start = 0;  // the "%"
+  size_t end = 0;    // just past the name or its format
+  std::string name;  // upper-cased; empty for a "%" that starts no placeholder
+  std::string format;
+};
+
+// Every "%" of text in order. A format without its "]" runs to the end of the text.
+std::vector<tPlaceholder> findPlaceholders(std::string_view text) {
+  std::vector<tPlaceholder> found;
+  size_t pos = 0;
+  for (;;) {
+    const size_t percent = text.find('%', pos);
+    if (percent == std::string_view::npos) return found;
+    tPlaceholder placeholder;
+    placeholder.start = percent;
+    pos = percent + 1;
+    if (pos < text.size() && isLatinLetter(text[pos])) {
+      const size_t nameStart = pos;
+      while (pos < text.size() && isNameChar(text[pos])) ++pos;
+      placeholder.name = UpperCase(text.substr(nameStart, pos - nameStart));
+      if (pos < text.size() && text[pos] == '[') {
+        const size_t close = text.find(']', pos + 1);
+        const size_t formatEnd = close == std::string_view::npos ? text.size() : close;
+        placeholder.format = text.substr(pos + 1, formatEnd - pos - 1);
+        pos = close == std::string_view::npos ? text.size() : close + 1;
+      }
+    }
+    placeholder.end = pos;
+    found.push_back(std::move(placeholder));
+  }
+}
+
+// Copies text, replacing each placeholder by valueOf(upper-cased name, format); a "%" that
+// starts no placeholder is dropped.
 std::string scanPlaceholders(std::string_view text, const tPlaceholderValue& valueOf) {
   std::string out;
   out.reserve(text.size());
   size_t pos = 0;
-  for (;;) {
-    const size_t percent = text.find('%', pos);
-    if (percent == std::string_view::npos) {
-      out.append(text.substr(pos));
-      return out;
-    }
-    out.append(text.substr(pos, percent - pos));
-    pos = percent + 1;
-    if (pos >= text.size() || !isLatinLetter(text[pos])) continue;
-
-    const size_t nameStart = pos;
-    while (pos < text.size() && isNameChar(text[pos])) ++pos;
-    const std::string name = UpperCase(text.substr(nameStart, pos - nameStart));
-    std::string format;
-    if (pos < text.size() && text[pos] == '[') {
-      const size_t close = text.find(']', pos + 1);
-      const size_t formatEnd = close == std::string_view::npos ? text.size() : close;
-      format = text.substr(pos + 1, formatEnd - pos - 1);
-      pos = close == std::string_view::npos ? text.size() : close + 1;
-    }
-    out += valueOf(name, format);
+  for (const tPlaceholder& placeholder : findPlaceholders(text)) {
+    out.append(text.substr(pos, placeholder.start - pos));
+    if (!placeholder.name.empty()) out += valueOf(placeholder.name, placeholder.format);
+    pos = placeholder.end;
   }
+  out.append(text.substr(pos));
+  return out;
 }
 
 // Money of the tariff records, ten-thousandths, in currency units. FormatFloat reads a value
@@ -206,6 +226,123 @@ std::string RebuildAccountPanel(std::string_view infoTemplate, const StringList&
   return scanPlaceholders(infoTemplate, [&](const std::string& name, const std::string&) {
     return fieldValues.Value(name);
   });
+}
+
+namespace {
+
+// The end of a line-break tag ("<br>", "<BR/>", "<br class=x>") that starts at pos; npos when
+// none starts there.
+size_t lineBreakTagEnd(std::string_view text, size_t pos) {
+  if (pos + 3 > text.size() || text[pos] != '<' || UpperChar(text[pos + 1]) != 'B' ||
+      UpperChar(text[pos + 2]) != 'R')
+    return std::string_view::npos;
+  const size_t after = pos + 3;
+  if (after < text.size() && text[after] != '>' && text[after] != '/' && text[after] != ' ' &&
+      text[after] != '\t')
+    return std::string_view::npos;
+  const size_t close = text.find('>', after);
+  return close == std::string_view::npos ? close : close + 1;
+}
+
+// One line of a template: from the end of the line before up to and with its own end, a
+// line break (tag and the CR LF or LF after it) or a CR LF / LF alone.
+struct tTemplateLine {
+  size_t start = 0;
+  size_t end = 0;
+  bool endsInLineBreakTag = false;
+};
+
+// The template's lines. A line never ends inside a placeholder, so that each line scans
+// alone exactly as it does within the whole template.
+std::vector<tTemplateLine> templateLines(std::string_view text,
+                                         const std::vector<tPlaceholder>& placeholders) {
+  std::vector<tTemplateLine> lines;
+  size_t start = 0, pos = 0, next = 0;  // next: the first placeholder not yet passed
+  const auto endLine = [&](size_t end, bool tag) {
+    lines.push_back({start, end, tag});
+    start = pos = end;
+  };
+  while (pos < text.size()) {
+    if (next < placeholders.size() && placeholders[next].start == pos) {
+      pos = placeholders[next++].end;
+      continue;
+    }
+    const size_t nextStart = next < placeholders.size() ? placeholders[next].start : text.size();
+    if (text[pos] == '\n') {
+      endLine(pos + 1, false);
+    } else if (const size_t tagEnd = lineBreakTagEnd(text, pos);
+               tagEnd != std::string_view::npos && tagEnd <= nextStart) {
+      size_t end = tagEnd;
+      if (text.substr(end, 2) == "\r\n") {
+        end += 2;
+      } else if (text.substr(end, 1) == "\n") {
+        end += 1;
+      }
+      endLine(end, true);
+    } else {
+      ++pos;
+    }
+  }
+  if (start < text.size()) lines.push_back({start, text.size(), false});
+  return lines;
+}
+
+// The tags of a left-out line, so that what the line opens or closes stays in place; its
+// line-break tags, its text and its placeholders go.
+// placeholders[next, last) are the line's own, their places counted from lineStart.
+std::string tagsOf(std::string_view line, size_t lineStart,
+                   const std::vector<tPlaceholder>& placeholders, size_t next, size_t last) {
+  std::string tags;
+  size_t pos = 0;
+  while (pos < line.size()) {
+    if (next < last && placeholders[next].start - lineStart == pos) {
+      pos = placeholders[next++].end - lineStart;
+      continue;
+    }
+    const size_t nextStart = next < last ? placeholders[next].start - lineStart : line.size();
+    const size_t close = line[pos] == '<' ? line.find('>', pos) : std::string_view::npos;
+    if (close == std::string_view::npos || close >= nextStart) {
+      ++pos;
+      continue;
+    }
+    if (lineBreakTagEnd(line, pos) == std::string_view::npos)
+      tags.append(line.substr(pos, close + 1 - pos));
+    pos = close + 1;
+  }
+  return tags;
+}
+
+}  // namespace
+
+std::string DisplayAccountPanel(std::string_view infoTemplate, const StringList& fieldValues) {
+  const std::vector<tPlaceholder> placeholders = findPlaceholders(infoTemplate);
+  std::string out;
+  out.reserve(infoTemplate.size());
+  size_t first = 0;  // the first placeholder of the line
+  for (const tTemplateLine& line : templateLines(infoTemplate, placeholders)) {
+    size_t last = first;
+    bool named = false, filled = false;
+    for (; last < placeholders.size() && placeholders[last].start < line.end; ++last) {
+      if (placeholders[last].name.empty()) continue;
+      named = true;
+      filled = filled || !fieldValues.Value(placeholders[last].name).empty();
+    }
+    const std::string_view text = infoTemplate.substr(line.start, line.end - line.start);
+    if (line.endsInLineBreakTag && named && !filled) {
+      out += tagsOf(text, line.start, placeholders, first, last);
+    } else {
+      out += RebuildAccountPanel(text, fieldValues);
+    }
+    first = last;
+  }
+  return out;
+}
+
+std::string AccountPanelToShow(std::string_view infoText, std::string_view infoTemplate,
+                               const StringList& fieldValues) {
+  if (fieldValues.Empty() || Trim(infoText) != Trim(RebuildAccountPanel(infoTemplate, fieldValues)))
+    return std::string(infoText);
+  return DisplayAccountPanel(infoTemplate, fieldValues);
 }
 
 // The "C" of "Cчет" is the Latin letter: the built-in text is kept byte for byte.

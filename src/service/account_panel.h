@@ -64,5 +64,18 @@ std::string RenderAccountPanel(std::string_view infoTemplate, const tAccountPane
 // The template with each placeholder replaced by its value in fieldValues (empty when absent).
 std::string RebuildAccountPanel(std::string_view infoTemplate, const StringList& fieldValues);
 
+// What a window shows of the panel: the template rebuilt from fieldValues, leaving out each
+// line that ends in a line-break tag ("<br>") and whose placeholders all lack a value (a line
+// without placeholders stays), so that no caption stands there without its value. A line
+// left out keeps its other tags (what it opens or closes), nothing of its text. The stored
+// text and values are not touched.
+std::string DisplayAccountPanel(std::string_view infoTemplate, const StringList& fieldValues);
+
+// The information text as a window shows it: DisplayAccountPanel when infoText is the
+// template rebuilt from fieldValues (blanks around both aside); infoText itself when there
+// are no values or it is another text (an error of the authorisation, say).
+std::string AccountPanelToShow(std::string_view infoText, std::string_view infoTemplate,
+                               const StringList& fieldValues);
+
 // The built-in template, used when neither a ".nfo" file nor a resource gives one.
 std::string GetDefaultInfoTemplate();

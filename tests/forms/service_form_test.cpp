@@ -1,13 +1,17 @@
 // Tests of the service order window with real keys on the offscreen platform: phones and
 // their trailing comma, the ordered date against the creation time, choosing a channel from
-// one or several candidates, a channel with its phone in braces, the fields locked during a
-// talk, the service notes list, the talk line, the account panel, the host destroying the
+// one or several candidates, a channel with its phone in braces, the fields read-only during
+// a talk, the service notes list, the talk line, the account panel, the host destroying the
 // blank while a list is open, and the names a screen reader reads.
 #include "forms/service_form.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <cmath>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -248,24 +252,97 @@ TEST_F(ServiceWindowTest, AChannelWithItsPhoneInBracesBringsThePhoneWhenTheParty
   EXPECT_EQ(blank->NumLKA(), 17);
 }
 
-TEST_F(ServiceWindowTest, TheFieldsOfBothPartiesAreLockedWhileATalkIsCounted) {
+TEST_F(ServiceWindowTest, TheFieldsOfBothPartiesAreReadOnlyWhileATalkIsCounted) {
   Show();
-  QWidget* partyFields[] = {form->LocalPhonesEdit(), form->ChannelAEdit(), form->DestPhonesEdit(),
-                            form->ChannelBEdit()};
+  QLineEdit* partyFields[] = {form->LocalPhonesEdit(), form->ChannelAEdit(), form->DestPhonesEdit(),
+                              form->ChannelBEdit()};
+  const QColor editable = form->OrderDateEdit()->palette().color(QPalette::Base);
   const struct {
     bool connected;
     int32_t seconds;
-    bool enabled;
-  } cases[] = {{true, 5, false}, {true, 0, true}, {false, 5, true}};
+    bool readOnly;
+  } cases[] = {{true, 5, true}, {true, 0, false}, {false, 5, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.connected << " " << c.seconds);
     world->host.Model().AddConnection(kConnection);
     world->host.Model().blanks[kRecord].connection = c.connected ? kConnection : 0;
     blank->SetTalkSeconds(c.seconds);
     blank->UpdateView();
-    for (QWidget* field : partyFields) EXPECT_EQ(field->isEnabled(), c.enabled);
-    EXPECT_TRUE(form->OrderDateEdit()->isEnabled());
+    for (QLineEdit* field : partyFields) {
+      EXPECT_EQ(field->isReadOnly(), c.readOnly) << field->objectName().toStdString();
+      // Still reached by Tab and read aloud; it looks other than a field to type into.
+      EXPECT_TRUE(field->isEnabled());
+      EXPECT_EQ(field->palette().color(QPalette::Base) != editable, c.readOnly);
+    }
+    for (QLabel* arrow : {form->ChannelADropDown(), form->ChannelBDropDown()})
+      EXPECT_EQ(arrow->isEnabled(), !c.readOnly);
+    EXPECT_FALSE(form->OrderDateEdit()->isReadOnly());
   }
+}
+
+// During a talk nothing the operator does reaches the parties' fields or, through them, the
+// blank: typing, pasting, the keys and the arrow that open the channel list, leaving them.
+TEST_F(ServiceWindowTest, NothingChangesAReadOnlyPartyField) {
+  blank->SetLocalPhones("111");
+  blank->SetDestPhones("84951234567");
+  blank->SetNumLKA(3);
+  Route("111", {4});  // one candidate: a list that opened would take it at once
+  Route("84951234567", {5});
+  Show();
+  // Typing that the talk overtakes is dropped, not kept to be committed later.
+  Type(form->DestPhonesEdit(), "1");
+  world->host.Model().AddConnection(kConnection);
+  world->host.Model().blanks[kRecord].connection = kConnection;
+  blank->SetTalkSeconds(5);
+  blank->UpdateView();
+  EXPECT_EQ(Text(form->DestPhonesEdit()), "84951234567");
+  QGuiApplication::clipboard()->setText(QStringLiteral("999"));
+
+  QLineEdit* fields[] = {form->LocalPhonesEdit(), form->ChannelAEdit(), form->DestPhonesEdit(),
+                         form->ChannelBEdit()};
+  std::vector<QString> shown;
+  for (QLineEdit* field : fields) shown.push_back(field->text());
+  const auto unchanged = [&](const char* step) {
+    for (size_t i = 0; i < std::size(fields); ++i)
+      EXPECT_EQ(fields[i]->text(), shown[i]) << step << " " << fields[i]->objectName().toStdString();
+    EXPECT_EQ(blank->GetLocalPhones(), "111") << step;
+    EXPECT_EQ(blank->GetDestPhones(), "84951234567") << step;
+    EXPECT_EQ(blank->NumLKA(), 3) << step;
+    EXPECT_EQ(blank->NumLKB(), -1) << step;
+  };
+  for (QLineEdit* field : fields) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, QStringLiteral("7"));
+    Press(Qt::Key_V, Qt::ControlModifier);
+    Press(Qt::Key_Down, Qt::AltModifier);
+    Press(Qt::Key_Space);
+    Press(Qt::Key_Return);
+    unchanged("keys");
+  }
+  // Tab walks through them all, each exit handler running on the way.
+  form->LocalPhonesEdit()->setFocus(Qt::TabFocusReason);
+  for (QLineEdit* field : fields) {
+    EXPECT_EQ(form->focusWidget(), field);
+    Press(Qt::Key_Tab);
+  }
+  unchanged("tab");
+  for (QLabel* arrow : {form->ChannelADropDown(), form->ChannelBDropDown()})
+    QTest::mouseClick(arrow, Qt::LeftButton);
+  unchanged("arrows");
+
+  // The host's request for a party's phones finds nothing to type into: the focus stays.
+  form->OrderDateEdit()->setFocus(Qt::TabFocusReason);
+  blank->Show(1);
+  EXPECT_EQ(form->focusWidget(), form->OrderDateEdit());
+
+  // After the talk the same paste reaches the field.
+  world->host.Model().blanks[kRecord].connection = 0;
+  blank->UpdateView();
+  form->DestPhonesEdit()->setFocus(Qt::TabFocusReason);
+  form->DestPhonesEdit()->end(false);
+  Press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(form->DestPhonesEdit()), "84951234567999");
 }
 
 TEST_F(ServiceWindowTest, BackspaceDeletesTheSelectedNoteAndSelectsTheNewLast) {
@@ -600,8 +677,8 @@ TEST_F(ServiceWindowTest, ShowingTheWindowWithoutDataLeavesTheBoundOrderAsItWas)
 }
 
 // Shown without data and with no order bound, the window shows nothing of the order it
-// showed last: no header, no fields, no history, no talk, and the fields that a talk locked
-// are open again.
+// showed last: no header, no fields, no history, no talk, and the fields that a talk made
+// read-only are open again.
 TEST_F(ServiceWindowTest, TheEmptyWindowShowsNothingOfTheOrderBefore) {
   blank->SetLocalPhones("111");
   blank->SetDestPhones("84951234567");
@@ -613,7 +690,7 @@ TEST_F(ServiceWindowTest, TheEmptyWindowShowsNothingOfTheOrderBefore) {
   blank->SetTalkSeconds(125);
   Show();
   blank->RefreshTalkInfo();
-  ASSERT_FALSE(form->LocalPhonesEdit()->isEnabled());
+  ASSERT_TRUE(form->LocalPhonesEdit()->isReadOnly());
   ASSERT_FALSE(form->TalkInfoLabel()->text().isEmpty());
 
   int32_t rc = -1;
@@ -629,7 +706,7 @@ TEST_F(ServiceWindowTest, TheEmptyWindowShowsNothingOfTheOrderBefore) {
   for (QLineEdit* field : {form->LocalPhonesEdit(), form->DestPhonesEdit(), form->ChannelAEdit(),
                            form->ChannelBEdit()}) {
     EXPECT_EQ(Text(field), "") << field->objectName().toStdString();
-    EXPECT_TRUE(field->isEnabled()) << field->objectName().toStdString();
+    EXPECT_FALSE(field->isReadOnly()) << field->objectName().toStdString();
   }
   EXPECT_EQ(form->NotesList()->count(), 0);
   EXPECT_TRUE(form->NotesMemo()->toPlainText().isEmpty());

@@ -1,5 +1,6 @@
 // The account panel: each placeholder's value and default format, the placeholder syntax,
-// rendering with its stored NAME=value lines, and rebuilding from those lines.
+// rendering with its stored NAME=value lines, rebuilding from those lines, and the text a
+// window shows of it.
 #include "service/account_panel.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,88 @@ TEST(AccountPanel, CurrencyNames) {
   EXPECT_EQ(AccountCurrencyName(&list, 1, "стар"), "");
   EXPECT_EQ(U(AccountCurrencyName(&empty, 978, "стар")), U("стар"));
   EXPECT_EQ(U(AccountCurrencyName(nullptr, 978, "стар")), U("стар"));
+}
+
+}  // namespace
+
+namespace {
+
+StringList StatusOnly() {
+  StringList values;
+  values.Add("ACCOUNT_STATUS=АКТИВЕН");
+  return values;
+}
+
+TEST(AccountPanelDisplay, LeavesOutLinesWhosePlaceholdersAllLackAValue) {
+  const struct {
+    const char* what;
+    const char* tpl;
+    const char* shown;
+  } cases[] = {
+      {"a line without value goes", "A:%Account_Status<br>B:%Account_ID<br>", "A:АКТИВЕН<br>"},
+      {"a line of plain text stays", "Итого<br>%Account_ID<br>", "Итого<br>"},
+      {"one value keeps the line", "%Account_Status Счет:%Account_ID<br>", "АКТИВЕН Счет:<br>"},
+      {"a last line without a break stays", "%Account_Status<br>Счет:%Account_ID",
+       "АКТИВЕН<br>Счет:"},
+      {"every spelling of the break", "x%Account_ID<BR/>y%Account_Status<br />z%Account_ID<Br >",
+       "yАКТИВЕН<br />"},
+      {"the line's CR LF goes with it", "a%Account_ID<br>\r\nb%Account_Status<br>\r\n",
+       "bАКТИВЕН<br>\r\n"},
+      {"a line after a newline", "<p>\r\n%Account_ID<br>\r\n%Account_Status<br>\r\n</p>",
+       "<p>\r\nАКТИВЕН<br>\r\n</p>"},
+      {"the tags of a left-out line stay", "<p><b>Счет:%Account_ID</b><br>%Account_Status</p>",
+       "<p><b></b>АКТИВЕН</p>"},
+      {"a lone per cent is no placeholder", "50%<br>%Account_ID<br>", "50<br>"},
+      {"a break inside a format is no line end", "%Account_ID[x<br>y]z<br>%Account_Status",
+       "АКТИВЕН"},
+      {"a tag that only starts like a break", "%Account_ID<brx>%Account_Status<br>",
+       "<brx>АКТИВЕН<br>"},
+      {"no lines, no values", "<b>%Account_ID</b>", "<b></b>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(U(DisplayAccountPanel(c.tpl, StatusOnly())), U(c.shown)) << c.what;
+}
+
+TEST(AccountPanelDisplay, TheModulesTemplateShowsOnlyTheLinesItHasValuesFor) {
+  const auto embedded = FindModuleResource("TEMPLATE_HTML_1024", "PT_SERVICEEX_NFO");
+  ASSERT_TRUE(embedded);
+  StringList values;
+  values.Add("ACCOUNT_STATUS=ПРОСМОТР");
+  values.Add("ACCOUNT_TYPE=ДЕБЕТ");
+  values.Add("ACCOUNT_SUMM=123.450");
+  values.Add("ACCOUNT_CURRENCY=рубль");
+  const std::string shown = DisplayAccountPanel(*embedded, values);
+  EXPECT_NE(shown.find("<b>ПРОСМОТР</b> Тип:ДЕБЕТ На счете:123.450(рубль)<br>\r\n"),
+            std::string::npos)
+      << U(shown);
+  for (const char* gone : {"Счет №", "Группа", "Владелец", " д.", " кв.", "%"})
+    EXPECT_EQ(shown.find(gone), std::string::npos) << U(gone) << "\n" << U(shown);
+  // What surrounds the lines is the template's own.
+  EXPECT_EQ(shown.substr(0, shown.find("<b>")), embedded->substr(0, embedded->find("<b>")));
+  EXPECT_NE(shown.find("</p>\r\n</body>"), std::string::npos) << U(shown);
+
+  values.Add("ACCOUNT_FIO=Иванов");
+  EXPECT_NE(DisplayAccountPanel(*embedded, values).find("Владелец:Иванов<br>"), std::string::npos);
+}
+
+TEST(AccountPanelDisplay, OnlyTheTemplatesOwnRenderingIsShortened) {
+  const std::string tpl = "A:%Account_Status<br>B:%Account_ID<br>";
+  const std::string rendered = RebuildAccountPanel(tpl, StatusOnly());
+  const struct {
+    const char* what;
+    std::string info;
+    StringList values;
+    std::string shown;
+  } cases[] = {
+      {"the rendering", rendered, StatusOnly(), "A:АКТИВЕН<br>"},
+      {"the rendering with blanks around it", "  " + rendered + "\r\n", StatusOnly(),
+       "A:АКТИВЕН<br>"},
+      {"an error text", "Бланк не авторизован!", StatusOnly(), "Бланк не авторизован!"},
+      {"no values", RebuildAccountPanel(tpl, StringList()), StringList(),
+       RebuildAccountPanel(tpl, StringList())},
+      {"no text", "", StatusOnly(), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(U(AccountPanelToShow(c.info, tpl, c.values)), U(c.shown)) << c.what;
 }
 
 }  // namespace

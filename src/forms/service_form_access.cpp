@@ -1,0 +1,113 @@
+// The service order window for the keyboard and a screen reader: the parties' fields turn
+// read-only during a talk (still reached by Tab and read aloud, but nothing typed, pasted or
+// chosen from a channel list reaches them); the talk and limit labels carry spoken names that
+// follow their texts, and the used-up limit is said in words besides its red; the account
+// panel takes the focus by Tab, scrolls by the arrow and page keys, and shows the account
+// text without the lines whose values this system does not have.
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include "forms/qt_text.h"
+#include "forms/service_form.h"
+#include "forms/spoken_changes.h"
+#include "service/account_panel.h"
+#include "service/service_blank.h"
+#include "service/talk_texts.h"
+
+namespace {
+// The background of a field that shows but takes nothing; black text on it reads at 15:1.
+const QColor kReadOnlyFieldColour(224, 224, 224);
+
+// A label's spoken name and description; Qt announces nothing by itself when they are set.
+void sayName(QLabel* label, const QString& name) {
+  if (label->accessibleName() == name) return;
+  label->setAccessibleName(name);
+  AnnounceChange(label, QAccessible::NameChanged);
+}
+
+void sayDescription(QLabel* label, const QString& description) {
+  if (label->accessibleDescription() == description) return;
+  label->setAccessibleDescription(description);
+  AnnounceChange(label, QAccessible::DescriptionChanged);
+}
+}  // namespace
+
+void TfmServiceExMTF::SetPartyFieldsReadOnly(bool readOnly) {
+  for (QLineEdit* field : {edLocPhones, edChA, edDestPhones, edChB}) {
+    field->setReadOnly(readOnly);
+    QPalette look = field->palette();
+    look.setColor(QPalette::Base, readOnly ? kReadOnlyFieldColour : QColor(Qt::white));
+    field->setPalette(look);
+  }
+  // The arrows of the channel lists grey out with them and no longer invite a click.
+  for (QLabel* arrow : {lChADropDown, lChBDropDown}) {
+    arrow->setEnabled(!readOnly);
+    arrow->setCursor(readOnly ? Qt::ArrowCursor : Qt::PointingHandCursor);
+  }
+}
+
+void TfmServiceExMTF::ShowTalkLine(const QString& line, const QString& date) {
+  lblTalkInfo->setText(line);
+  lblTalkDate->setText(date);
+  sayName(lblTalkInfo, line.isEmpty() ? ToQString("Разговора нет") : line.simplified());
+}
+
+void TfmServiceExMTF::ShowMaxDuration(int32_t limit) {
+  const bool exhausted = limit < 1;
+  if (exhausted) {
+    QPalette alarm = lblMaxDuration->palette();
+    alarm.setColor(QPalette::Window, Qt::red);
+    alarm.setColor(QPalette::WindowText, Qt::white);
+    lblMaxDuration->setPalette(alarm);
+    limit = 0;
+  }
+  lblMaxDuration->setText(ToQString(MaxDurationText(limit)));
+  const QString caption = ToQString("Максимальная длительность ");
+  sayName(lblMaxDuration, limit >= kShownNoLimit
+                              ? caption + ToQString("не ограничена")
+                              : caption + QStringLiteral("%1:%2").arg(limit / 60).arg(
+                                              limit % 60, 2, 10, QLatin1Char('0')));
+  // The red says it to the eye; the words say it to the ear.
+  sayDescription(lblMaxDuration, exhausted ? ToQString("Лимит разговора исчерпан") : QString());
+}
+
+void TfmServiceExMTF::ClearMaxDuration() {
+  lblMaxDuration->clear();
+  sayName(lblMaxDuration, ToQString("Максимальная длительность не определена"));
+  sayDescription(lblMaxDuration, QString());
+}
+
+QString TfmServiceExMTF::AccountPanelText() {
+  std::string shown = FInfoTextCopy;
+  if (tServiceExMTF* blank = ServiceBlank(); blank && !FInfoTextCopy.empty()) {
+    if (!FInfoTemplateLoaded) {
+      FInfoTemplate = blank->LoadInfoTemplate();
+      FInfoTemplateLoaded = true;
+    }
+    shown = AccountPanelToShow(FInfoTextCopy, FInfoTemplate, blank->FieldValues());
+  }
+  return ToQString(shown);
+}
+
+bool TfmServiceExMTF::ControlKeepsKey(QWidget* receiver, QKeyEvent* key) {
+  if (receiver != FAccountPanel || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The panel has no frame of its own: a line around it shows where the keyboard is.
+void TfmServiceExMTF::MarkAccountPanelFocus(bool focused) {
+  FAccountPanel->setFrameStyle(focused ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+}
