@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QWindow>
@@ -276,6 +277,9 @@ void TfmCustomMTF::ShowHistory(const tBlankHistory& history) {
   cursor.endEditBlock();
   FHistoryView->moveCursor(QTextCursor::End);
   FHistoryView->ensureCursorVisible();
+  // The newest entry in view, read from the start of its line: a long last line must not
+  // scroll every line's time out of sight.
+  FHistoryView->horizontalScrollBar()->setValue(0);
   FHistoryView->setUpdatesEnabled(true);
 }
 

@@ -252,12 +252,16 @@ void TfmServiceExMTF::UpdateEnabledState() {
   const bool connected = blank->GetConnection() != nullptr;
   if (!StillShows(blank)) return;
   // The call's parties stay as they are while a talk is counted; the operator can still go
-  // through the fields and read them. Phones being typed when the talk began are dropped
-  // (a refresh keeps typing): leaving a read-only field commits nothing.
+  // through the fields and read them. A phone being typed when the talk began is committed
+  // first, as leaving its field commits it: typing is never lost.
   const bool talking = connected && blank->GetTalkSeconds() != 0;
   if (talking) {
-    if (edLocPhones->isModified()) edLocPhones->setText(ToQString(Trim(blank->GetLocalPhones())));
-    if (edDestPhones->isModified()) edDestPhones->setText(ToQString(Trim(blank->GetDestPhones())));
+    for (QLineEdit* field : {edLocPhones, edDestPhones}) {
+      if (field->isReadOnly() || !field->isModified()) continue;
+      QWidget* none = nullptr;
+      FireExitHandler(field, erCommit, none);
+      if (!StillShows(blank)) return;
+    }
   }
   SetPartyFieldsReadOnly(talking);
 }

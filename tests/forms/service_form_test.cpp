@@ -280,6 +280,21 @@ TEST_F(ServiceWindowTest, TheFieldsOfBothPartiesAreReadOnlyWhileATalkIsCounted) 
   }
 }
 
+// A phone the operator is typing when the talk begins is committed before its field locks,
+// as leaving the field would commit it.
+TEST_F(ServiceWindowTest, TypingThatATalkOvertakesIsCommittedBeforeTheFieldsLock) {
+  blank->SetDestPhones("84951234567");
+  Show();
+  Type(form->DestPhonesEdit(), "1");
+  world->host.Model().AddConnection(kConnection);
+  world->host.Model().blanks[kRecord].connection = kConnection;
+  blank->SetTalkSeconds(5);
+  blank->UpdateView();
+  EXPECT_EQ(blank->GetDestPhones(), "849512345671");
+  EXPECT_EQ(Text(form->DestPhonesEdit()), "849512345671");
+  EXPECT_TRUE(form->DestPhonesEdit()->isReadOnly());
+}
+
 // During a talk nothing the operator does reaches the parties' fields or, through them, the
 // blank: typing, pasting, the keys and the arrow that open the channel list, leaving them.
 TEST_F(ServiceWindowTest, NothingChangesAReadOnlyPartyField) {
@@ -289,13 +304,10 @@ TEST_F(ServiceWindowTest, NothingChangesAReadOnlyPartyField) {
   Route("111", {4});  // one candidate: a list that opened would take it at once
   Route("84951234567", {5});
   Show();
-  // Typing that the talk overtakes is dropped, not kept to be committed later.
-  Type(form->DestPhonesEdit(), "1");
   world->host.Model().AddConnection(kConnection);
   world->host.Model().blanks[kRecord].connection = kConnection;
   blank->SetTalkSeconds(5);
   blank->UpdateView();
-  EXPECT_EQ(Text(form->DestPhonesEdit()), "84951234567");
   QGuiApplication::clipboard()->setText(QStringLiteral("999"));
 
   QLineEdit* fields[] = {form->LocalPhonesEdit(), form->ChannelAEdit(), form->DestPhonesEdit(),

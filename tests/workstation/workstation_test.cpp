@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -376,7 +377,7 @@ TEST_P(KeysOnlyOrderTest, FromTheQueueThroughTheTalkToTheStoredHistory) {
   }
   for (const char* name : {"edLocPhones", "edChA", "edDestPhones", "edChB"}) {
     QLineEdit* field = Control<QLineEdit>(name);
-    EXPECT_TRUE(field->isReadOnly() || !field->isEnabled()) << name;
+    EXPECT_TRUE(field->isReadOnly() && field->isEnabled()) << name;
   }
   window->AdvanceClock(123);
   Press(Qt::Key_F8);
@@ -399,6 +400,8 @@ TEST_P(KeysOnlyOrderTest, FromTheQueueThroughTheTalkToTheStoredHistory) {
   const QString history = Control<QPlainTextEdit>("edHistory")->toPlainText();
   EXPECT_TRUE(history.contains(QStringLiteral(u"оператором 107"))) << history.toStdString();
   EXPECT_FALSE(history.contains(QStringLiteral("-1"))) << history.toStdString();
+  // Read from the start of the lines, the newest in view.
+  EXPECT_EQ(Control<QPlainTextEdit>("edHistory")->horizontalScrollBar()->value(), 0);
 }
 
 // The host refreshes the window whenever its calls change: what the operator is typing and
