@@ -25,11 +25,22 @@ ExchangeDesk::Outcome Done(std::u16string message) { return {true, std::move(mes
 ExchangeDesk::Outcome Refused(std::u16string message) { return {false, std::move(message)}; }
 
 // The module's refusal, with the reason it showed the operator meanwhile (its last message).
+// The refusal with the module's reason: what it showed during the action, else the last
+// thing it showed about the order, named as such; and the order's charges still open.
 ExchangeDesk::Outcome RefusedBy(std::u16string message, const ExchangeModel::BlankRecord& record,
-                                size_t shownBefore) {
-  if (record.shownMessages.size() > shownBefore)
-    message +=
-        u": " + QString::fromStdString(Cp1251ToUtf8(record.shownMessages.back())).toStdU16String();
+                                size_t shownBefore, const std::vector<ChargeRow>& charges) {
+  if (!record.shownMessages.empty()) {
+    const std::u16string said = QString::fromStdString(Cp1251ToUtf8(record.shownMessages.back()))
+                                    .simplified()
+                                    .toStdU16String();
+    message += record.shownMessages.size() > shownBefore
+                   ? u": " + said
+                   : u" (последнее сообщение модуля: " + said + u")";
+  }
+  for (const ChargeRow& charge : charges)
+    if (!charge.finished)
+      message += charge.callingSide ? u"; не закрыто начисление стороны A"
+                                    : u"; не закрыто начисление стороны B";
   return Refused(std::move(message));
 }
 }  // namespace
@@ -314,7 +325,8 @@ ExchangeDesk::Outcome ExchangeDesk::Archive() {
   const size_t shown = order->scenario->Record().shownMessages.size();
   const OrderScenario::Outcome archived = order->scenario->Archive();
   if (archived.answer.value_or(0) == 0)
-    return RefusedBy(u"Модуль не архивировал заказ", order->scenario->Record(), shown);
+    return RefusedBy(u"Модуль не архивировал заказ", order->scenario->Record(), shown,
+                     FBook.Charges(FCurrent));
   return Done(u"Заказ архивирован");
 }
 
@@ -326,7 +338,8 @@ ExchangeDesk::Outcome ExchangeDesk::Annul() {
   const size_t shown = order->scenario->Record().shownMessages.size();
   const OrderScenario::Outcome annulled = order->scenario->Annul();
   if (annulled.answer.value_or(0) == 0)
-    return RefusedBy(u"Модуль не аннулировал заказ", order->scenario->Record(), shown);
+    return RefusedBy(u"Модуль не аннулировал заказ", order->scenario->Record(), shown,
+                     FBook.Charges(FCurrent));
   return Done(u"Заказ аннулирован");
 }
 

@@ -260,8 +260,27 @@ TEST_F(ExchangeDeskTest, ARefusedArchiveSaysWhy) {
   const ExchangeDesk::Outcome archived = desk->Archive();
   EXPECT_FALSE(archived.done);
   EXPECT_EQ(QString::fromStdU16String(archived.message).toStdString(),
-            Cp1251ToUtf8("Модуль не архивировал заказ: База тарификации занята"));
+            Cp1251ToUtf8("Модуль не архивировал заказ: База тарификации занята; не закрыто "
+                         "начисление стороны A; не закрыто начисление стороны B"));
   host.Model().tariff.RefuseWhen({});
+}
+
+// An order its account cannot pay, archived with its window hidden (the module then shows
+// nothing): the refusal names the charge left open.
+TEST_F(ExchangeDeskTest, AnArchiveRefusedWithNothingShownNamesTheOpenCharge) {
+  host.Model().tariff.Engine().SetBalance(kSubscriberAccount, 10 * 10000);
+  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, kChargedNumber, kServiceMark}).done);
+  ASSERT_TRUE(desk->OfferIncomingCall().done);
+  ASSERT_TRUE(desk->Answer().done);
+  ASSERT_TRUE(desk->Connect('B').done);
+  for (int i = 0; i < 125; ++i) desk->Tick();
+  ASSERT_TRUE(desk->Release().done);
+  ASSERT_TRUE(desk->HideBlankWindow().done);
+  const ExchangeDesk::Outcome archived = desk->Archive();
+  EXPECT_FALSE(archived.done);
+  EXPECT_TRUE(QString::fromStdU16String(archived.message)
+                  .endsWith(QString::fromUtf8(Cp1251ToUtf8("не закрыто начисление стороны B"))))
+      << QString::fromStdU16String(archived.message).toStdString();
 }
 
 // A stored text longer than the host's first offer of room is kept whole when the blank ends.
