@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include "quiet_text.h"
+
 IntakePanel::IntakePanel(QWidget* parent) : QGroupBox(QStringLiteral(u"Новый заказ"), parent) {
   setObjectName(QStringLiteral("intakePanel"));
   auto* form = new QFormLayout(this);
@@ -25,7 +27,7 @@ IntakePanel::IntakePanel(QWidget* parent) : QGroupBox(QStringLiteral(u"Новы�
   form->addRow(QStringLiteral(u"Вызываемый номер (B):"), FDest);
   form->addRow(QStringLiteral(u"Услуги:"), FServices);
   auto* hint = new QLabel(QStringLiteral(u"Enter — принять заказ, Esc — отказаться"), this);
-  hint->setEnabled(false);
+  MakeQuiet(hint);
   form->addRow(hint);
   for (QLineEdit* edit : {FCaller, FDest, FServices})
     QObject::connect(edit, &QLineEdit::returnPressed, this, [this] {

@@ -23,6 +23,7 @@
 #include "host_keys.h"
 #include "intake_panel.h"
 #include "question_box.h"
+#include "quiet_text.h"
 #include "store_order_book.h"
 #include "support/text.h"
 #include "trace_pane.h"
@@ -204,7 +205,7 @@ void WorkstationWindow::BuildViews() {
   auto* workLayout = new QVBoxLayout(FWorkArea);
   auto* workNote = new QLabel(QStringLiteral(u"Рабочая область\n(окно бланка модуля)"), FWorkArea);
   workNote->setAlignment(Qt::AlignCenter);
-  workNote->setEnabled(false);
+  MakeQuiet(workNote);
   workLayout->addWidget(workNote);
 
   auto* right = new QWidget(split);

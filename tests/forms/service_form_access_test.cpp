@@ -22,6 +22,7 @@
 
 #include "blank/rmt_blank.h"
 #include "forms/qt_text.h"
+#include "contrast.h"
 #include "forms/service_form.h"
 #include "forms/source_sign.h"
 #include "forms/spoken_changes.h"
@@ -102,18 +103,6 @@ class AccessibleEvents {
   AnnouncementObserver previous = nullptr;
 };
 
-// WCAG 2 relative luminance and contrast ratio.
-double Luminance(const QColor& colour) {
-  const auto linear = [](double v) {
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-         0.0722 * linear(colour.blueF());
-}
-double Contrast(const QColor& a, const QColor& b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 }  // namespace
 
 TEST(SourceSignTest, EverySignTheWindowShowsSaysItsOwnMeaning) {

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "boundary/message_codes.h"
+#include "contrast.h"
 #include "exchange/pt_host.h"
 #include "exchange_desk.h"
 #include "host_keys.h"
+#include "quiet_text.h"
 #include "run_workstation.h"
 #include "store_order_book.h"
 #include "support/name_value_text.h"
@@ -56,6 +59,19 @@ QStringList Lines(const TracePane& pane) {
   return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 }  // namespace
+
+// Hints are quieter than the text around them and still read at 4.5:1 or more, on the
+// window's grey and on white.
+TEST(QuietText, ReadsWellOnTheWorkstationsBackgrounds) {
+  QLabel hint;
+  const double plain = Contrast(hint.palette().color(QPalette::WindowText),
+                                hint.palette().color(QPalette::Window));
+  MakeQuiet(&hint);
+  const QColor quiet = hint.palette().color(QPalette::WindowText);
+  for (const QColor& background : {hint.palette().color(QPalette::Window), QColor(Qt::white)})
+    EXPECT_GE(Contrast(quiet, background), 4.5) << background.name().toStdString();
+  EXPECT_LT(Contrast(quiet, hint.palette().color(QPalette::Window)), plain);
+}
 
 TEST(TracePane, ShowsEachEntryOnceWhenItsAnswerHasComeBack) {
   Trace trace;
