@@ -8,7 +8,7 @@ std::string UsageText() {
          "       pt-host run SCENARIO [MODULE] [options]\n"
          "       pt-host record RECORDING demo|SCENARIO [MODULE] [options]\n"
          "       pt-host replay RECORDING [MODULE] [--json]\n"
-         "       pt-host window [MODULE] [--db FILE]\n"
+         "       pt-host window [MODULE] [--db FILE] [--name NAME]\n"
          "       pt-host --help\n"
          "\n"
          "Loads a payment-type module as the workstation does and leads it through orders:\n"

@@ -76,7 +76,8 @@ int ReplayRecording(const CommandLine& line) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  // The workstation window takes its own command line: pt-host window [MODULE] [--db FILE].
+  // The workstation window takes its own command line:
+  // pt-host window [MODULE] [--db FILE] [--name NAME].
   if (!args.empty() && args.front() == "window") {
     std::vector<char*> windowArgs{argv[0]};
     windowArgs.insert(windowArgs.end(), argv + 2, argv + argc);

@@ -48,12 +48,17 @@ BlankStore::Blank ReadRow(const Statement& s) {
   blank.status = int32_t(s.Int(6));
   blank.saves = int(s.Int(7));
   blank.created = s.Int(8) != 0;
+  if (!s.IsNull(9)) {
+    blank.claimedBy = s.Text(9);
+    blank.claimedUntil = s.Int(10);
+  }
   return blank;
 }
 
 constexpr char kColumns[] =
-    "SELECT record_handle, blank_id, payment_type, stored_text, order_no, order_time, status,"
-    " saves, created FROM blanks";
+    "SELECT b.record_handle, b.blank_id, b.payment_type, b.stored_text, b.order_no,"
+    " b.order_time, b.status, b.saves, b.created, c.workstation, c.expires_at FROM blanks b"
+    " LEFT JOIN order_claims c ON c.record_handle = b.record_handle";
 }  // namespace
 
 BlankStore::DrawnOrder BlankStore::DrawOrder(int32_t firstOrderNo, int64_t firstRecord,
@@ -135,7 +140,7 @@ bool BlankStore::Saved(int64_t recordHandle, int64_t blankId, const std::string&
 }
 
 std::optional<BlankStore::Blank> BlankStore::Find(int64_t recordHandle) {
-  Statement& s = Db().Prepare(std::string(kColumns) + " WHERE record_handle = ?1");
+  Statement& s = Db().Prepare(std::string(kColumns) + " WHERE b.record_handle = ?1");
   s.Bind(1, recordHandle);
   if (!s.Step()) return std::nullopt;
   Blank blank = ReadRow(s);
@@ -145,7 +150,7 @@ std::optional<BlankStore::Blank> BlankStore::Find(int64_t recordHandle) {
 
 std::vector<BlankStore::Blank> BlankStore::All() {
   std::vector<Blank> blanks;
-  Statement& s = Db().Prepare(std::string(kColumns) + " ORDER BY record_handle");
+  Statement& s = Db().Prepare(std::string(kColumns) + " ORDER BY b.record_handle");
   while (s.Step()) blanks.push_back(ReadRow(s));
   return blanks;
 }
@@ -154,9 +159,55 @@ std::vector<BlankStore::Blank> BlankStore::OpenOrders(int32_t paymentType) {
   std::vector<Blank> blanks;
   // The condition of the index blanks_open, so that the query reads through it.
   Statement& s = Db().Prepare(std::string(kColumns) +
-                              " WHERE payment_type = ?1 AND status NOT IN (5, 6) AND created = 1"
-                              " ORDER BY record_handle");
+                              " WHERE b.payment_type = ?1 AND b.status NOT IN (5, 6)"
+                              " AND b.created = 1 ORDER BY b.record_handle");
   s.Bind(1, int64_t(paymentType));
   while (s.Step()) blanks.push_back(ReadRow(s));
   return blanks;
+}
+
+bool BlankStore::Claim(int64_t recordHandle, const std::string& workstation, int64_t nowSeconds,
+                       int64_t leaseSeconds) {
+  if (workstation.empty()) throw DatabaseError("a claim names its workstation");
+  return Db().Write([&] {
+    // The upsert takes a free record, and rewrites a claim only when it is the workstation's
+    // own or has expired: the database decides under the row's lock, so two workstations
+    // racing for the record cannot both see it free. A row comes back only when the claim
+    // now names this workstation.
+    Statement& s = Db().Prepare(
+        "INSERT INTO order_claims (record_handle, workstation, expires_at)"
+        " SELECT record_handle, CAST(?2 AS TEXT), CAST(?4 AS BIGINT) FROM blanks"
+        " WHERE record_handle = ?1"
+        " ON CONFLICT (record_handle) DO UPDATE SET workstation = excluded.workstation,"
+        " expires_at = excluded.expires_at"
+        " WHERE order_claims.workstation = excluded.workstation"
+        " OR order_claims.expires_at <= ?3"
+        " RETURNING workstation");
+    s.Bind(1, recordHandle)
+        .Bind(2, workstation)
+        .Bind(3, nowSeconds)
+        .Bind(4, nowSeconds + leaseSeconds);
+    const bool held = s.Step() && s.Text(0) == workstation;
+    s.Reset();
+    return held;
+  });
+}
+
+bool BlankStore::Release(int64_t recordHandle, const std::string& workstation) {
+  return Db().Write([&] {
+    return Db().Prepare("DELETE FROM order_claims WHERE record_handle = ?1 AND workstation = ?2")
+               .Bind(1, recordHandle)
+               .Bind(2, workstation)
+               .Run() > 0;
+  });
+}
+
+std::optional<BlankStore::Claimed> BlankStore::ClaimOf(int64_t recordHandle) {
+  Statement& s =
+      Db().Prepare("SELECT workstation, expires_at FROM order_claims WHERE record_handle = ?1");
+  s.Bind(1, recordHandle);
+  if (!s.Step()) return std::nullopt;
+  Claimed claim{s.Text(0), s.Int(1)};
+  s.Reset();
+  return claim;
 }

@@ -4,6 +4,9 @@
 // the text the module was given; each save replaces it with the text the module gave back,
 // and the order number, time and status are read from it. A record holds one order for
 // good: it is never replaced by another, and only its own blank's saves change it.
+//
+// Workstations sharing the database claim the orders they work: a claim names one
+// workstation and lasts until its expiry (seconds since 1970, from the caller's clock).
 #pragma once
 
 #include <cstdint>
@@ -24,8 +27,10 @@ class BlankStore {
     int32_t orderNo = -1;
     double orderTime = 0;
     int32_t status = 0;
-    int saves = 0;        // how many times the module's text was written back
-    bool created = true;  // false while the record only holds a drawn order number
+    int saves = 0;             // how many times the module's text was written back
+    bool created = true;       // false while the record only holds a drawn order number
+    std::string claimedBy;     // the workstation that claimed the order last; empty: none
+    int64_t claimedUntil = 0;  // when that claim expires, seconds since 1970
   };
 
   explicit BlankStore(std::shared_ptr<Database> database) : FDb(std::move(database)) {}
@@ -55,6 +60,24 @@ class BlankStore {
   // record or it holds another blank.
   bool Saved(int64_t recordHandle, int64_t blankId, const std::string& storedText);
 
+  // Claims the record for the workstation until now + leaseSeconds: true when the workstation
+  // holds it now, because nobody did, the claim it had expired (expiresAt <= now), or it was
+  // the workstation's own (renewed). A claim another workstation holds is left as it is, and
+  // a record the store does not have is never claimed. One statement decides, so that of
+  // workstations claiming the same record at once exactly one wins.
+  bool Claim(int64_t recordHandle, const std::string& workstation, int64_t nowSeconds,
+             int64_t leaseSeconds);
+  // Gives up the workstation's claim of the record; another's is left as it is. True when
+  // there was one to give up.
+  bool Release(int64_t recordHandle, const std::string& workstation);
+  struct Claimed {
+    std::string workstation;
+    int64_t expiresAt = 0;
+  };
+  // The record's claim as it was last made, expired or not; nothing when it has none.
+  std::optional<Claimed> ClaimOf(int64_t recordHandle);
+
+  // Blanks with their claims.
   std::optional<Blank> Find(int64_t recordHandle);
   std::vector<Blank> All();
   // The created blanks of the payment type whose stored status is neither archived nor

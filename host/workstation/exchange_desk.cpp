@@ -3,7 +3,11 @@
 // refused or postponed, so the orders never change under a running step.
 #include "exchange_desk.h"
 
+#include <QCoreApplication>
 #include <QString>
+#include <QSysInfo>
+#include <ctime>
+#include <utility>
 
 #include "boundary/message_codes.h"
 #include "support/clock.h"
@@ -19,6 +23,10 @@ constexpr int64_t kMaxSaveRoom = 16 * 1024 * 1024;
 std::u16string Number(int64_t n) {
   const std::string digits = std::to_string(n);
   return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string Utf16(const std::string& utf8) {
+  return QString::fromStdString(utf8).toStdU16String();
 }
 
 ExchangeDesk::Outcome Done(std::u16string message) { return {true, std::move(message)}; }
@@ -60,13 +68,73 @@ class ExchangeDesk::Busy {
   bool FOutermost;
 };
 
-ExchangeDesk::ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session)
-    : FHost(host), FBook(book), FSession(session) {
+std::string ExchangeDesk::DefaultStationName() {
+  QString host = QSysInfo::machineHostName();
+  if (host.isEmpty()) host = QStringLiteral("localhost");
+  return (host + QLatin1Char(':') + QString::number(QCoreApplication::applicationPid()))
+      .toStdString();
+}
+
+ExchangeDesk::ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session, Station station)
+    : FHost(host), FBook(book), FSession(session), FStation(std::move(station)) {
+  if (FStation.name.empty()) FStation.name = DefaultStationName();
+  if (FStation.leaseSeconds < 1) FStation.leaseSeconds = kLeaseSeconds;
+  if (!FStation.clock) FStation.clock = [] { return int64_t(std::time(nullptr)); };
   FHost.Model().AddSession(session);
   FHost.Model().currentSession = session;
 }
 
-ExchangeDesk::~ExchangeDesk() = default;
+// A desk that goes without Shutdown still leaves its orders free for the others.
+ExchangeDesk::~ExchangeDesk() {
+  for (const auto& [record, order] : FOrders) FBook.Unclaim(record, FStation.name);
+}
+
+int64_t ExchangeDesk::NowSeconds() const { return FStation.clock(); }
+
+std::optional<std::string> ExchangeDesk::TakenElsewhere(const OrderRow& row) const {
+  if (row.claimedBy.empty() || row.claimedBy == FStation.name) return std::nullopt;
+  if (row.claimedUntil <= NowSeconds()) return std::nullopt;
+  return row.claimedBy;
+}
+
+std::u16string ExchangeDesk::TakeNotice() { return std::exchange(FNotice, {}); }
+
+ExchangeDesk::Outcome ExchangeDesk::ClaimOrder(tPTHandle record) {
+  const int64_t now = NowSeconds();
+  if (FBook.Claim(record, FStation.name, now, FStation.leaseSeconds)) {
+    if (auto open = FOrders.find(record); open != FOrders.end()) open->second.claimedAt = now;
+    return Done({});
+  }
+  const std::optional<OrderRow> row = FBook.Order(record);
+  if (const std::optional<std::string> holder = row ? TakenElsewhere(*row) : std::nullopt)
+    return Refused(u"Заказ занят рабочим местом " + Utf16(*holder));
+  return Refused(u"База заказов не закрепила заказ за рабочим местом");
+}
+
+void ExchangeDesk::RenewClaims() {
+  const int64_t now = NowSeconds();
+  for (auto it = FOrders.begin(); it != FOrders.end();) {
+    // A third of the lease: two renewals may fail (a busy database) before it runs out.
+    if (now - it->second.claimedAt < FStation.leaseSeconds / 3) {
+      ++it;
+      continue;
+    }
+    const tPTHandle record = it->first;
+    const Outcome claimed = ClaimOrder(record);
+    const std::optional<OrderRow> row = claimed.done ? std::nullopt : FBook.Order(record);
+    if (!row || !TakenElsewhere(*row)) {
+      ++it;  // renewed, or the book could not say: tried again on the next tick
+      continue;
+    }
+    // The lease ran out while this workstation could not renew it, and another took the
+    // order: its saves are the order's now, so this blank ends without keeping its text.
+    HangUp(record, it->second);
+    it->second.scenario->Destroy();
+    it = FOrders.erase(it);
+    if (FCurrent == record) FCurrent = 0;
+    FNotice = u"Заказ " + Number(row->orderNo) + u" закрыт: " + claimed.message;
+  }
+}
 
 ExchangeDesk::Order* ExchangeDesk::CurrentOrder() {
   auto it = FOrders.find(FCurrent);
@@ -148,11 +216,16 @@ ExchangeDesk::Outcome ExchangeDesk::NewOrder(const Intake& intake) {
   // The order is kept as typed, so that a blank the module refuses now can be opened later.
   const std::optional<OrderRow> row = FBook.CreateOrder(Now(), caller, stored.Text());
   if (!row) return Refused(u"База заказов не приняла заказ");
+  if (const Outcome claimed = ClaimOrder(row->record); !claimed.done) return claimed;
   const tPTHandle blank =
       OrderScenario::OpenBlank(FHost, row->record, FSession, row->blankId, stored.Text());
-  if (blank == 0) return Refused(u"Модуль не создал бланк заказа");
+  if (blank == 0) {
+    FBook.Unclaim(row->record, FStation.name);
+    return Refused(u"Модуль не создал бланк заказа");
+  }
   Order& order = FOrders[row->record];
   order.blank = blank;
+  order.claimedAt = NowSeconds();
   order.scenario = std::make_unique<OrderScenario>(FHost, blank, row->record);
   FCurrent = row->record;
   Outcome shown = Show(order);
@@ -165,13 +238,20 @@ ExchangeDesk::Outcome ExchangeDesk::Open(tPTHandle record) {
   if (!busy.Outermost()) return Refused(u"Идёт другое действие");
   const std::optional<OrderRow> row = FBook.Order(record);
   if (!row || IsClosed(row->status)) return Refused(u"Заказа нет в очереди");
+  // Claimed first: the blank opens only in the workstation that holds the order (and one
+  // open here already has its claim renewed).
+  if (const Outcome claimed = ClaimOrder(record); !claimed.done) return claimed;
   auto it = FOrders.find(record);
   if (it == FOrders.end()) {
     const tPTHandle blank =
         OrderScenario::OpenBlank(FHost, record, FSession, row->blankId, FBook.StoredData(record));
-    if (blank == 0) return Refused(u"Модуль не открыл бланк заказа");
+    if (blank == 0) {
+      FBook.Unclaim(record, FStation.name);
+      return Refused(u"Модуль не открыл бланк заказа");
+    }
     it = FOrders.emplace(record, Order{}).first;
     it->second.blank = blank;
+    it->second.claimedAt = NowSeconds();
     it->second.scenario = std::make_unique<OrderScenario>(FHost, blank, record);
   }
   FCurrent = record;
@@ -219,7 +299,8 @@ int32_t ExchangeDesk::FreeChannel(char party) {
   const int32_t first = party == 'A' ? kFirstLine : kFirstTrunk;
   const int32_t last = party == 'A' ? kLastLine : kLastTrunk;
   // The channel the operator chose in the blank, when it is one of the party's and free.
-  const int32_t chosen = StrToIntDef32(BlankValue(FCurrent, party == 'A' ? "numLKA" : "numLKB"), -1);
+  const int32_t chosen =
+      StrToIntDef32(BlankValue(FCurrent, party == 'A' ? "numLKA" : "numLKB"), -1);
   if (chosen >= first && chosen <= last && !ChannelInUse(chosen)) return chosen;
   for (int32_t channel = first; channel <= last; ++channel)
     if (!ChannelInUse(channel)) return channel;
@@ -358,6 +439,7 @@ void ExchangeDesk::Tick() {
     }
   }
   FPendingTicks = 0;
+  RenewClaims();
 }
 
 void ExchangeDesk::Shutdown() {
@@ -365,6 +447,7 @@ void ExchangeDesk::Shutdown() {
   for (auto& [record, order] : FOrders) {
     KeepData(order.blank);
     order.scenario->Destroy();
+    FBook.Unclaim(record, FStation.name);
   }
   FOrders.clear();
 }
@@ -382,6 +465,7 @@ void ExchangeDesk::Settle() {
     HangUp(it->first, it->second);
     KeepData(it->second.blank);
     it->second.scenario->Destroy();
+    FBook.Unclaim(it->first, FStation.name);
     it = FOrders.erase(it);
   }
 }

@@ -3,17 +3,22 @@
 // and takes and reads orders through the order book (the host's store keeps every text the
 // module saves). The window only asks it and shows what it answers; the clock's ticks come in
 // through Tick.
+//
+// Workstations that share one database work each order in one place at a time: the desk
+// claims an order in the book before it opens the order's blank, renews the claim on the
+// clock's ticks while the blank is open here, and gives it up when the blank ends.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "exchange/pt_host.h"
 #include "order_book.h"
 #include "scenario/order_scenario.h"
-#include "exchange/pt_host.h"
 
 class ExchangeDesk {
  public:
@@ -43,8 +48,22 @@ class ExchangeDesk {
   static constexpr int32_t kFirstLine = 1, kLastLine = 4;
   static constexpr int32_t kFirstTrunk = 5, kLastTrunk = 8;
 
+  // How long a claim lasts unless renewed: a workstation that stops without giving up its
+  // orders holds them this long at most.
+  static constexpr int64_t kLeaseSeconds = 60;
+
+  // The workstation the desk claims orders for.
+  struct Station {
+    std::string name;                      // UTF-8; empty: DefaultStationName()
+    int64_t leaseSeconds = kLeaseSeconds;  // how long each claim lasts
+    std::function<int64_t()> clock;        // seconds since 1970; empty: the system's
+  };
+  // This machine's host name and the program's process id, "host:1234": two workstations
+  // running at once never share it.
+  static std::string DefaultStationName();
+
   // The desk works the session's orders; the module must be initialized.
-  ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session);
+  ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session, Station station = {});
   ~ExchangeDesk();
   ExchangeDesk(const ExchangeDesk&) = delete;
   ExchangeDesk& operator=(const ExchangeDesk&) = delete;
@@ -78,8 +97,15 @@ class ExchangeDesk {
   // action is still running (the module may run a dialog of its own) waits for the next one.
   void Tick();
   // Ends every open blank as the workstation closes, keeping its stored text: the orders
-  // stay in the queue.
+  // stay in the queue, free for any workstation.
   void Shutdown();
+
+  const std::string& StationName() const { return FStation.name; }
+  // The workstation whose live claim holds the order, when it is another than this one.
+  std::optional<std::string> TakenElsewhere(const OrderRow& row) const;
+  // What happened to orders since the last look that the operator did not ask for (an
+  // order another workstation took while this one could not renew its claim), then empty.
+  std::u16string TakeNotice();
 
   tPTHandle Current() const { return FCurrent; }
   // The module's handle of the current order's blank; 0 when it has none.
@@ -97,6 +123,7 @@ class ExchangeDesk {
   struct Order {
     tPTHandle blank = 0;
     std::unique_ptr<OrderScenario> scenario;
+    int64_t claimedAt = 0;  // when the claim was last made or renewed (seconds since 1970)
   };
   class Busy;
 
@@ -109,8 +136,16 @@ class ExchangeDesk {
   // Both parties hang up: a running talk stops, the calls end and leave the order. False
   // when the order has no call.
   bool HangUp(tPTHandle record, Order& order);
-  // Ends the blanks of orders the module has closed, keeping their stored text.
+  // Ends the blanks of orders the module has closed, keeping their stored text, and gives up
+  // their claims.
   void Settle();
+  int64_t NowSeconds() const;
+  // Claims the order for this workstation; refused with the name of the workstation that
+  // holds it.
+  Outcome ClaimOrder(tPTHandle record);
+  // Renews the claims of the open blanks once a third of the lease has passed; an order
+  // another workstation has taken meanwhile is ended here without keeping its text.
+  void RenewClaims();
   // Links the parties once both are connected, unless the module's answer to the last one
   // forbids the talk; answers what the operator is told about it.
   std::u16string LinkWhenAllowed(Order& order, const OrderScenario::Outcome& answered);
@@ -123,6 +158,8 @@ class ExchangeDesk {
   PtHost& FHost;
   OrderBook& FBook;
   tPTHandle FSession;
+  Station FStation;
+  std::u16string FNotice;
   std::map<tPTHandle, Order> FOrders;  // by record: orders with an open blank
   tPTHandle FCurrent = 0;
   uint32_t FShownWindow = 0;

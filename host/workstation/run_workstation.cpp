@@ -14,7 +14,7 @@
 
 namespace {
 constexpr char kUsage[] =
-    "usage: pt-workstation [<module file>] [--db FILE]\n"
+    "usage: pt-workstation [<module file>] [--db FILE] [--name NAME]\n"
     "       pt-workstation --help\n"
     "\n"
     "The operator's workstation: loads the payment-type module (by default the one built in\n"
@@ -22,7 +22,11 @@ constexpr char kUsage[] =
     "the module's blank window, the account's balance, the order's charges and the trace.\n"
     "--db FILE keeps the orders, the tariff engine and its ledger in that SQLite database\n"
     "(created and seeded with the demo's exchange when new); without it they are kept in\n"
-    "memory for the session.\n";
+    "memory for the session.\n"
+    "--name NAME is the workstation's name, which the other workstations sharing the\n"
+    "database show on the orders it works (by default this machine's name and the process\n"
+    "id). An order opened here is claimed for 60 seconds, renewed while its blank is open,\n"
+    "and given up when the blank ends or the workstation closes.\n";
 
 constexpr char kNoDisplay[] =
     "pt-workstation: no display to open the window on: run it in a desktop session, under\n"
@@ -41,6 +45,7 @@ bool HasDisplay() {
 int RunWorkstation(int argc, char** argv) {
   std::string module = PT_DEFAULT_MODULE;
   std::string db;
+  std::string name;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -49,6 +54,8 @@ int RunWorkstation(int argc, char** argv) {
     }
     if (arg == "--db" && i + 1 < argc) {
       db = argv[++i];
+    } else if (arg == "--name" && i + 1 < argc && *argv[i + 1] != '\0') {
+      name = argv[++i];
     } else if (!arg.empty() && arg.front() != '-') {
       module = arg;
     } else {
@@ -70,7 +77,9 @@ int RunWorkstation(int argc, char** argv) {
     PtHost host(module);
     if (!db.empty()) host.Model().UseDatabase(Database::Open(db));
     SetUpWorkstationExchange(host.Model());
-    WorkstationWindow window(host, {});
+    WorkstationWindow::Options options;
+    options.station.name = name;
+    WorkstationWindow window(host, std::move(options));
     window.show();
     return QApplication::exec();
   } catch (const std::exception& e) {

@@ -1,5 +1,5 @@
-// The workstation program: `pt-workstation [<module file>] [--db FILE]`, also what
-// `pt-host window` runs.
+// The workstation program: `pt-workstation [<module file>] [--db FILE] [--name NAME]`, also
+// what `pt-host window` runs.
 #pragma once
 
 // Makes the application (unless there is one), loads the module, shows the workstation and

@@ -63,6 +63,8 @@ OrderRow StoreOrderBook::RowOf(const BlankStore::Blank& blank) const {
   if (blank.paymentType == FPaymentType) row.paymentTypeName = FPaymentTypeName;
   row.status = StatusOf(blank, live, FModel);
   row.talkSeconds = live ? live->talkSeconds : 0;
+  row.claimedBy = blank.claimedBy;
+  row.claimedUntil = blank.claimedUntil;
   return row;
 }
 
@@ -169,4 +171,21 @@ std::vector<std::string> StoreOrderBook::ModuleMessages(tPTHandle record) const 
   if (live != FModel.blanks.end())
     for (const std::string& text : live->second.shownMessages) texts.push_back(Cp1251ToUtf8(text));
   return texts;
+}
+
+bool StoreOrderBook::Claim(tPTHandle record, const std::string& workstation, int64_t now,
+                           int64_t leaseSeconds) {
+  try {
+    return FModel.store.Claim(int64_t(record), workstation, now, leaseSeconds);
+  } catch (const DatabaseError&) {
+    return false;
+  }
+}
+
+void StoreOrderBook::Unclaim(tPTHandle record, const std::string& workstation) {
+  try {
+    FModel.store.Release(int64_t(record), workstation);
+  } catch (const DatabaseError&) {
+    // The claim expires by itself.
+  }
 }

@@ -25,6 +25,9 @@ class StoreOrderBook : public OrderBook {
   std::vector<ChargeRow> Charges(tPTHandle record) const override;
   std::optional<Money> Balance(tPTHandle record) const override;
   std::vector<std::string> ModuleMessages(tPTHandle record) const override;
+  bool Claim(tPTHandle record, const std::string& workstation, int64_t now,
+             int64_t leaseSeconds) override;
+  void Unclaim(tPTHandle record, const std::string& workstation) override;
 
   // Records get handles above this one, each one more than the highest the store holds.
   static constexpr tPTHandle kFirstRecord = 0x5000;

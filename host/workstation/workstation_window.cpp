@@ -133,7 +133,7 @@ WorkstationWindow::WorkstationWindow(PtHost& host, Options options)
     FBook = FOptions.makeBook
                 ? FOptions.makeBook(FInit)
                 : std::make_unique<StoreOrderBook>(FHost.Model(), FInit.typeId, FInit.typeName);
-    FDesk = std::make_unique<ExchangeDesk>(FHost, *FBook, kOperatorSession);
+    FDesk = std::make_unique<ExchangeDesk>(FHost, *FBook, kOperatorSession, FOptions.station);
     FHost.Script(HCM_GLOBAL_KEY,
                  [this](tPTHandle, BlockView& block) { return TakeHostKey(block); });
     ProbeModuleWindow();
@@ -471,6 +471,8 @@ void WorkstationWindow::AdvanceClock(int seconds) {
     ++FSeconds;
     if (FDesk) FDesk->Tick();
   }
+  if (FDesk)
+    if (const std::u16string notice = FDesk->TakeNotice(); !notice.empty()) Report({false, notice});
   Refresh();
 }
 
@@ -509,12 +511,15 @@ void WorkstationWindow::RefreshQueue() {
   int current = -1;
   for (int i = 0; i < int(rows.size()); ++i) {
     const OrderRow& row = rows[size_t(i)];
+    // An order another workstation works is shown as taken there: this one cannot open it.
+    const std::optional<std::string> elsewhere = FDesk ? FDesk->TakenElsewhere(row) : std::nullopt;
     SetRow(FQueue, i,
            {QString::number(row.orderNo), ClockText(row.orderTime),
             QStringLiteral("%1 %2")
                 .arg(row.paymentType)
                 .arg(QString::fromStdString(row.paymentTypeName)),
-            U(StatusText(row.status))});
+            elsewhere ? QStringLiteral(u"занят: ") + QString::fromStdString(*elsewhere)
+                      : U(StatusText(row.status))});
     FQueue->item(i, 0)->setData(Qt::UserRole, uint(row.record));
     if (row.record == selected) current = i;
   }

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "exchange/pt_host.h"
 #include "exchange_desk.h"
 #include "order_book.h"
-#include "exchange/pt_host.h"
 
 class QAction;
 class QDockWidget;
@@ -53,6 +53,9 @@ class WorkstationWindow : public QMainWindow {
   struct Options {
     bool clockRunning = true;  // off: the clock moves only by AdvanceClock (tests)
     BookFactory makeBook;      // empty: the book over the host's database
+    // The workstation's name, lease and wall clock as the desk claims orders for it (the
+    // defaults: this machine and process, 60 s, the system's clock).
+    ExchangeDesk::Station station;
   };
 
   // Initializes the host's module with this window.

@@ -297,6 +297,11 @@ TEST(BlankStoreTest, TheQueueAndAnOrdersServicesAreReadThroughTheirIndexes) {
       {"SELECT record_handle FROM blanks WHERE payment_type = 13 AND status NOT IN (5, 6)"
        " AND created = 1 ORDER BY record_handle",
        "blanks_open"},
+      // The queue as the store reads it, with each order's claim.
+      {"SELECT b.record_handle, c.workstation FROM blanks b LEFT JOIN order_claims c"
+       " ON c.record_handle = b.record_handle WHERE b.payment_type = 13"
+       " AND b.status NOT IN (5, 6) AND b.created = 1 ORDER BY b.record_handle",
+       "blanks_open"},
       {"SELECT id FROM services s WHERE s.blank_id = 7 ORDER BY s.id", "services_by_blank"},
   };
   for (const auto& c : cases) {

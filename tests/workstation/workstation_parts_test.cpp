@@ -227,7 +227,8 @@ TEST(RunWorkstation, CommandLinesThatOpenNoWindow) {
   const Case cases[] = {
       {{"--help"}, 0},
       {{"--bogus"}, 2},
-      {{"--db"}, 2},  // the file name is missing
+      {{"--db"}, 2},    // the file name is missing
+      {{"--name"}, 2},  // the name is missing
       {{"/nonexistent/pt_None.so", "--db", "orders.db"}, 1},
       {{PT_SERVICE_MODULE, "--db", "/nonexistent/folder/orders.db"}, 1},
   };

@@ -1,0 +1,131 @@
+// Claims of orders by the workstations sharing a database: a claim is taken when the order is
+// free, its lease expired or it is the workstation's own (renewed), never from another's live
+// lease; only its holder gives it up; and of two connections racing for one order exactly one
+// wins, every time.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <barrier>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "store/blank_store.h"
+#include "temp_database.h"
+
+namespace {
+constexpr int64_t kRecord = 0x5001;
+constexpr int64_t kNow = 1'700'000'000;  // seconds since 1970
+constexpr int64_t kLease = 60;
+
+// A store holding one created order, kRecord.
+std::shared_ptr<Database> StoreWithAnOrder(const std::string& path) {
+  std::shared_ptr<Database> db = Database::Open(path);
+  BlankStore(db).Created(kRecord, 0x100000001, 13, "", 1, 45000.5);
+  return db;
+}
+
+TEST(OrderClaimsTest, AClaimIsTakenFreeExpiredOrOwnAndNeverFromAnothersLiveLease) {
+  struct Case {
+    const char* name;
+    const char* holder;  // the claim before, made at kNow for kLease; nullptr: none
+    int64_t now;         // when the workstation claims
+    const char* claimer;
+    bool won;
+  };
+  const Case cases[] = {
+      {"free", nullptr, kNow, "desk-1", true},
+      {"own, renewed", "desk-1", kNow + 30, "desk-1", true},
+      {"own, renewed after it expired", "desk-1", kNow + kLease + 5, "desk-1", true},
+      {"another's live lease", "desk-2", kNow + 1, "desk-1", false},
+      {"another's lease in its last second", "desk-2", kNow + kLease - 1, "desk-1", false},
+      {"another's lease just expired", "desk-2", kNow + kLease, "desk-1", true},
+      {"another's lease long expired", "desk-2", kNow + 10 * kLease, "desk-1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlankStore store(StoreWithAnOrder(":memory:"));
+    if (c.holder) ASSERT_TRUE(store.Claim(kRecord, c.holder, kNow, kLease));
+    EXPECT_EQ(store.Claim(kRecord, c.claimer, c.now, kLease), c.won);
+    const std::optional<BlankStore::Claimed> claim = store.ClaimOf(kRecord);
+    ASSERT_TRUE(claim.has_value());
+    // The winner holds it for a lease from its claim; a refused claim leaves the one there.
+    EXPECT_EQ(claim->workstation, c.won ? c.claimer : c.holder);
+    EXPECT_EQ(claim->expiresAt, c.won ? c.now + kLease : kNow + kLease);
+    // The queue reads the same with the order.
+    const std::optional<BlankStore::Blank> blank = store.Find(kRecord);
+    ASSERT_TRUE(blank.has_value());
+    EXPECT_EQ(blank->claimedBy, claim->workstation);
+    EXPECT_EQ(blank->claimedUntil, claim->expiresAt);
+    ASSERT_EQ(store.OpenOrders(13).size(), 1u);
+    EXPECT_EQ(store.OpenOrders(13)[0].claimedBy, claim->workstation);
+  }
+}
+
+TEST(OrderClaimsTest, OnlyTheHolderGivesAClaimUp) {
+  BlankStore store(StoreWithAnOrder(":memory:"));
+  EXPECT_FALSE(store.Release(kRecord, "desk-1"));  // nothing to give up
+  ASSERT_TRUE(store.Claim(kRecord, "desk-1", kNow, kLease));
+  EXPECT_FALSE(store.Release(kRecord, "desk-2"));
+  EXPECT_EQ(store.ClaimOf(kRecord)->workstation, "desk-1");
+  EXPECT_FALSE(store.Claim(kRecord, "desk-2", kNow + 1, kLease));
+  EXPECT_TRUE(store.Release(kRecord, "desk-1"));
+  EXPECT_FALSE(store.ClaimOf(kRecord).has_value());
+  EXPECT_TRUE(store.Find(kRecord)->claimedBy.empty());
+  EXPECT_TRUE(store.Claim(kRecord, "desk-2", kNow + 1, kLease));
+}
+
+TEST(OrderClaimsTest, OnlyOrdersTheStoreHoldsAreClaimed) {
+  BlankStore store(StoreWithAnOrder(":memory:"));
+  EXPECT_FALSE(store.Claim(kRecord + 1, "desk-1", kNow, kLease));
+  EXPECT_FALSE(store.ClaimOf(kRecord + 1).has_value());
+  EXPECT_THROW(store.Claim(kRecord, "", kNow, kLease), DatabaseError);
+  EXPECT_FALSE(store.ClaimOf(kRecord).has_value());
+}
+
+// Two workstations, each with its own connection to one file, claim the same free order at
+// the same moment, round after round: exactly one wins each round, and the claim names it.
+TEST(OrderClaimsTest, OfTwoConnectionsRacingForAnOrderExactlyOneWins) {
+  TempDatabase file("claims_race");
+  StoreWithAnOrder(file.Path());
+  constexpr int kRounds = 1000;
+  const std::array<std::string, 2> names{"desk-1", "desk-2"};
+  std::array<std::vector<char>, 2> won{std::vector<char>(kRounds), std::vector<char>(kRounds)};
+  std::array<std::vector<std::string>, 2> seen{std::vector<std::string>(kRounds),
+                                               std::vector<std::string>(kRounds)};
+  std::array<std::unique_ptr<BlankStore>, 2> stores;
+  for (size_t i = 0; i < 2; ++i) {
+    std::shared_ptr<Database> db = Database::Open(file.Path());
+    // Each round commits three times; the race is about the lock, not about the disk.
+    db->Exec("PRAGMA synchronous = OFF");
+    stores[i] = std::make_unique<BlankStore>(db);
+  }
+  std::barrier rounds(2);
+  auto race = [&](size_t me) {
+    for (int round = 0; round < kRounds; ++round) {
+      rounds.arrive_and_wait();
+      won[me][size_t(round)] = stores[me]->Claim(kRecord, names[me], kNow + round, kLease);
+      rounds.arrive_and_wait();
+      const std::optional<BlankStore::Claimed> claim = stores[me]->ClaimOf(kRecord);
+      seen[me][size_t(round)] = claim ? claim->workstation : "";
+      rounds.arrive_and_wait();
+      // The winner gives the order up for the next round.
+      if (won[me][size_t(round)]) stores[me]->Release(kRecord, names[me]);
+    }
+  };
+  std::thread other(race, 1);
+  race(0);
+  other.join();
+
+  for (int round = 0; round < kRounds; ++round) {
+    const size_t r = size_t(round);
+    ASSERT_NE(won[0][r], won[1][r])
+        << "round " << round << ": " << (won[0][r] ? "both won" : "neither won");
+    const std::string& winner = names[won[0][r] ? 0 : 1];
+    ASSERT_EQ(seen[0][r], winner) << "round " << round;
+    ASSERT_EQ(seen[1][r], winner) << "round " << round;
+  }
+  EXPECT_FALSE(stores[0]->ClaimOf(kRecord).has_value());
+}
+}  // namespace
