@@ -38,16 +38,18 @@ OrderStatus StatusOf(const BlankStore::Blank& blank, const ExchangeModel::BlankR
 StoreOrderBook::StoreOrderBook(ExchangeModel& model, int32_t paymentType,
                                const std::string& paymentTypeName)
     : FModel(model), FPaymentType(paymentType), FPaymentTypeName(Cp1251ToUtf8(paymentTypeName)) {
-  for (const OrderRow& row : OpenOrders()) {
-    const tPTHandle handle = row.record;
-    if (FModel.FindBlank(handle)) continue;
-    ExchangeModel::BlankRecord& record = FModel.AddBlank(handle);
-    record.orderNo = row.orderNo;
-    record.orderTime = row.orderTime;
-    record.dateTime = row.orderTime;
-    record.blankId = row.blankId;
-    record.data = StoredData(handle);
-  }
+  for (const OrderRow& row : OpenOrders()) TakeUp(row);
+}
+
+void StoreOrderBook::TakeUp(const OrderRow& row) {
+  const tPTHandle handle = row.record;
+  if (FModel.FindBlank(handle)) return;
+  ExchangeModel::BlankRecord& record = FModel.AddBlank(handle);
+  record.orderNo = row.orderNo;
+  record.orderTime = row.orderTime;
+  record.dateTime = row.orderTime;
+  record.blankId = row.blankId;
+  record.data = StoredData(handle);
 }
 
 OrderRow StoreOrderBook::RowOf(const BlankStore::Blank& blank) const {
@@ -176,10 +178,14 @@ std::vector<std::string> StoreOrderBook::ModuleMessages(tPTHandle record) const 
 bool StoreOrderBook::Claim(tPTHandle record, const std::string& workstation, int64_t now,
                            int64_t leaseSeconds) {
   try {
-    return FModel.store.Claim(int64_t(record), workstation, now, leaseSeconds);
+    if (!FModel.store.Claim(int64_t(record), workstation, now, leaseSeconds)) return false;
   } catch (const DatabaseError&) {
     return false;
   }
+  // An order another workstation took after this one started is taken up now, before its
+  // blank opens here.
+  if (const std::optional<OrderRow> row = Order(record)) TakeUp(*row);
+  return true;
 }
 
 void StoreOrderBook::Unclaim(tPTHandle record, const std::string& workstation) {

@@ -36,6 +36,8 @@ class StoreOrderBook : public OrderBook {
 
  private:
   OrderRow RowOf(const BlankStore::Blank& blank) const;
+  // The exchange takes up a stored order it does not know yet.
+  void TakeUp(const OrderRow& row);
 
   ExchangeModel& FModel;
   int32_t FPaymentType;

@@ -100,6 +100,10 @@ TEST_F(WorkstationClaimsTest, AnOrderHeldElsewhereOpensOnceItsBlankEndsThere) {
   const ExchangeDesk::Outcome opened = secondDesk().Open(record);
   EXPECT_TRUE(opened.done) << QString::fromStdU16String(opened.message).toStdString();
   EXPECT_NE(secondDesk().CurrentBlank(), 0u);
+  // The order came after the second workstation started: its exchange has taken it up.
+  ASSERT_NE(second.Model().FindBlank(record), nullptr);
+  EXPECT_EQ(second.Model().FindBlank(record)->orderNo, firstBook->Order(record)->orderNo);
+  EXPECT_EQ(second.Model().FindBlank(record)->blankId, firstBook->Order(record)->blankId);
   // Now the first one is refused.
   const ExchangeDesk::Outcome back = firstDesk->Open(record);
   EXPECT_FALSE(back.done);
