@@ -75,6 +75,9 @@ std::string ExchangeDesk::DefaultStationName() {
       .toStdString();
 }
 
+ExchangeDesk::ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session)
+    : ExchangeDesk(host, book, session, Station{}) {}
+
 ExchangeDesk::ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session, Station station)
     : FHost(host), FBook(book), FSession(session), FStation(std::move(station)) {
   if (FStation.name.empty()) FStation.name = DefaultStationName();

@@ -62,8 +62,10 @@ class ExchangeDesk {
   // running at once never share it.
   static std::string DefaultStationName();
 
-  // The desk works the session's orders; the module must be initialized.
-  ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session, Station station = {});
+  // The desk works the session's orders for the workstation (the default one without a
+  // station); the module must be initialized.
+  ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session);
+  ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session, Station station);
   ~ExchangeDesk();
   ExchangeDesk(const ExchangeDesk&) = delete;
   ExchangeDesk& operator=(const ExchangeDesk&) = delete;

@@ -46,7 +46,9 @@ TEST(OrderClaimsTest, AClaimIsTakenFreeExpiredOrOwnAndNeverFromAnothersLiveLease
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BlankStore store(StoreWithAnOrder(":memory:"));
-    if (c.holder) ASSERT_TRUE(store.Claim(kRecord, c.holder, kNow, kLease));
+    if (c.holder) {
+      ASSERT_TRUE(store.Claim(kRecord, c.holder, kNow, kLease));
+    }
     EXPECT_EQ(store.Claim(kRecord, c.claimer, c.now, kLease), c.won);
     const std::optional<BlankStore::Claimed> claim = store.ClaimOf(kRecord);
     ASSERT_TRUE(claim.has_value());
