@@ -219,7 +219,12 @@ void HistoryFromText(const NameValueReader& text, tBlankHistory* history) {
   // The lines "H.0" .. "H.<count-1>" in index order, found by walking the text once, so
   // that a damaged count costs no more than the lines that are there. An absent name
   // would give an empty line, which the import skips anyway.
-  std::vector<IndexedValue> found;
+  // The values go straight into the compact form; their indexes are kept to check the
+  // order, and are needed again only when it is broken.
+  std::vector<std::string_view> compact;
+  std::vector<uint64_t> indexes;
+  compact.reserve(text.Lines().size());
+  indexes.reserve(text.Lines().size());
   bool inOrder = true;
   for (const NameValueReader::Line& line : text.Lines()) {
     const std::string_view name = line.name;
@@ -230,15 +235,19 @@ void HistoryFromText(const NameValueReader& text, tBlankHistory* history) {
     if (!Digits(digits) || (digits.size() > 1 && digits[0] == '0') ||
         !TryStrToInt(digits, index) || index >= count)
       continue;
-    if (!found.empty() && uint64_t(index) <= found.back().index) inOrder = false;
-    found.push_back(IndexedValue{uint64_t(index), line.value});
+    if (!indexes.empty() && uint64_t(index) <= indexes.back()) inOrder = false;
+    indexes.push_back(uint64_t(index));
+    compact.push_back(line.value);
   }
-  if (!inOrder) SortByIndex(found);
-  std::vector<std::string_view> compact;
-  compact.reserve(found.size());
-  for (size_t i = 0; i < found.size(); ++i)
-    if (i == 0 || found[i].index != found[i - 1].index)  // the first line of a name wins
-      compact.push_back(found[i].value);
+  if (!inOrder) {
+    std::vector<IndexedValue> found(compact.size());
+    for (size_t i = 0; i < compact.size(); ++i) found[i] = IndexedValue{indexes[i], compact[i]};
+    SortByIndex(found);
+    compact.clear();
+    for (size_t i = 0; i < found.size(); ++i)
+      if (i == 0 || found[i].index != found[i - 1].index)  // the first line of a name wins
+        compact.push_back(found[i].value);
+  }
   history->ImportCompactLines(compact);
 }
 

@@ -62,6 +62,10 @@ NameValueReader::NameValueReader(std::string_view text) {
       ++named;
     }
   };
+  // At most one line per break and one after the last: one allocation for the lines.
+  size_t breaks = 0;
+  for (char c : text) breaks += (c == '\r') | (c == '\n');
+  FLines.reserve(breaks + 1);
   // The breaks of StringList::SetText: CR LF, LF or CR; a final break adds no empty line.
   size_t start = 0;
   size_t i = 0;
