@@ -1,5 +1,6 @@
-// Saving and loading a blank whose history holds 10, 1,000 and 100,000 entries: the
-// cost must grow no faster than n log n (the fitted complexity is printed).
+// Saving and loading a blank whose history holds 10, 1,000 and 100,000 entries, in bytes of
+// stored text per second; both grow linearly with the text (the fitted complexity, N, is
+// printed).
 #include <benchmark/benchmark.h>
 
 #include "boundary/object_manager.h"
@@ -26,9 +27,10 @@ void BM_SaveToText(benchmark::State& state) {
     benchmark::DoNotOptimize(text.data());
   }
   state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
   state.counters["bytes"] = double(text.size());
 }
-BENCHMARK(BM_SaveToText)->Arg(10)->Arg(1000)->Arg(100000)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_SaveToText)->Arg(10)->Arg(1000)->Arg(100000)->Complexity(benchmark::oN);
 
 void BM_LoadFromText(benchmark::State& state) {
   TestBlank source(blankClass, 0, 0, 1);
@@ -41,6 +43,7 @@ void BM_LoadFromText(benchmark::State& state) {
     benchmark::DoNotOptimize(blank.History().Count());
   }
   state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(BM_LoadFromText)->Arg(10)->Arg(1000)->Arg(100000)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_LoadFromText)->Arg(10)->Arg(1000)->Arg(100000)->Complexity(benchmark::oN);
 }  // namespace

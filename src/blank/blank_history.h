@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/date_time.h"
@@ -28,9 +29,16 @@ class tBlankHistory {
   // Replaces every entry with those of a compact form; lines it cannot read are skipped,
   // an hour line naming no real date or hour raises HistoryError.
   void ImportCompact(const std::vector<std::string>& lines);
+  // The same, for lines that a stored text's reader points into.
+  void ImportCompactLines(const std::vector<std::string_view>& lines);
 
   // Stamp, "|", text: in the order of the platform's case-insensitive text comparison.
   const std::vector<std::string>& Lines() const { return FLines; }
+
+  // Calls hour(YYYYMMDDHH) before the first entry of each hour and entry(NNSS, text) for
+  // every entry, in order: the compact form without building it (blank_history.cpp).
+  template <class Hour, class Entry>
+  void WalkCompact(Hour hour, Entry entry) const;
 
  private:
   std::vector<std::string> FLines;
@@ -42,9 +50,12 @@ std::string HistoryToText(const std::string& text, const tBlankHistory* history)
 // Reads the history of a stored blank text; HistoryError for an unreadable hour line.
 void HistoryFromText(const std::string& text, tBlankHistory* history);
 
-class NameValueText;
-void HistoryToText(NameValueText& text, const tBlankHistory* history);
-void HistoryFromText(const NameValueText& text, tBlankHistory* history);
+// The same for a blank's save and load, in one pass over the history or the text. The
+// writer's text must not hold "H.Count" or "H.<n>" yet.
+class NameValueReader;
+class NameValueWriter;
+void HistoryToText(NameValueWriter& text, const tBlankHistory* history);
+void HistoryFromText(const NameValueReader& text, tBlankHistory* history);
 
 // Entry texts that the blank writes when a call is attached or detached.
 std::string CallAttachedEntry(int channel, const std::string& callerNumber,

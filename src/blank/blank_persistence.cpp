@@ -11,35 +11,43 @@
 #include "support/text.h"
 
 namespace {
-int32_t IntValue(const NameValueText& text, const char* name, int32_t def) {
-  const std::string* value = text.Find(name);
+int32_t IntValue(const NameValueReader& text, const char* name, int32_t def) {
+  const std::string_view* value = text.Find(name);
   return value ? StrToIntDef32(*value, def) : def;
 }
 
-TDateTime StampValue(const NameValueText& text, const char* name, TDateTime def) {
-  const std::string* value = text.Find(name);
+TDateTime StampValue(const NameValueReader& text, const char* name, TDateTime def) {
+  const std::string_view* value = text.Find(name);
   return value ? StampToDate(*value, def) : def;
 }
 }  // namespace
 
+// Each name is written once, in this order, straight into the text: no look-ups, and one
+// pass over the history.
 void tRMTBlank::SaveToText(std::string& text) {
-  NameValueText values;
-  values.SetValue("0", std::to_string(GetAttributes()));
-  values.SetValue("1", std::to_string(GetOrderNo()));
-  values.SetValue("2", DateToStamp(GetOrderTime()));
-  values.SetValue("3", DateToStamp(GetProcTime()));
-  values.SetValue("50", DateToStamp(GetExecTime()));
-  values.SetValue("99.-1", std::to_string(GetStatus()));
-  values.SetValue("99.-10", std::to_string(GetFirstOper()));
-  values.SetValue("99.-11", std::to_string(GetLastOper()));
-  values.SetValue("99.-12", DateToStamp(GetCloseTime()));
-  values.SetValue("14", std::to_string(GetOrderedDuration()));
+  std::string out;
+  size_t historyBytes = 0;
+  if (FHistory)
+    for (const std::string& line : FHistory->Lines()) historyBytes += line.size() + 16;
+  out.reserve(256 + historyBytes);
+  NameValueWriter values(out);
+  values.Add("0", GetAttributes());
+  values.Add("1", GetOrderNo());
+  values.Add("2", DateToStamp(GetOrderTime()));
+  values.Add("3", DateToStamp(GetProcTime()));
+  values.Add("50", DateToStamp(GetExecTime()));
+  values.Add("99.-1", GetStatus());
+  values.Add("99.-10", GetFirstOper());
+  values.Add("99.-11", GetLastOper());
+  values.Add("99.-12", DateToStamp(GetCloseTime()));
+  values.Add("14", GetOrderedDuration());
   HistoryToText(values, FHistory.get());
-  text = values.Text();
+  text = std::move(out);
 }
 
-void tRMTBlank::LoadFromText(const std::string& text) {
-  const NameValueText values(text);
+void tRMTBlank::LoadFromText(const std::string& text) { LoadFromValues(NameValueReader(text)); }
+
+void tRMTBlank::LoadFromValues(const NameValueReader& values) {
   const TDateTime now = Now();
   FAttributes = IntValue(values, "0", 0);
   FOrderNo = IntValue(values, "1", -1);

@@ -16,6 +16,7 @@
 #include "boundary/internal_class.h"
 #include "support/date_time.h"
 
+class NameValueReader;
 class tBlankWindow;
 class tRMTBlankClass;
 class tRMTCall;
@@ -189,6 +190,9 @@ class tRMTBlank : public tInternalClass {
   void SetModuleHandle(tPTHandle handle) { FModuleHandle = handle; }
 
  protected:
+  // LoadFromText on a text read already, so that a payment type that stores more reads its
+  // text once.
+  void LoadFromValues(const NameValueReader& values);
   // The module's shared blank window, when it is one.
   static tBlankWindow* SharedWindow();
   // Sends a message about this blank; answer fields are read only on true. A blank the

@@ -10,21 +10,21 @@
 #include "support/text.h"
 
 namespace {
-int32_t IntValue(const NameValueText& text, const char* name, int32_t def) {
-  const std::string* value = text.Find(name);
+int32_t IntValue(const NameValueReader& text, std::string_view name, int32_t def) {
+  const std::string_view* value = text.Find(name);
   return value ? StrToIntDef32(*value, def) : def;
 }
 
-std::string TextValue(const NameValueText& text, const std::string& name) {
-  const std::string* value = text.Find(name);
-  return value ? *value : std::string();
+std::string TextValue(const NameValueReader& text, std::string_view name) {
+  const std::string_view* value = text.Find(name);
+  return value ? std::string(*value) : std::string();
 }
 
 // The lines of a list as "<prefix>Count" and "<prefix>0".."<prefix>n-1"; an empty line
 // leaves its key out (the count still counts it).
-void PutLines(NameValueText& values, const std::string& prefix, const StringList& lines) {
-  values.SetValue(prefix + "Count", std::to_string(lines.Count()));
-  for (size_t i = 0; i < lines.Count(); ++i) values.SetValue(prefix + std::to_string(i), lines[i]);
+void PutLines(NameValueWriter& values, const std::string& prefix, const StringList& lines) {
+  values.Add(prefix + "Count", int64_t(lines.Count()));
+  for (size_t i = 0; i < lines.Count(); ++i) values.Add(prefix + std::to_string(i), lines[i]);
 }
 
 // Stored lists are short (an operator's notes, the panel's values). A larger count reads as
@@ -34,41 +34,44 @@ void PutLines(NameValueText& values, const std::string& prefix, const StringList
 constexpr int32_t kMostStoredLines = 10000;
 
 // The values of "<prefix>0".."<prefix>n-1" for the stored count n (absent ones empty).
-StringList GetLines(const NameValueText& values, const std::string& prefix) {
+StringList GetLines(const NameValueReader& values, const std::string& prefix) {
   StringList lines;
-  const int32_t count =
-      std::min(IntValue(values, (prefix + "Count").c_str(), 0), kMostStoredLines);
+  const int32_t count = std::min(IntValue(values, prefix + "Count", 0), kMostStoredLines);
   for (int32_t i = 0; i < count; ++i) lines.Add(TextValue(values, prefix + std::to_string(i)));
   return lines;
 }
 }  // namespace
 
+// The service names follow the base text's; none of them is a base name, so each is
+// written once at the end of the text.
 void tServiceExMTF::SaveToText(std::string& text) {
-  tRMTBlank::SaveToText(text);
-  NameValueText values(text);
-  values.SetValue("ServNotes", Trim(FServNotes));
+  std::string out;
+  tRMTBlank::SaveToText(out);
+  NameValueWriter values(out);
+  values.Add("ServNotes", Trim(FServNotes));
   const bool zoneNamed = !FInputZoneName.empty();
-  values.SetValue("InputZoneID", std::to_string(GetInputZoneID()));
-  if (zoneNamed) values.SetValue("InputZoneName", GetInputZoneName());
-  values.SetValue("AccountCurrID", std::to_string(GetAccountCurrID()));
-  values.SetValue("AccountCurrName", GetAccountCurrName());
+  values.Add("InputZoneID", GetInputZoneID());
+  if (zoneNamed) values.Add("InputZoneName", GetInputZoneName());
+  values.Add("AccountCurrID", GetAccountCurrID());
+  values.Add("AccountCurrName", GetAccountCurrName());
   if (!Trim(FNotes).empty()) {
     StringList notes;
     notes.SetText(FNotes);
     PutLines(values, "17.", notes);
   }
   if (!FFieldValues.Empty()) PutLines(values, "F.", FFieldValues);
-  values.SetValue("numLKA", std::to_string(FNumLKA));
-  values.SetValue("numLKB", std::to_string(FNumLKB));
-  values.SetValue("destPhones", FDestPhones);
-  values.SetValue("localPhones", FLocalPhones);
-  values.SetValue("ActualDur", std::to_string(GetTalkSeconds()));
-  text = values.Text();
+  values.Add("numLKA", FNumLKA);
+  values.Add("numLKB", FNumLKB);
+  values.Add("destPhones", FDestPhones);
+  values.Add("localPhones", FLocalPhones);
+  values.Add("ActualDur", GetTalkSeconds());
+  text = std::move(out);
 }
 
+// The text is read once, for the base fields and the service's alike.
 void tServiceExMTF::LoadFromText(const std::string& text) {
-  tRMTBlank::LoadFromText(text);
-  const NameValueText values(text);
+  const NameValueReader values(text);
+  LoadFromValues(values);
   FServNotes = TextValue(values, "ServNotes");
   FInputZoneID = IntValue(values, "InputZoneID", -1);
   FInputZoneName = TextValue(values, "InputZoneName");

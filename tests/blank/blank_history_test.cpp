@@ -132,6 +132,19 @@ TEST(BlankHistory, ReadsWhatAStoredTextHolds) {
        "H.Count=2147483647\r\nH.0=H2005081014\r\nH.1=I0000e\r\n",
        {"20050810140000 e"}},
       {"no line ends, no equals sign", "garbage without structure", {}},
+      {"lines out of index order",
+       "H.Count=4\r\nH.3=I0000c\r\nH.0=H2005081014\r\nH.2=H2005081015\r\nH.1=I0000b\r\n",
+       {"20050810140000 b", "20050810150000 c"}},
+      {"a repeated name: its first line wins",
+       "H.Count=2\r\nH.1=I0000first\r\nH.0=H2005081014\r\nh.1=I0000second\r\n",
+       {"20050810140000 first"}},
+      {"entries out of time order are sorted",
+       "H.Count=5\r\nH.0=H2005081015\r\nH.1=I0000b\r\nH.2=H2005081014\r\nH.3=I5959a\r\n"
+       "H.4=I5959A\r\n",
+       {"20050810145959 a", "20050810145959 A", "20050810150000 b"}},
+      {"a carry into the next hour, a signed and a hex minute",
+       "H.Count=4\r\nH.0=H2005081014\r\nH.1=I6000x\r\nH.2=I-100y\r\nH.3=I$A00z\r\n",
+       {"20050810135900 y", "20050810141000 z", "20050810150000 x"}},
   };
   for (const Case& c : cases) {
     tBlankHistory history;
