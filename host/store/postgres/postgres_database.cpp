@@ -106,14 +106,9 @@ PostgresStatement::PostgresStatement(PostgresDatabase& db, std::string_view sql)
   PQclear(result);
 }
 
-PostgresStatement::~PostgresStatement() {
-  PQclear(FResult);
-  // A statement of a connection that stays open is deallocated; one in a failed transaction
-  // waits for the connection to close.
-  if (PQstatus(FDb.Handle()) == CONNECTION_OK &&
-      PQtransactionStatus(FDb.Handle()) == PQTRANS_IDLE)
-    PQclear(PQexec(FDb.Handle(), ("DEALLOCATE " + FName).c_str()));
-}
+// The prepared statement lives as long as the connection: the connection keeps each text's
+// statement until it closes.
+PostgresStatement::~PostgresStatement() { PQclear(FResult); }
 
 void PostgresStatement::SetParameter(int index, std::optional<std::string> value) {
   if (index < 1 || size_t(index) > FParameters.size())
