@@ -66,7 +66,8 @@ class Statement {
 class Database {
  public:
   // Opens (or creates) the database: a PostgreSQL URI (postgresql://... or postgres://..., in
-  // libpq's syntax), a file path, or ":memory:" for a private one in memory (SQLite). Brings the schema to the newest version and checks that the ledger adds up.
+  // libpq's syntax), a file path, or ":memory:" for a private one in memory (SQLite). Brings
+  // the schema to the newest version and checks that the ledger adds up.
   // DatabaseError, naming the database, when it cannot be opened, is damaged, belongs to
   // another program (left untouched), had an applied migration changed, has a schema newer
   // than this program knows, or holds a ledger that does not add up.
