@@ -3,6 +3,8 @@
 // Windows-1251 texts kept as readable UTF-8 and a byte without a character refused, two
 // connections' conflicting transactions run again to the right result, and a lost connection
 // named as such. The server is the one PT_TEST_POSTGRES names (scripts/pg-cluster sets it).
+#include "store/postgres/postgres_database.h"
+
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "store/postgres/postgres_database.h"
 #include "store/sql_texts.h"
 #include "store/tariff_engine.h"
 
@@ -55,10 +56,12 @@ class PostgresTest : public ::testing::Test {
     server = uri;
     raw = PQconnectdb(uri);
     ASSERT_EQ(PQstatus(raw), CONNECTION_OK) << PQerrorMessage(raw);
-    PQsetNoticeProcessor(raw, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        raw, [](void*, const char*) {}, nullptr);
   }
   void TearDown() override {
-    for (const std::string& schema : schemas) Sql("DROP SCHEMA IF EXISTS \"" + schema + "\" CASCADE");
+    for (const std::string& schema : schemas)
+      Sql("DROP SCHEMA IF EXISTS \"" + schema + "\" CASCADE");
     if (raw) PQfinish(raw);
   }
 
@@ -104,7 +107,8 @@ TEST_F(PostgresTest, ASchemaOfAnotherProgramIsRefusedUntouched) {
     EXPECT_NE(std::string(e.what()).find("left unchanged"), std::string::npos) << e.what();
   }
   EXPECT_EQ(Sql("SELECT string_agg(relname, ',') FROM pg_class c JOIN pg_namespace n"
-                " ON n.oid = c.relnamespace WHERE n.nspname = '" + schema + "'"),
+                " ON n.oid = c.relnamespace WHERE n.nspname = '" +
+                schema + "'"),
             "notes");
   EXPECT_EQ(Sql("SELECT text FROM \"" + schema + "\".notes"), "x");
   // An empty schema is a new database of this program.
@@ -161,7 +165,9 @@ TEST_F(PostgresTest, CyrillicTextsComeBackAsTheyWentAndTheServerKeepsThemAsUtf8)
 
 TEST_F(PostgresTest, ATextWithAByteWithoutACharacterIsRefusedAndNothingKept) {
   TariffEngine engine(Database::Open(NewSchema("pt_bytes")));
-  for (const std::string& text : {std::string("ab\x98" "cd"), std::string("ab\0cd", 5)}) {
+  for (const std::string& text : {std::string("ab\x98"
+                                              "cd"),
+                                  std::string("ab\0cd", 5)}) {
     SCOPED_TRACE(testing::PrintToString(text));
     try {
       TariffEngine::Account account;
@@ -198,10 +204,11 @@ TEST_F(PostgresTest, TwoConnectionsConflictingTransactionIsRunAgainToTheRightRes
     ++tries;
     const int64_t seen = mine.Balance(1);
     if (tries == 1) other.SetBalance(1, seen + 50 * kUnit);  // committed on the other connection
-    first->Prepare(
-             "INSERT INTO transfers (request_key, purpose, currency_id, debit_account,"
-             " credit_account, posted, state, created_at) VALUES (?1, 'funding', 0, -1, 1, ?2,"
-             " 'posted', 0)")
+    first
+        ->Prepare(
+            "INSERT INTO transfers (request_key, purpose, currency_id, debit_account,"
+            " credit_account, posted, state, created_at) VALUES (?1, 'funding', 0, -1, 1, ?2,"
+            " 'posted', 0)")
         .Bind(1, "mine:" + std::to_string(tries))
         .Bind(2, 7 * kUnit)
         .Run();

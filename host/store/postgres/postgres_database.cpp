@@ -211,8 +211,7 @@ double PostgresStatement::Double(int column) const {
 
 std::string PostgresStatement::Text(int column) const {
   if (IsNull(column)) return std::string();
-  return std::string(PQgetvalue(FResult, FRow, column),
-                     size_t(PQgetlength(FResult, FRow, column)));
+  return std::string(PQgetvalue(FResult, FRow, column), size_t(PQgetlength(FResult, FRow, column)));
 }
 
 bool PostgresStatement::IsNull(int column) const {
@@ -247,12 +246,12 @@ PostgresDatabase::PostgresDatabase(const std::string& uri, const std::string& pr
     PQfinish(FConn);
     throw DatabaseError("open " + uri + ": " + message);
   }
-  FName = std::string("postgresql://") + PQuser(FConn) + "@" + PQhost(FConn) + ":" +
-          PQport(FConn) + "/" + PQdb(FConn);
+  FName = std::string("postgresql://") + PQuser(FConn) + "@" + PQhost(FConn) + ":" + PQport(FConn) +
+          "/" + PQdb(FConn);
   try {
     if (PQsetClientEncoding(FConn, "WIN1251") != 0)
-      throw DatabaseError(FName + ": the server cannot speak Windows-1251: " +
-                          Trimmed(PQerrorMessage(FConn)));
+      throw DatabaseError(
+          FName + ": the server cannot speak Windows-1251: " + Trimmed(PQerrorMessage(FConn)));
     if (!privateSchema.empty()) {
       Exec("CREATE SCHEMA " + QuotedName(privateSchema));
       FDropSchema = true;
@@ -374,7 +373,8 @@ void PostgresDatabase::CheckOwnSchema() {
   if (relations > 0 || functions > 0)
     throw DatabaseError(FName + ": schema " + FSchema + " is not one of this program (" +
                         std::to_string(relations) + " tables, views or sequences, " +
-                        std::to_string(functions) + " functions, no schema_checksums); left "
+                        std::to_string(functions) +
+                        " functions, no schema_checksums); left "
                         "unchanged");
 }
 
