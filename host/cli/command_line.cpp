@@ -91,27 +91,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     throw UsageError("unknown command " + command);
   }
   if (positional.size() < 1 + needed)
-    throw UsageError(command + " needs " +
-                     (needed == 2 ? "a recording file and demo or a scenario" : "a file"));
+    throw UsageError(command + " needs " + (needed == 2 ? "a recording file and demo or a scenario"
+                                                        : "a file"));
   if (positional.size() > 2 + needed) throw UsageError("too many files for " + command);
   if (positional.size() == 2 + needed) {
     if (!line.options.modulePath.empty()) throw UsageError("the module is given twice");
     line.options.modulePath = positional.back();
   }
   switch (line.command) {
-    case CommandLine::Command::Run:
-      line.scenarioPath = positional[1];
-      break;
+    case CommandLine::Command::Run: line.scenarioPath = positional[1]; break;
     case CommandLine::Command::Record:
       line.recordingPath = positional[1];
       if (positional[2] != "demo") line.scenarioPath = positional[2];
       line.options.recordPath = line.recordingPath;
       break;
-    case CommandLine::Command::Replay:
-      line.recordingPath = positional[1];
-      break;
-    default:
-      break;
+    case CommandLine::Command::Replay: line.recordingPath = positional[1]; break;
+    default: break;
   }
   return line;
 }
