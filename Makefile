@@ -1,5 +1,7 @@
-# make test    installs what is missing, builds, runs every test (SANITIZE=1: address + undefined)
+# make test    installs what is missing, builds, runs every test (SANITIZE=1: address + undefined),
+#              the store's and the ledger's also on a throw-away PostgreSQL server
 # make demo    builds the module and pt-host only and runs pt-host's demo order
+# make demo-pg the same demo twice on one database of a throw-away PostgreSQL server
 # make window  builds and starts the operator's workstation window on the module
 # make fuzz    builds the fuzz targets with clang and runs each for FUZZ_SECONDS
 
@@ -15,7 +17,7 @@ BUILD ?= build
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: all deps build test demo window fuzz bench clean
+.PHONY: all deps build test demo demo-pg window fuzz bench clean
 
 all: build
 
@@ -26,14 +28,22 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# ctest runs inside scripts/pg-cluster, which starts a PostgreSQL server of its own for the
+# run, names it in PT_TEST_POSTGRES and removes it afterwards.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	scripts/pg-cluster -- sh -c 'cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)'
 
 # Only what the demo runs: the module, pt-host and the log-server library beside it.
 demo: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target pt_ServiceEx pt-host Sarvik
 	$(BUILD)/host/pt-host demo $(BUILD)/src/pt_ServiceEx.so
+
+# Two runs on the same database: the second order starts from the balance the first left.
+demo-pg: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target pt_ServiceEx pt-host Sarvik
+	scripts/pg-cluster -- sh -c '$(BUILD)/host/pt-host demo $(BUILD)/src/pt_ServiceEx.so --db "$$PT_TEST_POSTGRES" && $(BUILD)/host/pt-host demo $(BUILD)/src/pt_ServiceEx.so --db "$$PT_TEST_POSTGRES"'
 
 window: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)

@@ -1,6 +1,8 @@
 // Parsing pt-host's command line.
 #include "cli/command_line.h"
 
+#include <cstdlib>
+
 #include "cli/scenario_file.h"
 
 std::string UsageText() {
@@ -8,7 +10,7 @@ std::string UsageText() {
          "       pt-host run SCENARIO [MODULE] [options]\n"
          "       pt-host record RECORDING demo|SCENARIO [MODULE] [options]\n"
          "       pt-host replay RECORDING [MODULE] [--json]\n"
-         "       pt-host window [MODULE] [--db FILE] [--name NAME]\n"
+         "       pt-host window [MODULE] [--db FILE|URI] [--name NAME]\n"
          "       pt-host --help\n"
          "\n"
          "Loads a payment-type module as the workstation does and leads it through orders:\n"
@@ -25,8 +27,11 @@ std::string UsageText() {
          "\n"
          "MODULE: the module file; by default pt_ServiceEx.so beside pt-host, or in the build\n"
          "tree's src/ folder. Options:\n"
-         "  --db FILE      the host's database file, kept between runs (default: one in\n"
-         "                 memory); demo seeds a new one with the demo's exchange\n"
+         "  --db FILE|URI  the host's database, kept between runs: an SQLite file, or a\n"
+         "                 PostgreSQL database that several hosts share\n"
+         "                 (postgresql://[user@]host[:port]/db or postgresql:///db?host=DIR);\n"
+         "                 by default the PT_DB environment variable, or one in memory;\n"
+         "                 demo seeds a new one with the demo's exchange\n"
          "  --json         one JSON document instead of plain lines\n"
          "  --trace        also every message and call-out, decoded\n"
          "  --module FILE  the module file, as MODULE\n"
@@ -65,6 +70,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     else
       positional.push_back(arg);
   }
+  // The database the environment names when the command line names none.
+  if (line.options.dbPath.empty())
+    if (const char* db = std::getenv("PT_DB")) line.options.dbPath = db;
   if (positional.empty()) throw UsageError("no command");
   const std::string command = positional[0];
   size_t needed = 0;  // files the command must have after its name

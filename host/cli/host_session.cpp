@@ -50,6 +50,9 @@ int RunOnModule(const HostOptions& options, const HostCommand& command) {
     const PtHost::Reply finalized = host.Finalize();
     report.Set("finalized",
                Json::Object().Add("result", finalized.result).Add("errOut", finalized.errOut));
+    // Transactions that met another host's conflicting work and were run again.
+    if (const int64_t retries = host.Model().database->BusyRetries())
+      report.Set("databaseRetries", Json(retries));
     // What the database did not keep fails the run, after the module's last tries.
     for (const std::string& failure : host.Model().databaseFailures) {
       report.Append("databaseFailures", Json(failure), "database failure: " + failure);

@@ -11,7 +11,7 @@ class Report;
 
 struct HostOptions {
   std::string modulePath;
-  std::string dbPath;      // the host's database file; empty: one in memory
+  std::string dbPath;      // the host's database file or URI; empty: one in memory
   bool trace = false;      // print every message and call-out
   bool json = false;       // one JSON document instead of plain lines
   std::string recordPath;  // write the exchange here; empty: no recording

@@ -3,12 +3,38 @@
 #include "database.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
+#include "postgres/postgres_database.h"
 #include "sqlite/sqlite_database.h"
 
+namespace {
+std::function<std::shared_ptr<Database>()>& PrivateOpener() {
+  static std::function<std::shared_ptr<Database>()> opener;
+  return opener;
+}
+}  // namespace
+
 std::shared_ptr<Database> Database::Open(const std::string& path) {
+  if (PostgresDatabase::IsUri(path)) return PostgresDatabase::Open(path);
+  if (path == ":memory:" && PrivateOpener()) return PrivateOpener()();
   return SqliteDatabase::Open(path);
+}
+
+void Database::SetPrivateOpener(std::function<std::shared_ptr<Database>()> opener) {
+  PrivateOpener() = std::move(opener);
+}
+
+std::string Database::Checksum(std::string_view text) {
+  uint64_t hash = 1469598103934665603ull;
+  for (const unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
 }
 
 Statement& Database::Prepare(const std::string& sql) {
@@ -59,6 +85,7 @@ int64_t Database::NowMs() {
 bool Database::PauseBeforeRetry(int tries, int64_t startMs) {
   const int64_t elapsed = NowMs() - startMs;
   if (elapsed >= FBusyDeadlineMs) return false;
+  ++FBusyRetries;
   // 10 ms doubling to a second, never past the deadline; the busy timeout has waited already.
   const int64_t pause =
       std::min<int64_t>({int64_t(10) << std::min(tries, 7), 1000, FBusyDeadlineMs - elapsed});

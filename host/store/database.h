@@ -1,8 +1,9 @@
 // Database: the host's connection to the database that keeps the blank store and the tariff
 // engine, as the store and the engine see it: statements prepared once and kept, transactions
-// that take the write lock first and are tried again while another program holds it, and a
-// schema brought to the newest version by the backend's plain SQL migrations. The backend
-// (host/store/sqlite/ today) keeps its own settings, migrations and checks of its files.
+// that are tried again while another program's work stands in their way, and a schema brought
+// to the newest version by the backend's plain SQL migrations. Each backend (host/store/sqlite/
+// for a file, host/store/postgres/ for a server several programs share) keeps its own
+// settings, migrations and checks.
 //
 // The SQL the store and the engine write is the common part of the backends' dialects:
 // parameters ?1, ?2, ...; ids returned by INSERT ... RETURNING; upserts by ON CONFLICT.
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -63,12 +65,16 @@ class Statement {
 
 class Database {
  public:
-  // Opens (or creates) the database: a file path, or ":memory:" for a private one in memory
-  // (SQLite). Brings the schema to the newest version and checks that the ledger adds up.
+  // Opens (or creates) the database: a PostgreSQL URI (postgresql://... or postgres://..., in
+  // libpq's syntax), a file path, or ":memory:" for a private one in memory (SQLite). Brings
+  // the schema to the newest version and checks that the ledger adds up.
   // DatabaseError, naming the database, when it cannot be opened, is damaged, belongs to
   // another program (left untouched), had an applied migration changed, has a schema newer
   // than this program knows, or holds a ledger that does not add up.
   static std::shared_ptr<Database> Open(const std::string& path = ":memory:");
+  // Where Open(":memory:") gets a private database from: SQLite's memory unless this names
+  // another (the tests' private schemas on a PostgreSQL server); an empty one restores it.
+  static void SetPrivateOpener(std::function<std::shared_ptr<Database>()> opener);
   virtual ~Database() = default;
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -84,8 +90,9 @@ class Database {
   virtual int64_t SchemaVersion() = 0;
   const std::string& Path() const { return FPath; }
 
-  // Transactions: Begin takes the write lock at once (a busy database waits through the
-  // busy timeout instead of failing half-way).
+  // Transactions: Begin takes the write lock at once on SQLite (a busy database waits through
+  // the busy timeout instead of failing half-way); on PostgreSQL it begins a SERIALIZABLE
+  // transaction, which fails as busy when it meets another connection's conflicting work.
   virtual void Begin() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() noexcept = 0;
@@ -103,6 +110,8 @@ class Database {
     FBusyDeadlineMs = std::max<int64_t>(milliseconds, 0);
   }
   int64_t BusyDeadline() const { return FBusyDeadlineMs; }
+  // How many times Write ran a busy transaction again on this connection.
+  int64_t BusyRetries() const { return FBusyRetries; }
   // A monotonic clock in milliseconds.
   static int64_t NowMs();
 
@@ -115,6 +124,8 @@ class Database {
   // and DatabaseError, naming the database, when a cached balance or held amount differs from
   // the postings and reservations it sums.
   void CheckAfterOpen();
+  // FNV-1a of a migration's text: tells a migration that changed after a database applied it.
+  static std::string Checksum(std::string_view text);
 
  private:
   // Sleeps before the try-th retry of a busy transaction; false once the deadline that
@@ -123,6 +134,7 @@ class Database {
 
   std::string FPath;
   int64_t FBusyDeadlineMs = 30000;
+  int64_t FBusyRetries = 0;
   std::unordered_map<std::string, std::unique_ptr<Statement>> FStatements;
 };
 

@@ -14,15 +14,16 @@
 
 namespace {
 constexpr char kUsage[] =
-    "usage: pt-workstation [<module file>] [--db FILE] [--name NAME]\n"
+    "usage: pt-workstation [<module file>] [--db FILE|URI] [--name NAME]\n"
     "       pt-workstation --help\n"
     "\n"
     "The operator's workstation: loads the payment-type module (by default the one built in\n"
     "this tree) and opens a window with the queue of orders, the exchange's actions,\n"
     "the module's blank window, the account's balance, the order's charges and the trace.\n"
-    "--db FILE keeps the orders, the tariff engine and its ledger in that SQLite database\n"
-    "(created and seeded with the demo's exchange when new); without it they are kept in\n"
-    "memory for the session.\n"
+    "--db FILE keeps the orders, the tariff engine and its ledger in that SQLite database,\n"
+    "--db URI (postgresql://...) in that PostgreSQL database, which several workstations\n"
+    "share (created and seeded with the demo's exchange when new); without --db, the\n"
+    "database PT_DB names; without either they are kept in memory for the session.\n"
     "--name NAME is the workstation's name, which the other workstations sharing the\n"
     "database show on the orders it works (by default this machine's name and the process\n"
     "id). An order opened here is claimed for 60 seconds, renewed while its blank is open,\n"
@@ -64,6 +65,8 @@ int RunWorkstation(int argc, char** argv) {
       return 2;
     }
   }
+  if (db.empty())
+    if (const char* named = std::getenv("PT_DB")) db = named;
   std::unique_ptr<QApplication> app;
   if (!QApplication::instance()) {
     // Qt would abort without a display to draw on: say what to do instead.

@@ -63,7 +63,7 @@ struct Books {
   void ExpectBalancedPostings() {
     EXPECT_EQ(engine.PostingsSum(), 0);
     EXPECT_EQ(engine.Db().QueryInt("SELECT count(*) FROM (SELECT transfer_id FROM postings"
-                                   " GROUP BY transfer_id HAVING sum(amount) <> 0)"),
+                                   " GROUP BY transfer_id HAVING sum(amount) <> 0) AS unbalanced"),
               0);
   }
 

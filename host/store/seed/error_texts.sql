@@ -1,5 +1,5 @@
 -- The texts of the tariff engine's own errors, for every database.
-INSERT OR REPLACE INTO error_texts (db_index, code, text) VALUES
+INSERT INTO error_texts (db_index, code, text) VALUES
   (-1, 4, 'Запрос тарификации короче своих полей'),
   (-1, 201, 'Нет счета для оплаты заказа'),
   (-1, 202, 'Счет разрешен только для просмотра'),
@@ -7,4 +7,5 @@ INSERT OR REPLACE INTO error_texts (db_index, code, text) VALUES
   (-1, 204, 'Услуга тарификации не принимает запрос в своем состоянии'),
   (-1, 205, 'Номер не относится ни к одной зоне'),
   (-1, 206, 'Недостаточно денег на счете'),
-  (-1, 207, 'База тарификации занята');
+  (-1, 207, 'База тарификации занята')
+  ON CONFLICT (db_index, code) DO UPDATE SET text = excluded.text;

@@ -2,7 +2,6 @@
 #include "sqlite_database.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "store/sql_texts.h"
 
@@ -10,18 +9,6 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 // Marks the files of this program (PRAGMA application_id), "PTHS".
 constexpr int64_t kApplicationId = 0x50544853;
-
-// FNV-1a of a migration's text: tells a migration that changed after a file applied it.
-std::string Checksum(std::string_view text) {
-  uint64_t hash = 1469598103934665603ull;
-  for (const unsigned char c : text) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
-}
 
 // Another connection held a lock the call needed.
 bool IsBusy(int code) {
@@ -178,7 +165,7 @@ void SqliteDatabase::CheckFile() {
 }
 
 bool SqliteDatabase::UpToDate() {
-  const auto& migrations = SchemaMigrations();
+  const auto& migrations = SchemaMigrations("sqlite");
   const int newest = migrations.empty() ? 0 : migrations.back().first;
   if (SchemaVersion() != newest ||
       QueryInt("SELECT count(*) FROM sqlite_schema WHERE name = 'schema_checksums'") == 0)
@@ -201,7 +188,7 @@ void SqliteDatabase::Migrate() {
   // Read without the write lock first: a file that is up to date opens while another
   // program writes to it.
   if (UpToDate()) return;
-  const auto& migrations = SchemaMigrations();
+  const auto& migrations = SchemaMigrations("sqlite");
   // One transaction, the version read inside it: two programs opening a new file at once
   // migrate it once. Foreign keys are off while it runs (a migration may rebuild a table
   // others refer to) and checked as a whole before it commits.

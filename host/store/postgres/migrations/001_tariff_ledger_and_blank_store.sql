@@ -1,0 +1,428 @@
+-- The whole schema of the tariff engine and the blank store, as the SQLite backend's
+-- migrations leave it, in PostgreSQL's terms. Money is an integer count of ten-thousandths of
+-- the currency unit in 64 bits; times of the module are its date-times (days since 30 December
+-- 1899); times of the engine's own clock are seconds since 1970. Texts are stored as UTF-8 and
+-- reach the program as Windows-1251 (the connection's client encoding).
+
+-- Seconds since 1970, as the seeds write a transfer's time on either backend.
+CREATE FUNCTION unixepoch() RETURNS bigint LANGUAGE sql STABLE
+  AS $$ SELECT floor(extract(epoch FROM now()))::bigint $$;
+
+-- What a guard trigger does when its condition holds: refuses the statement with its text.
+CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  RAISE EXCEPTION '%', TG_ARGV[0] USING ERRCODE = 'integrity_constraint_violation';
+END $$;
+
+-- Settings of the engine: the talk seconds between the module's updates, how long a
+-- reservation may stay unfinished before it is voided, and how long a write that meets
+-- another program's lock is tried again (milliseconds).
+CREATE TABLE settings (
+  name text PRIMARY KEY,
+  value bigint NOT NULL
+);
+INSERT INTO settings (name, value)
+  VALUES ('update_period', 60), ('reservation_timeout', 86400), ('busy_deadline_ms', 30000);
+
+-- Directories, answered in the order they were entered (rowid).
+CREATE TABLE currencies (
+  rowid bigint GENERATED ALWAYS AS IDENTITY,
+  id bigint NOT NULL UNIQUE,
+  name text NOT NULL
+);
+CREATE TABLE input_zones (
+  rowid bigint GENERATED ALWAYS AS IDENTITY,
+  id bigint NOT NULL UNIQUE,
+  name text NOT NULL
+);
+CREATE TABLE phone_input_zones (phone text PRIMARY KEY, input_zone bigint NOT NULL);
+-- Number analysis: in an input zone, a number beginning with prefix has it replaced by the
+-- prefixes of the three forms.
+CREATE TABLE analysis (
+  rowid bigint GENERATED ALWAYS AS IDENTITY,
+  input_zone bigint NOT NULL,
+  prefix text NOT NULL,
+  second_prefix text NOT NULL,
+  first_prefix text NOT NULL,
+  third_prefix text NOT NULL,
+  UNIQUE (input_zone, prefix)
+);
+-- Zones of numbers by their longest prefix, with the price of a talk's minute there.
+CREATE TABLE number_zones (prefix text PRIMARY KEY, zone_id bigint NOT NULL, name text NOT NULL);
+CREATE TABLE zone_rates (
+  zone_id bigint PRIMARY KEY,
+  per_minute bigint NOT NULL CHECK (per_minute >= 0)
+);
+-- Services the operator may order, and the price of each mark (a mark without one is free).
+CREATE TABLE orderable_services (
+  rowid bigint GENERATED ALWAYS AS IDENTITY,
+  mark text NOT NULL,
+  code bigint NOT NULL,
+  flag_text text NOT NULL DEFAULT ''
+);
+CREATE TABLE prices (mark text PRIMARY KEY, amount bigint NOT NULL CHECK (amount >= 0));
+-- The host's texts of tariff errors; database index -1 answers for every database.
+CREATE TABLE error_texts (
+  db_index bigint NOT NULL,
+  code bigint NOT NULL,
+  text text NOT NULL,
+  PRIMARY KEY (db_index, code)
+);
+
+-- Accounts. Customers' accounts are debit (0), credit (1) or unlimited (2); the system's own
+-- are, per currency, the revenue account that charges go to, the funding account that credits
+-- come from and the receivable that what a customer's account could not pay is posted to.
+-- balance is the sum of the account's postings (posted_through the id of the last one it
+-- counts), held the sum of its pending reservations; both are kept by the triggers below,
+-- never written by the engine. A debit account's posted and pending debits never exceed its
+-- credits.
+CREATE TABLE accounts (
+  id bigint PRIMARY KEY,
+  role text NOT NULL DEFAULT 'customer'
+    CHECK (role IN ('customer', 'revenue', 'funding', 'receivable')),
+  currency_id bigint NOT NULL DEFAULT 0,
+  type bigint NOT NULL DEFAULT 0 CHECK (type IN (0, 1, 2)),
+  full_access bigint NOT NULL DEFAULT 0,
+  balance bigint NOT NULL DEFAULT 0,
+  held bigint NOT NULL DEFAULT 0 CHECK (held >= 0),
+  posted_through bigint NOT NULL DEFAULT 0,
+  last_service_kind bigint,
+  last_service_time double precision,
+  last_payment bigint,
+  last_payment_currency bigint,
+  CHECK (role <> 'customer' OR type <> 0 OR balance - held >= 0)
+);
+CREATE UNIQUE INDEX accounts_system ON accounts (role, currency_id) WHERE role <> 'customer';
+INSERT INTO accounts (id, role, type)
+  VALUES (-1, 'funding', 2), (-2, 'revenue', 2), (-3, 'receivable', 2);
+CREATE TABLE account_phones (
+  account_id bigint NOT NULL REFERENCES accounts (id),
+  phone text NOT NULL,
+  PRIMARY KEY (account_id, phone)
+);
+CREATE INDEX account_phones_by_phone ON account_phones (phone, account_id);
+
+-- The phone whose account pays for a blank: its session phone.
+CREATE TABLE session_phones (blank_id bigint PRIMARY KEY, phone text NOT NULL);
+
+-- Services the module created. module_service is the module's service a creation names
+-- (blank, side and start time).
+CREATE TABLE services (
+  id bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
+  request_key text NOT NULL,
+  blank_id bigint NOT NULL,
+  account_id bigint REFERENCES accounts (id),
+  side bigint NOT NULL,
+  kind bigint NOT NULL,
+  channel bigint NOT NULL,
+  phone text NOT NULL,
+  call_text text NOT NULL,
+  start_time double precision NOT NULL,
+  per_minute bigint NOT NULL DEFAULT 0,
+  state text NOT NULL DEFAULT 'created'
+    CHECK (state IN ('created', 'started', 'finished', 'expired')),
+  notes text NOT NULL DEFAULT '',
+  last_duration bigint NOT NULL DEFAULT -1,
+  last_final bigint NOT NULL DEFAULT 0,
+  last_request_time double precision NOT NULL DEFAULT 0,
+  finish_reason bigint NOT NULL DEFAULT 0,
+  charged bigint NOT NULL DEFAULT 0,
+  starts bigint NOT NULL DEFAULT 0,
+  updates bigint NOT NULL DEFAULT 0,
+  finishes bigint NOT NULL DEFAULT 0,
+  touched_at bigint NOT NULL,
+  module_service text
+);
+CREATE INDEX services_open_by_touch ON services (touched_at)
+  WHERE state IN ('created', 'started');
+CREATE UNIQUE INDEX services_by_module_service ON services (module_service);
+CREATE INDEX services_by_blank ON services (blank_id);
+
+-- Requests for services the engine never created.
+CREATE TABLE stray_requests (code bigint NOT NULL, service_id bigint NOT NULL);
+-- Refused services the module registered.
+CREATE TABLE refusals (
+  blank_number bigint NOT NULL,
+  kind bigint NOT NULL,
+  time double precision NOT NULL,
+  phone text NOT NULL,
+  text text NOT NULL,
+  amount bigint NOT NULL
+);
+
+-- Transfers: money moving from debit_account to credit_account, one per request key. A
+-- transfer is pending while it holds an amount, and resolves once: posted (the used part goes
+-- through as two postings, the rest is released), voided or expired (all released). Purpose
+-- 'service' is a service's reservation and charge, 'receivable' what the service's account
+-- could not pay, 'funding' money given to or taken from an account.
+CREATE TABLE transfers (
+  id bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
+  request_key text NOT NULL UNIQUE,
+  purpose text NOT NULL CHECK (purpose IN ('funding', 'service', 'receivable')),
+  service_id bigint REFERENCES services (id),
+  currency_id bigint NOT NULL,
+  debit_account bigint NOT NULL REFERENCES accounts (id),
+  credit_account bigint NOT NULL REFERENCES accounts (id),
+  held bigint NOT NULL DEFAULT 0 CHECK (held >= 0),
+  posted bigint NOT NULL DEFAULT 0 CHECK (posted >= 0),
+  state text NOT NULL DEFAULT 'pending' CHECK (state IN ('pending', 'posted', 'voided', 'expired')),
+  created_at bigint,
+  resolved_at bigint,
+  CHECK (state = 'pending' OR held = 0),
+  CHECK ((purpose = 'funding') = (service_id IS NULL)),
+  UNIQUE (service_id, purpose)
+);
+CREATE INDEX transfers_pending_by_account ON transfers (debit_account) WHERE state = 'pending';
+
+-- Postings: each posted transfer is two of them, one per account, summing to zero. They are
+-- only ever added.
+CREATE TABLE postings (
+  id bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,
+  transfer_id bigint NOT NULL REFERENCES transfers (id),
+  account_id bigint NOT NULL REFERENCES accounts (id),
+  amount bigint NOT NULL,
+  created_at bigint
+);
+CREATE INDEX postings_by_transfer ON postings (transfer_id);
+CREATE INDEX postings_by_account ON postings (account_id, amount);
+
+-- The answer each taken request got: the same request delivered again gets it again.
+-- request tells requests of one code apart (an update's time, duration and final flag).
+CREATE TABLE request_answers (
+  service_id bigint NOT NULL REFERENCES services (id),
+  code bigint NOT NULL,
+  request text NOT NULL,
+  error bigint NOT NULL,
+  balance bigint NOT NULL,
+  PRIMARY KEY (service_id, code, request)
+);
+
+-- What each ended service used and cost, and where that went: posted to its account, posted
+-- to the receivable, or unbilled ('voided': an abnormal finish costs nothing; 'no account':
+-- nobody to charge).
+CREATE TABLE usage_records (
+  service_id bigint PRIMARY KEY REFERENCES services (id),
+  account_id bigint REFERENCES accounts (id),
+  seconds bigint NOT NULL,
+  notes text NOT NULL,
+  amount bigint NOT NULL CHECK (amount >= 0),
+  posted bigint NOT NULL CHECK (posted >= 0),
+  receivable bigint NOT NULL CHECK (receivable >= 0),
+  outcome text NOT NULL CHECK (outcome IN ('posted', 'expired', 'voided', 'no account')),
+  recorded_at bigint,
+  CHECK (posted + receivable <= amount)
+);
+
+-- The host's record of every blank: what the module was given when the blank was created,
+-- and the stored text it gave back when last saved. created is 0 while a record holds a
+-- number drawn for an order the module has not created yet; an order number is drawn once
+-- (numbers below 0 name none).
+CREATE TABLE blanks (
+  record_handle bigint PRIMARY KEY,
+  blank_id bigint NOT NULL,
+  payment_type bigint NOT NULL,
+  stored_text text NOT NULL,
+  order_no bigint NOT NULL,
+  order_time double precision NOT NULL,
+  status bigint NOT NULL,
+  saves bigint NOT NULL DEFAULT 0,
+  created bigint NOT NULL DEFAULT 1
+);
+CREATE INDEX blanks_by_order_no ON blanks (order_no);
+-- The open orders of a payment type, as the workstation's queue reads them every second.
+CREATE INDEX blanks_open ON blanks (payment_type, record_handle)
+  WHERE status NOT IN (5, 6) AND created = 1;
+
+-- ---- The guards: the ledger keeps its money itself, whoever writes to the database ----
+-- The guards read the tables of the schema they were made in, whatever search path the
+-- session that fires them has.
+
+-- Accounts: a cached balance moves only with a posting of its account, a held amount only
+-- with the reservations of its account; an account with transfers keeps its id, role and
+-- currency and is never removed.
+CREATE FUNCTION accounts_balance_by_postings() RETURNS trigger LANGUAGE plpgsql
+  SET search_path FROM CURRENT AS $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM postings p WHERE p.id = NEW.posted_through
+                 AND p.account_id = NEW.id AND NEW.posted_through > OLD.posted_through
+                 AND p.amount = NEW.balance - OLD.balance) THEN
+    RAISE EXCEPTION 'a balance moves only with a posting of its account'
+      USING ERRCODE = 'integrity_constraint_violation';
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER accounts_balance_by_postings BEFORE UPDATE OF balance, posted_through ON accounts
+  FOR EACH ROW WHEN (NEW.balance IS DISTINCT FROM OLD.balance
+                     OR NEW.posted_through IS DISTINCT FROM OLD.posted_through)
+  EXECUTE FUNCTION accounts_balance_by_postings();
+
+CREATE FUNCTION accounts_held_by_reservations() RETURNS trigger LANGUAGE plpgsql
+  SET search_path FROM CURRENT AS $$
+BEGIN
+  IF NEW.held IS DISTINCT FROM (SELECT coalesce(sum(held), 0) FROM transfers
+                                WHERE debit_account = NEW.id AND state = 'pending') THEN
+    RAISE EXCEPTION 'held is what the account''s pending transfers hold'
+      USING ERRCODE = 'integrity_constraint_violation';
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER accounts_held_by_reservations BEFORE UPDATE OF held ON accounts
+  FOR EACH ROW WHEN (NEW.held IS DISTINCT FROM OLD.held)
+  EXECUTE FUNCTION accounts_held_by_reservations();
+
+CREATE FUNCTION accounts_with_transfers() RETURNS trigger LANGUAGE plpgsql
+  SET search_path FROM CURRENT AS $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM transfers WHERE debit_account = OLD.id OR credit_account = OLD.id) THEN
+    RAISE EXCEPTION '%', TG_ARGV[0] USING ERRCODE = 'integrity_constraint_violation';
+  END IF;
+  RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+END $$;
+CREATE TRIGGER accounts_keep_their_money BEFORE UPDATE OF id, role, currency_id ON accounts
+  FOR EACH ROW EXECUTE FUNCTION
+  accounts_with_transfers('an account with transfers keeps its id, role and currency');
+CREATE TRIGGER accounts_never_go BEFORE DELETE ON accounts
+  FOR EACH ROW EXECUTE FUNCTION
+  accounts_with_transfers('an account with transfers is never removed');
+
+-- Transfers: one currency between two accounts of it, with its time; a resolved transfer never
+-- changes, none keeps other parties than it was made with, none is removed.
+CREATE FUNCTION transfers_well_formed() RETURNS trigger LANGUAGE plpgsql
+  SET search_path FROM CURRENT AS $$
+BEGIN
+  IF NEW.debit_account = NEW.credit_account
+     OR (SELECT currency_id FROM accounts WHERE id = NEW.debit_account)
+        IS DISTINCT FROM NEW.currency_id
+     OR (SELECT currency_id FROM accounts WHERE id = NEW.credit_account)
+        IS DISTINCT FROM NEW.currency_id THEN
+    RAISE EXCEPTION 'a transfer moves one currency between two accounts of it'
+      USING ERRCODE = 'integrity_constraint_violation';
+  END IF;
+  IF NEW.created_at IS NULL THEN
+    RAISE EXCEPTION 'a transfer carries its time' USING ERRCODE = 'integrity_constraint_violation';
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER transfers_well_formed BEFORE INSERT ON transfers
+  FOR EACH ROW EXECUTE FUNCTION transfers_well_formed();
+CREATE TRIGGER transfers_resolve_once BEFORE UPDATE ON transfers
+  FOR EACH ROW WHEN (OLD.state <> 'pending')
+  EXECUTE FUNCTION refuse('a resolved transfer never changes');
+CREATE TRIGGER transfers_keep_their_parties BEFORE UPDATE OF id, request_key, purpose, service_id,
+  currency_id, debit_account, credit_account, created_at ON transfers
+  FOR EACH ROW EXECUTE FUNCTION refuse('a transfer keeps its accounts, service and time');
+CREATE TRIGGER transfers_never_go BEFORE DELETE ON transfers
+  FOR EACH ROW EXECUTE FUNCTION refuse('transfers are never removed');
+CREATE TRIGGER transfers_never_truncated BEFORE TRUNCATE ON transfers
+  FOR EACH STATEMENT EXECUTE FUNCTION refuse('transfers are never removed');
+
+-- A new transfer holds its amount on its debit account; a posted one makes its two postings
+-- itself, in the statement that posts it, so no posting stands alone.
+CREATE FUNCTION transfers_made() RETURNS trigger LANGUAGE plpgsql
+  SET search_path FROM CURRENT AS $$
+BEGIN
+  IF NEW.held <> 0 THEN
+    UPDATE accounts SET held = held + NEW.held WHERE id = NEW.debit_account;
+  END IF;
+  IF NEW.state = 'posted' AND NEW.posted <> 0 THEN
+    INSERT INTO postings (transfer_id, account_id, amount, created_at)
+      VALUES (NEW.id, NEW.debit_account, -NEW.posted, coalesce(NEW.resolved_at, NEW.created_at)),
+             (NEW.id, NEW.credit_account, NEW.posted, coalesce(NEW.resolved_at, NEW.created_at));
+  END IF;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER transfers_made AFTER INSERT ON transfers
+  FOR EACH ROW EXECUTE FUNCTION transfers_made();
+
+-- A reservation moved, or a transfer resolved: the hold moves first, so that a posting of a
+-- debit account is checked against what the account then holds.
+CREATE FUNCTION transfers_move() RETURNS trigger LANGUAGE plpgsql
+  SET search_path FROM CURRENT AS $$
+BEGIN
+  IF NEW.held IS DISTINCT FROM OLD.held THEN
+    UPDATE accounts SET held = held - OLD.held + NEW.held WHERE id = NEW.debit_account;
+  END IF;
+  IF NEW.state = 'posted' AND OLD.state <> 'posted' AND NEW.posted <> 0 THEN
+    INSERT INTO postings (transfer_id, account_id, amount, created_at)
+      VALUES (NEW.id, NEW.debit_account, -NEW.posted, coalesce(NEW.resolved_at, NEW.created_at)),
+             (NEW.id, NEW.credit_account, NEW.posted, coalesce(NEW.resolved_at, NEW.created_at));
+  END IF;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER transfers_move AFTER UPDATE OF held, state ON transfers
+  FOR EACH ROW EXECUTE FUNCTION transfers_move();
+
+-- Postings: each carries a posted transfer's amount to one of its accounts, once; the account's
+-- balance follows it. They never change and are never removed.
+CREATE FUNCTION postings_of_posted_transfers() RETURNS trigger LANGUAGE plpgsql
+  SET search_path FROM CURRENT AS $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM transfers t WHERE t.id = NEW.transfer_id AND t.state = 'posted'
+                 AND ((NEW.account_id = t.debit_account AND NEW.amount = -t.posted)
+                      OR (NEW.account_id = t.credit_account AND NEW.amount = t.posted)))
+     OR EXISTS (SELECT 1 FROM postings WHERE transfer_id = NEW.transfer_id
+                AND account_id = NEW.account_id) THEN
+    RAISE EXCEPTION 'a posting carries a posted transfer''s amount to one of its accounts, once'
+      USING ERRCODE = 'integrity_constraint_violation';
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER postings_of_posted_transfers BEFORE INSERT ON postings
+  FOR EACH ROW EXECUTE FUNCTION postings_of_posted_transfers();
+
+CREATE FUNCTION postings_balance() RETURNS trigger LANGUAGE plpgsql
+  SET search_path FROM CURRENT AS $$
+BEGIN
+  UPDATE accounts SET balance = balance + NEW.amount, posted_through = NEW.id
+  WHERE id = NEW.account_id;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER postings_balance AFTER INSERT ON postings
+  FOR EACH ROW EXECUTE FUNCTION postings_balance();
+CREATE TRIGGER postings_never_change BEFORE UPDATE ON postings
+  FOR EACH ROW EXECUTE FUNCTION refuse('postings are never changed');
+CREATE TRIGGER postings_never_go BEFORE DELETE ON postings
+  FOR EACH ROW EXECUTE FUNCTION refuse('postings are never removed');
+CREATE TRIGGER postings_never_truncated BEFORE TRUNCATE ON postings
+  FOR EACH STATEMENT EXECUTE FUNCTION refuse('postings are never removed');
+
+-- Services and their usage: a service ends once, with a record of its usage; neither is
+-- removed, and a usage record never changes.
+CREATE TRIGGER services_end_once BEFORE UPDATE OF state ON services
+  FOR EACH ROW WHEN (OLD.state IN ('finished', 'expired'))
+  EXECUTE FUNCTION refuse('a service ends once');
+CREATE FUNCTION services_end_recorded() RETURNS trigger LANGUAGE plpgsql
+  SET search_path FROM CURRENT AS $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM usage_records WHERE service_id = NEW.id) THEN
+    RAISE EXCEPTION 'a service ends with a record of its usage'
+      USING ERRCODE = 'integrity_constraint_violation';
+  END IF;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER services_end_recorded AFTER UPDATE OF state ON services
+  FOR EACH ROW WHEN (NEW.state IN ('finished', 'expired'))
+  EXECUTE FUNCTION services_end_recorded();
+CREATE TRIGGER services_never_go BEFORE DELETE ON services
+  FOR EACH ROW EXECUTE FUNCTION refuse('services are never removed');
+CREATE TRIGGER services_never_truncated BEFORE TRUNCATE ON services
+  FOR EACH STATEMENT EXECUTE FUNCTION refuse('services are never removed');
+CREATE TRIGGER usage_records_never_change BEFORE UPDATE ON usage_records
+  FOR EACH ROW EXECUTE FUNCTION refuse('usage records are never changed');
+CREATE TRIGGER usage_records_never_go BEFORE DELETE ON usage_records
+  FOR EACH ROW EXECUTE FUNCTION refuse('usage records are never removed');
+CREATE TRIGGER usage_records_never_truncated BEFORE TRUNCATE ON usage_records
+  FOR EACH STATEMENT EXECUTE FUNCTION refuse('usage records are never removed');
+
+-- An order number is drawn once.
+CREATE FUNCTION blanks_order_no_once() RETURNS trigger LANGUAGE plpgsql
+  SET search_path FROM CURRENT AS $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM blanks WHERE order_no = NEW.order_no) THEN
+    RAISE EXCEPTION 'the order number is drawn already'
+      USING ERRCODE = 'integrity_constraint_violation';
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER blanks_order_no_once BEFORE INSERT ON blanks
+  FOR EACH ROW WHEN (NEW.order_no >= 0) EXECUTE FUNCTION blanks_order_no_once();

@@ -1,0 +1,437 @@
+// The PostgreSQL backend: its connection, statements, schema checks and migrations.
+#include "postgres_database.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "store/sql_texts.h"
+
+namespace {
+// SQLSTATEs of a transaction that lost a race with another connection's: the same work may
+// succeed when run again.
+bool IsBusy(const char* state) {
+  return state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0);
+}
+
+// A text that one of the two encodings has no character for (untranslatable character,
+// character not in repertoire).
+bool IsEncodingFault(const char* state) {
+  return state && (std::strcmp(state, "22P05") == 0 || std::strcmp(state, "22021") == 0);
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+// The notices of the server (a table that exists already, ...) are not the program's output.
+void IgnoreNotice(void*, const char*) {}
+
+std::string QuotedName(std::string_view name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+}  // namespace
+
+// ---- Statements ----
+
+std::string PostgresStatement::Translate(std::string_view sql, int& parameters) {
+  std::string out;
+  out.reserve(sql.size() + 8);
+  parameters = 0;
+  size_t i = 0;
+  while (i < sql.size()) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"') {
+      // To the closing quote; a doubled quote stays inside.
+      size_t end = i + 1;
+      while (end < sql.size()) {
+        if (sql[end] == c) {
+          if (end + 1 < sql.size() && sql[end + 1] == c) {
+            end += 2;
+            continue;
+          }
+          break;
+        }
+        ++end;
+      }
+      end = std::min(end + 1, sql.size());
+      out.append(sql.substr(i, end - i));
+      i = end;
+    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      const size_t end = std::min(sql.find('\n', i), sql.size());
+      out.append(sql.substr(i, end - i));
+      i = end;
+    } else if (c == '?' && i + 1 < sql.size() && sql[i + 1] >= '0' && sql[i + 1] <= '9') {
+      size_t end = i + 1;
+      int number = 0;
+      while (end < sql.size() && sql[end] >= '0' && sql[end] <= '9' && number < 100000)
+        number = number * 10 + (sql[end++] - '0');
+      parameters = std::max(parameters, number);
+      out += '$';
+      out.append(sql.substr(i + 1, end - i - 1));
+      i = end;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+PostgresStatement::PostgresStatement(PostgresDatabase& db, std::string_view sql)
+    : FDb(db), FName(db.NextStatementName()), FSql(sql.substr(0, 60)) {
+  int parameters = 0;
+  const std::string text = Translate(sql, parameters);
+  FParameters.resize(size_t(parameters));
+  PGresult* result = PQprepare(db.Handle(), FName.c_str(), text.c_str(), 0, nullptr);
+  if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+    try {
+      db.Fail("prepare " + FSql, result);
+    } catch (...) {
+      PQclear(result);
+      throw;
+    }
+  }
+  PQclear(result);
+}
+
+// The prepared statement lives as long as the connection: the connection keeps each text's
+// statement until it closes.
+PostgresStatement::~PostgresStatement() { PQclear(FResult); }
+
+void PostgresStatement::SetParameter(int index, std::optional<std::string> value) {
+  if (index < 1 || size_t(index) > FParameters.size())
+    throw DatabaseError("bind: no parameter " + std::to_string(index) + " in " + FSql);
+  FParameters[size_t(index - 1)] = std::move(value);
+}
+
+Statement& PostgresStatement::Bind(int index, int64_t value) {
+  SetParameter(index, std::to_string(value));
+  return *this;
+}
+
+Statement& PostgresStatement::Bind(int index, double value) {
+  // Seventeen digits give the same double back.
+  char text[32];
+  if (std::isnan(value))
+    std::snprintf(text, sizeof text, "NaN");
+  else if (std::isinf(value))
+    std::snprintf(text, sizeof text, value > 0 ? "Infinity" : "-Infinity");
+  else
+    std::snprintf(text, sizeof text, "%.17g", value);
+  SetParameter(index, std::string(text));
+  return *this;
+}
+
+Statement& PostgresStatement::Bind(int index, std::string_view text) {
+  if (text.find('\0') != std::string_view::npos)
+    throw DatabaseError("bind: a text holds a NUL byte, which PostgreSQL cannot keep");
+  SetParameter(index, std::string(text));
+  return *this;
+}
+
+Statement& PostgresStatement::BindNull(int index) {
+  SetParameter(index, std::nullopt);
+  return *this;
+}
+
+void PostgresStatement::Execute() {
+  std::vector<const char*> values;
+  values.reserve(FParameters.size());
+  for (const std::optional<std::string>& p : FParameters)
+    values.push_back(p ? p->c_str() : nullptr);
+  PQclear(FResult);
+  FResult = PQexecPrepared(FDb.Handle(), FName.c_str(), int(values.size()), values.data(), nullptr,
+                           nullptr, 0);
+  FRow = -1;
+  const ExecStatusType status = PQresultStatus(FResult);
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    PGresult* failed = FResult;
+    FResult = nullptr;
+    try {
+      FDb.Fail("step " + FSql, failed);
+    } catch (...) {
+      PQclear(failed);
+      throw;
+    }
+  }
+}
+
+bool PostgresStatement::Step() {
+  if (!FResult) Execute();
+  if (FRow + 1 >= PQntuples(FResult)) {
+    FRow = PQntuples(FResult);
+    return false;
+  }
+  ++FRow;
+  return true;
+}
+
+int PostgresStatement::Run() {
+  if (!FResult) Execute();
+  const int changed = std::atoi(PQcmdTuples(FResult));
+  Reset();
+  return changed;
+}
+
+void PostgresStatement::Reset() {
+  PQclear(FResult);
+  FResult = nullptr;
+  FRow = -1;
+  for (std::optional<std::string>& p : FParameters) p.reset();
+}
+
+int64_t PostgresStatement::Int(int column) const {
+  if (IsNull(column)) return 0;
+  const char* text = PQgetvalue(FResult, FRow, column);
+  if (text[0] == 't' && text[1] == '\0') return 1;  // a boolean
+  if (text[0] == 'f' && text[1] == '\0') return 0;
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(text, &end, 10);
+  if (*end == '\0' && errno == 0) return value;
+  return int64_t(std::strtod(text, nullptr));  // a real or a numeric beyond 64 bits
+}
+
+double PostgresStatement::Double(int column) const {
+  if (IsNull(column)) return 0;
+  return std::strtod(PQgetvalue(FResult, FRow, column), nullptr);
+}
+
+std::string PostgresStatement::Text(int column) const {
+  if (IsNull(column)) return std::string();
+  return std::string(PQgetvalue(FResult, FRow, column), size_t(PQgetlength(FResult, FRow, column)));
+}
+
+bool PostgresStatement::IsNull(int column) const {
+  return !FResult || FRow < 0 || FRow >= PQntuples(FResult) || column >= PQnfields(FResult) ||
+         PQgetisnull(FResult, FRow, column);
+}
+
+// ---- The connection ----
+
+bool PostgresDatabase::IsUri(std::string_view path) {
+  return path.starts_with("postgresql://") || path.starts_with("postgres://");
+}
+
+std::shared_ptr<PostgresDatabase> PostgresDatabase::Open(const std::string& uri) {
+  return std::shared_ptr<PostgresDatabase>(new PostgresDatabase(uri, ""));
+}
+
+std::shared_ptr<PostgresDatabase> PostgresDatabase::OpenInNewSchema(const std::string& uri,
+                                                                    const std::string& prefix) {
+  static std::atomic<int> count{0};
+  return std::shared_ptr<PostgresDatabase>(new PostgresDatabase(
+      uri, prefix + "_" + std::to_string(getpid()) + "_" + std::to_string(++count)));
+}
+
+PostgresDatabase::PostgresDatabase(const std::string& uri, const std::string& privateSchema)
+    : Database(uri) {
+  FConn = PQconnectdb(uri.c_str());
+  if (!FConn) throw DatabaseError("open " + uri + ": out of memory");
+  PQsetNoticeProcessor(FConn, IgnoreNotice, nullptr);
+  if (PQstatus(FConn) != CONNECTION_OK) {
+    const std::string message = Trimmed(PQerrorMessage(FConn));
+    PQfinish(FConn);
+    throw DatabaseError("open " + uri + ": " + message);
+  }
+  FName = std::string("postgresql://") + PQuser(FConn) + "@" + PQhost(FConn) + ":" + PQport(FConn) +
+          "/" + PQdb(FConn);
+  try {
+    if (PQsetClientEncoding(FConn, "WIN1251") != 0)
+      throw DatabaseError(
+          FName + ": the server cannot speak Windows-1251: " + Trimmed(PQerrorMessage(FConn)));
+    if (!privateSchema.empty()) {
+      Exec("CREATE SCHEMA " + QuotedName(privateSchema));
+      FDropSchema = true;
+      Exec("SET search_path TO " + QuotedName(privateSchema));
+    }
+    FSchema = QueryText("SELECT coalesce(current_schema(), '')");
+    if (FSchema.empty())
+      throw DatabaseError(FName + ": no schema of the search path (" +
+                          QueryText("SHOW search_path") + ") exists to keep the tables in");
+    CheckOwnSchema();
+    Migrate();
+    CheckAfterOpen();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+PostgresDatabase::~PostgresDatabase() { Close(); }
+
+void PostgresDatabase::Close() noexcept {
+  ForgetStatements();
+  if (FDropSchema && PQstatus(FConn) == CONNECTION_OK) {
+    Rollback();
+    PQclear(PQexec(FConn, ("DROP SCHEMA " + QuotedName(FSchema) + " CASCADE").c_str()));
+  }
+  PQfinish(FConn);
+  FConn = nullptr;
+}
+
+void PostgresDatabase::Fail(std::string_view what, const PGresult* result) const {
+  const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  std::string message = Trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(FConn));
+  if (message.empty()) message = Trimmed(PQerrorMessage(FConn));
+  if (PQstatus(FConn) != CONNECTION_OK)
+    throw DatabaseError(FName + ": the connection to the server is lost (" + std::string(what) +
+                        "): " + message);
+  if (IsEncodingFault(state))
+    throw DatabaseError(std::string(what) +
+                        ": a text holds a character that Windows-1251 and the database's "
+                        "encoding do not share, and is not kept: " +
+                        message);
+  throw DatabaseError(std::string(what) + ": " + message, IsBusy(state));
+}
+
+std::unique_ptr<Statement> PostgresDatabase::NewStatement(const std::string& sql) {
+  return std::make_unique<PostgresStatement>(*this, sql);
+}
+
+PGresult* PostgresDatabase::Query(std::string_view sql) {
+  PGresult* result = PQexec(FConn, std::string(sql).c_str());
+  const ExecStatusType status = PQresultStatus(result);
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    try {
+      Fail("exec " + std::string(sql.substr(0, 60)), result);
+    } catch (...) {
+      PQclear(result);
+      throw;
+    }
+  }
+  return result;
+}
+
+std::string PostgresDatabase::QueryText(std::string_view sql) {
+  PGresult* result = Query(sql);
+  std::string text = PQntuples(result) > 0 && !PQgetisnull(result, 0, 0)
+                         ? std::string(PQgetvalue(result, 0, 0), size_t(PQgetlength(result, 0, 0)))
+                         : std::string();
+  PQclear(result);
+  return text;
+}
+
+void PostgresDatabase::Exec(std::string_view sql) { PQclear(Query(sql)); }
+
+// ---- Transactions ----
+
+void PostgresDatabase::Begin() { Exec("BEGIN ISOLATION LEVEL SERIALIZABLE"); }
+
+void PostgresDatabase::Commit() {
+  // A transaction whose statement failed would end in a silent rollback: it is an error.
+  if (PQtransactionStatus(FConn) == PQTRANS_INERROR) {
+    Rollback();
+    throw DatabaseError("commit: a statement of the transaction failed; it is rolled back");
+  }
+  Exec("COMMIT");
+}
+
+void PostgresDatabase::Rollback() noexcept {
+  if (InTransaction()) PQclear(PQexec(FConn, "ROLLBACK"));
+}
+
+bool PostgresDatabase::InTransaction() const {
+  const PGTransactionStatusType status = PQtransactionStatus(FConn);
+  return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+// ---- The schema ----
+
+bool PostgresDatabase::HasVersionTable() {
+  return QueryInt(
+             "SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema()"
+             " AND tablename = 'schema_checksums'") != 0;
+}
+
+int64_t PostgresDatabase::SchemaVersion() {
+  return HasVersionTable() ? QueryInt("SELECT max(version) FROM schema_checksums") : 0;
+}
+
+void PostgresDatabase::CheckOwnSchema() {
+  // Reads only: a schema of another program is left exactly as it was.
+  if (HasVersionTable()) return;
+  const int64_t relations = QueryInt(
+      "SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n"
+      " ON n.oid = c.relnamespace WHERE n.nspname = current_schema()"
+      " AND c.relkind IN ('r', 'p', 'v', 'm', 'f', 'S')");
+  const int64_t functions = QueryInt(
+      "SELECT count(*) FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n"
+      " ON n.oid = p.pronamespace WHERE n.nspname = current_schema()");
+  if (relations > 0 || functions > 0)
+    throw DatabaseError(FName + ": schema " + FSchema + " is not one of this program (" +
+                        std::to_string(relations) + " tables, views or sequences, " +
+                        std::to_string(functions) +
+                        " functions, no schema_checksums); left "
+                        "unchanged");
+}
+
+bool PostgresDatabase::UpToDate() {
+  const auto& migrations = SchemaMigrations("postgres");
+  const int newest = migrations.empty() ? 0 : migrations.back().first;
+  if (!HasVersionTable()) return false;
+  const int64_t current = SchemaVersion();
+  if (current > newest)
+    throw DatabaseError(FName + ": schema version " + std::to_string(current) +
+                        " is newer than this program's " + std::to_string(newest));
+  for (const auto& [version, sql] : migrations) {
+    Statement& applied = Prepare("SELECT checksum FROM schema_checksums WHERE version = ?1");
+    applied.Bind(1, int64_t(version));
+    const std::optional<std::string> stored =
+        applied.Step() ? std::optional<std::string>(applied.Text(0)) : std::nullopt;
+    applied.Reset();
+    if (!stored) return false;
+    if (*stored != Checksum(sql))
+      throw DatabaseError(FName + ": migration " + std::to_string(version) +
+                          " changed after this database applied it");
+  }
+  return current == newest;
+}
+
+void PostgresDatabase::Migrate() {
+  const auto& migrations = SchemaMigrations("postgres");
+  // Each migration in a transaction of its own that first takes the schema's migration lock
+  // and then reads where the schema stands: programs opening a new database at once apply
+  // each migration once. READ COMMITTED, so that what the lock waited for is seen.
+  while (!UpToDate()) {
+    Exec("BEGIN ISOLATION LEVEL READ COMMITTED");
+    try {
+      Exec("SELECT pg_advisory_xact_lock(hashtext('pt schema ' || current_schema()))");
+      CheckOwnSchema();
+      Exec(
+          "CREATE TABLE IF NOT EXISTS schema_checksums (version bigint PRIMARY KEY,"
+          " checksum text NOT NULL, applied_at timestamptz NOT NULL DEFAULT now())");
+      const int64_t current = SchemaVersion();
+      bool applied = false;
+      for (const auto& [version, sql] : migrations) {
+        if (version <= current) continue;
+        Exec(sql);
+        Prepare("INSERT INTO schema_checksums (version, checksum) VALUES (?1, ?2)")
+            .Bind(1, int64_t(version))
+            .Bind(2, Checksum(sql))
+            .Run();
+        applied = true;
+        break;
+      }
+      Commit();
+      // Nothing left to apply, yet not up to date: an applied migration is missing its row.
+      if (!applied && !UpToDate())
+        throw DatabaseError(FName + ": the schema's record of its migrations is incomplete");
+    } catch (const DatabaseError& e) {
+      Rollback();
+      throw DatabaseError(e.what(), e.Busy());
+    }
+  }
+}

@@ -1,0 +1,105 @@
+// The PostgreSQL backend, over libpq: one connection to a server that several programs share.
+// The connection speaks Windows-1251 (client_encoding WIN1251), so the module's texts go in and
+// come back as the same bytes while the server keeps them as UTF-8; a byte that Windows-1251
+// gives no character is refused, never stored garbled. Transactions are SERIALIZABLE: one that
+// meets another connection's conflicting work (a serialization failure, a deadlock) fails as
+// busy, and Database::Write runs it again. The schema comes from host/store/postgres/migrations,
+// each migration in a transaction of its own, in the schema that search_path names first.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/database.h"
+
+class PostgresDatabase;
+
+class PostgresStatement : public Statement {
+ public:
+  PostgresStatement(PostgresDatabase& db, std::string_view sql);
+  ~PostgresStatement() override;
+
+  Statement& Bind(int index, int64_t value) override;
+  Statement& Bind(int index, double value) override;
+  Statement& Bind(int index, std::string_view text) override;
+  Statement& BindNull(int index) override;
+  using Statement::Bind;
+  bool Step() override;
+  int Run() override;
+  void Reset() override;
+  int64_t Int(int column) const override;
+  double Double(int column) const override;
+  std::string Text(int column) const override;
+  bool IsNull(int column) const override;
+
+  // The statement's text with its parameters ?N written as PostgreSQL's $N (those inside
+  // quoted strings, quoted names and comments left alone), and how many it has.
+  static std::string Translate(std::string_view sql, int& parameters);
+
+ private:
+  void Execute();
+  void SetParameter(int index, std::optional<std::string> value);
+
+  PostgresDatabase& FDb;
+  std::string FName;
+  std::string FSql;
+  std::vector<std::optional<std::string>> FParameters;
+  PGresult* FResult = nullptr;
+  int FRow = -1;
+};
+
+class PostgresDatabase : public Database {
+ public:
+  // Whether the text names a PostgreSQL database (postgresql:// or postgres://).
+  static bool IsUri(std::string_view path);
+  // Connects to the database of the URI (libpq's URI syntax) and brings its schema up to date.
+  static std::shared_ptr<PostgresDatabase> Open(const std::string& uri);
+  // The same in a new schema of its own (prefix_<pid>_<n>), dropped with everything in it when
+  // the connection closes: a private database on a shared server, as the tests use.
+  static std::shared_ptr<PostgresDatabase> OpenInNewSchema(const std::string& uri,
+                                                           const std::string& prefix);
+  ~PostgresDatabase() override;
+
+  void Exec(std::string_view sql) override;
+  int64_t SchemaVersion() override;
+  void Begin() override;
+  void Commit() override;
+  void Rollback() noexcept override;
+  bool InTransaction() const override;
+  // The connection, for what only PostgreSQL has.
+  PGconn* Handle() const { return FConn; }
+  // The schema the tables live in.
+  const std::string& Schema() const { return FSchema; }
+
+  // A DatabaseError for the failed call: busy for a serialization failure or a deadlock, and
+  // saying so plainly when the connection is gone or a text has no place in the encodings.
+  [[noreturn]] void Fail(std::string_view what, const PGresult* result) const;
+  std::string NextStatementName() { return "pt_" + std::to_string(++FStatementCount); }
+
+ protected:
+  std::unique_ptr<Statement> NewStatement(const std::string& sql) override;
+
+ private:
+  PostgresDatabase(const std::string& uri, const std::string& privateSchema);
+  void Close() noexcept;
+  // Runs sql without parameters; its result, which the caller clears.
+  PGresult* Query(std::string_view sql);
+  std::string QueryText(std::string_view sql);
+  // DatabaseError, naming the database, when its schema holds tables that are not this
+  // program's (left untouched) or has no schema to hold them.
+  void CheckOwnSchema();
+  void Migrate();
+  // Whether every migration is applied; DatabaseError when an applied one changed or the
+  // schema is newer than this program's.
+  bool UpToDate();
+  bool HasVersionTable();
+
+  PGconn* FConn = nullptr;
+  std::string FName;    // the database as errors name it: no password
+  std::string FSchema;  // where the tables are
+  bool FDropSchema = false;
+  int FStatementCount = 0;
+};
