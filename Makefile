@@ -56,8 +56,9 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
+# On a throw-away PostgreSQL server whose commits are synced, as SQLite's are with FULL.
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@PT_PG_FSYNC=on scripts/pg-cluster -- sh -c 'for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done'
 
 clean:
 	rm -rf build build-san build-fuzz

@@ -19,6 +19,7 @@
 #include "ratio_reporter.h"
 #include "store/blank_store.h"
 #include "store/database.h"
+#include "store/postgres/postgres_database.h"
 #include "store/tariff_engine.h"
 #include "tariff/tariff_records.h"
 
@@ -88,16 +89,41 @@ std::vector<int32_t> StartedServices(TariffEngine& engine, int count) {
   return ids;
 }
 
+// `count` started services, each of a blank of its own whose account is its own, as the
+// subscribers of several workstations' orders are: their ids.
+std::vector<int32_t> StartedServicesOfOwnAccounts(TariffEngine& engine, int count) {
+  engine.SetPrice("X", 300000);
+  engine.AddNumberZone({"8495", 495, "Moscow"});
+  engine.SetRate(495, 50000);
+  std::vector<int32_t> ids;
+  for (int i = 0; i < count; ++i) {
+    const std::string phone = std::to_string(2000 + i);
+    TariffEngine::Account account;
+    account.phones = {phone};
+    account.balance = int64_t(1) << 50;
+    engine.AddAccount(10 + i, account);
+    engine.SetSessionPhone(kBlank + i, phone);
+    TariffEngine::ServiceRequest request;
+    request.blankId = kBlank + i;
+    request.startTime = 45000;
+    request.phone = "84951234567";
+    request.notes = "X";
+    ids.push_back(engine.CreateService(request).serviceId);
+    engine.StartService(ids.back(), "X");
+  }
+  return ids;
+}
+
 // The updates of one service's talk, each a second longer, as the module sends them and
 // answered through the endpoint's record layout.
 class TalkUpdates {
  public:
-  explicit TalkUpdates(int32_t serviceId)
+  explicit TalkUpdates(int32_t serviceId, int64_t blankId = kBlank)
       : bytes_(TariffEndpoint::Layout(kTarUpdateService).size, 0),
         record_(&TariffEndpoint::Layout(kTarUpdateService), bytes_.data(), bytes_.size()) {
     record_.SetInt("recSize", int64_t(bytes_.size()));
     record_.SetInt("requestCode", kTarUpdateService);
-    record_.SetInt("blankId", kBlank);
+    record_.SetInt("blankId", blankId);
     record_.SetInt("serviceId", serviceId);
     record_.SetText("notes", "X");
   }
@@ -183,6 +209,55 @@ BENCHMARK(BM_ChargeUpdate4WritersFull)
     ->Setup(MakeSharedLedger)
     ->Teardown(RemoveSharedLedger);
 
+// The same charge updates on a PostgreSQL server (PT_TEST_POSTGRES; `make bench` starts a
+// throw-away one with its commits synced), by 1, 4 and 8 clients at once, each with its own
+// connection, and its own order charging its own subscriber's account, as several
+// workstations on one server. Without a server named they are skipped.
+std::shared_ptr<PostgresDatabase> serverSchema;
+std::string serverUri;
+
+void MakeServerLedger(const benchmark::State& state) {
+  const char* server = std::getenv("PT_TEST_POSTGRES");
+  if (!server || !*server) return;
+  serverSchema = PostgresDatabase::OpenInNewSchema(server, "pt_bench");
+  const std::string uri = server;
+  serverUri = uri + (uri.find('?') == std::string::npos ? "?" : "&") +
+              "options=-csearch_path%3D" + serverSchema->Schema();
+  TariffEngine engine(Database::Open(serverUri));
+  sharedServices = StartedServicesOfOwnAccounts(engine, state.threads());
+}
+void RemoveServerLedger(const benchmark::State&) { serverSchema.reset(); }
+
+void ServerChargeUpdates(benchmark::State& state) {
+  if (!serverSchema) {
+    state.SkipWithError("PT_TEST_POSTGRES names no PostgreSQL server");
+    return;
+  }
+  TariffEngine engine(Database::Open(serverUri));
+  TalkUpdates updates(sharedServices.at(size_t(state.thread_index())),
+                      kBlank + state.thread_index());
+  int64_t failed = 0;
+  for (auto _ : state) {
+    try {
+      if (!updates.Send(engine)) state.SkipWithError("the update was refused");
+    } catch (const DatabaseError&) {
+      ++failed;
+    }
+  }
+  state.counters["failed"] = benchmark::Counter(double(failed));
+  // Transactions run again after a serialization conflict with another client.
+  state.counters["retried"] = benchmark::Counter(double(engine.Db().BusyRetries()));
+  state.SetItemsProcessed(state.iterations());
+}
+void BM_ChargeUpdatePostgres(benchmark::State& state) { ServerChargeUpdates(state); }
+BENCHMARK(BM_ChargeUpdatePostgres)
+    ->Threads(1)
+    ->Threads(4)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Setup(MakeServerLedger)
+    ->Teardown(RemoveServerLedger);
+
 // One blank saved again and again with a text of a typical order's size.
 void BM_StoreSave(benchmark::State& state) {
   BenchFile file("store");
@@ -209,12 +284,21 @@ int main(int argc, char** argv) {
                                   {"BM_ChargeUpdateNormal", "BM_PlainInsertNormal", 0},
                                   {"BM_StoreSave", "BM_PlainInsertFull", 0},
                                   {"BM_ChargeUpdateFull", "BM_ChargeUpdateNormal", 0},
-                                  {"BM_ChargeUpdate4WritersFull", "BM_ChargeUpdateFull", 0},
-                                  {"BM_ChargeUpdate4WritersNormal", "BM_ChargeUpdateNormal", 0}},
+                                  {"BM_ChargeUpdate4WritersFull/threads:4", "BM_ChargeUpdateFull", 0},
+                                  {"BM_ChargeUpdate4WritersNormal/threads:4", "BM_ChargeUpdateNormal",
+                                   0},
+                                  // Eight clients on the server take at most a quarter of one
+                                  // synced SQLite writer's time per update: 4 times its rate.
+                                  {"BM_ChargeUpdatePostgres/threads:8", "BM_ChargeUpdateFull", 0.25},
+                                  {"BM_ChargeUpdatePostgres/threads:4", "BM_ChargeUpdateFull", 0},
+                                  {"BM_ChargeUpdatePostgres/threads:1", "BM_ChargeUpdateFull", 0}},
                                  {{"BM_ChargeUpdateFull", 1000},
                                   {"BM_ChargeUpdateNormal", 0},
-                                  {"BM_ChargeUpdate4WritersFull", 0},
-                                  {"BM_ChargeUpdate4WritersNormal", 0},
+                                  {"BM_ChargeUpdate4WritersFull/threads:4", 0},
+                                  {"BM_ChargeUpdate4WritersNormal/threads:4", 0},
+                                  {"BM_ChargeUpdatePostgres/threads:1", 0},
+                                  {"BM_ChargeUpdatePostgres/threads:4", 0},
+                                  {"BM_ChargeUpdatePostgres/threads:8", 0},
                                   {"BM_StoreSave", 0},
                                   {"BM_PlainInsertFull", 0},
                                   {"BM_PlainInsertNormal", 0}});

@@ -7,9 +7,13 @@
 
 namespace {
 // The name that goals use: the function and its arguments, without the run's settings.
+// "BM_Name", with "/args" and "/threads:N" when the benchmark has them.
 std::string NameOf(const benchmark::BenchmarkReporter::Run& run) {
   const benchmark::BenchmarkName& name = run.run_name;
-  return name.args.empty() ? name.function_name : name.function_name + "/" + name.args;
+  std::string text = name.function_name;
+  if (!name.args.empty()) text += "/" + name.args;
+  if (!name.threads.empty()) text += "/" + name.threads;
+  return text;
 }
 }  // namespace
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-// slower / faster, by benchmark name with its arguments ("BM_FindItem/100000"). A goal of 0
-// only prints the ratio.
+// slower / faster, by benchmark name with its arguments and threads ("BM_FindItem/100000",
+// "BM_Writers/threads:4"). A goal of 0 only prints the ratio.
 struct RatioGoal {
   std::string slower;
   std::string faster;

@@ -86,9 +86,11 @@ bool Database::PauseBeforeRetry(int tries, int64_t startMs) {
   const int64_t elapsed = NowMs() - startMs;
   if (elapsed >= FBusyDeadlineMs) return false;
   ++FBusyRetries;
-  // 10 ms doubling to a second, never past the deadline; the busy timeout has waited already.
-  const int64_t pause =
-      std::min<int64_t>({int64_t(10) << std::min(tries, 7), 1000, FBusyDeadlineMs - elapsed});
+  const int64_t pause = std::min<int64_t>(RetryPauseMs(tries), FBusyDeadlineMs - elapsed);
   std::this_thread::sleep_for(std::chrono::milliseconds(pause));
   return true;
+}
+
+int64_t Database::RetryPauseMs(int tries) const {
+  return std::min<int64_t>(int64_t(10) << std::min(tries, 7), 1000);
 }

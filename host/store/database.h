@@ -120,6 +120,9 @@ class Database {
   virtual std::unique_ptr<Statement> NewStatement(const std::string& sql) = 0;
   // Drops the kept statements (before the connection closes).
   void ForgetStatements() { FStatements.clear(); }
+  // The pause before the try-th retry of a busy transaction: 10 ms doubling to a second,
+  // after the busy timeout of a file's lock has waited already.
+  virtual int64_t RetryPauseMs(int tries) const;
   // The checks that follow the migrations on every backend: the busy deadline setting read,
   // and DatabaseError, naming the database, when a cached balance or held amount differs from
   // the postings and reservations it sums.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "store/database.h"
+#include "store/postgres/postgres_database.h"
 
 namespace {
 std::string Money(int64_t tenThousandths) {
@@ -99,7 +100,7 @@ void CheckCharges(Database& db, const LedgerExpectation& expected,
   const int64_t spent = expected.startBalance - balance;
   const int64_t revenue = Revenue(db) - expected.startRevenue;
   const int64_t charged = Charged(db, expected.account) - expected.startCharged;
-  if (revenue != spent)
+  if (expected.soleAccount && revenue != spent)
     faults.push_back("account " + account + " spent " + Money(spent) + " but the revenue got " +
                      Money(revenue));
   if (charged != spent)
@@ -126,8 +127,9 @@ void CheckLedger(Database& db, const LedgerExpectation& expected,
       faults);
   EachRow(
       db,
-      "SELECT a.id, a.balance, (SELECT coalesce(sum(amount), 0) FROM postings p"
-      " WHERE p.account_id = a.id) AS posted FROM accounts a WHERE a.balance <> posted",
+      "SELECT id, balance, posted FROM (SELECT a.id, a.balance, (SELECT coalesce(sum(amount), 0)"
+      " FROM postings p WHERE p.account_id = a.id) AS posted FROM accounts a) sums"
+      " WHERE balance <> posted",
       [](Statement& s) {
         return "account " + std::to_string(s.Int(0)) + " has balance " + Money(s.Int(1)) +
                ", its postings sum to " + Money(s.Int(2));
@@ -135,9 +137,9 @@ void CheckLedger(Database& db, const LedgerExpectation& expected,
       faults);
   EachRow(
       db,
-      "SELECT a.id, a.held, (SELECT coalesce(sum(held), 0) FROM transfers t"
-      " WHERE t.debit_account = a.id AND t.state = 'pending') AS pending FROM accounts a"
-      " WHERE a.held <> pending",
+      "SELECT id, held, pending FROM (SELECT a.id, a.held, (SELECT coalesce(sum(held), 0)"
+      " FROM transfers t WHERE t.debit_account = a.id AND t.state = 'pending') AS pending"
+      " FROM accounts a) sums WHERE held <> pending",
       [](Statement& s) {
         return "account " + std::to_string(s.Int(0)) + " holds " + Money(s.Int(1)) +
                ", its pending transfers " + Money(s.Int(2));
@@ -199,10 +201,13 @@ std::vector<std::string> LedgerFaults(const std::string& path, const LedgerExpec
   std::vector<std::string> faults;
   try {
     const std::shared_ptr<Database> db = Database::Open(path);
-    Statement& check = db->Prepare("PRAGMA integrity_check");
-    while (check.Step())
-      if (check.Text(0) != "ok") faults.push_back("integrity check: " + check.Text(0));
-    check.Reset();
+    // A file's pages and indexes; a server keeps its own.
+    if (!PostgresDatabase::IsUri(path)) {
+      Statement& check = db->Prepare("PRAGMA integrity_check");
+      while (check.Step())
+        if (check.Text(0) != "ok") faults.push_back("integrity check: " + check.Text(0));
+      check.Reset();
+    }
     CheckStoredOrders(*db, expected, faults);
     CheckCharges(*db, expected, faults);
     CheckLedger(*db, expected, faults);

@@ -21,6 +21,8 @@ struct LedgerExpectation {
   std::optional<int64_t> charges;
   // A killed run may leave a service open, still holding its reservation.
   bool openServicesAllowed = false;
+  // Whether the revenue came from this account alone (other accounts' runs pay it too).
+  bool soleAccount = true;
 };
 
 // The expectation's start, read from the file as it is now, before the runs.

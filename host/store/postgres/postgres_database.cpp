@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "store/sql_texts.h"
 
@@ -261,7 +262,9 @@ PostgresDatabase::PostgresDatabase(const std::string& uri, const std::string& pr
     if (FSchema.empty())
       throw DatabaseError(FName + ": no schema of the search path (" +
                           QueryText("SHOW search_path") + ") exists to keep the tables in");
-    CheckOwnSchema();
+    // A schema that is not this program's is refused inside Migrate, under the migration
+    // lock: checked outside it, another program's migration committing between the check's
+    // reads could look like a foreign schema.
     Migrate();
     CheckAfterOpen();
   } catch (...) {
@@ -434,4 +437,11 @@ void PostgresDatabase::Migrate() {
       throw DatabaseError(e.what(), e.Busy());
     }
   }
+}
+
+int64_t PostgresDatabase::RetryPauseMs(int tries) const {
+  if (tries < 2) return 0;
+  thread_local std::minstd_rand random(std::random_device{}());
+  const int64_t most = std::min<int64_t>(int64_t(1) << std::min(tries - 1, 8), 250);
+  return std::uniform_int_distribution<int64_t>(0, most)(random);
 }

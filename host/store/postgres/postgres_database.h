@@ -81,6 +81,10 @@ class PostgresDatabase : public Database {
 
  protected:
   std::unique_ptr<Statement> NewStatement(const std::string& sql) override;
+  // A serialization conflict is over as soon as the other transaction commits: the first
+  // retries come at once, then after a random pause that doubles up to a quarter second, so
+  // that the clients that collided do not collide again in step.
+  int64_t RetryPauseMs(int tries) const override;
 
  private:
   PostgresDatabase(const std::string& uri, const std::string& privateSchema);
