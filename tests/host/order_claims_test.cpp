@@ -6,12 +6,14 @@
 
 #include <array>
 #include <barrier>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "store/blank_store.h"
+#include "store/postgres/postgres_database.h"
 #include "temp_database.h"
 
 namespace {
@@ -86,23 +88,16 @@ TEST(OrderClaimsTest, OnlyOrdersTheStoreHoldsAreClaimed) {
   EXPECT_FALSE(store.ClaimOf(kRecord).has_value());
 }
 
-// Two workstations, each with its own connection to one file, claim the same free order at
-// the same moment, round after round: exactly one wins each round, and the claim names it.
-TEST(OrderClaimsTest, OfTwoConnectionsRacingForAnOrderExactlyOneWins) {
-  TempDatabase file("claims_race");
-  StoreWithAnOrder(file.Path());
+// Two workstations, each with its own connection to one database, claim the same free order
+// at the same moment, round after round: exactly one wins each round, and the claim names it.
+void ExpectOneWinnerEachRound(const std::array<std::shared_ptr<Database>, 2>& connections) {
   constexpr int kRounds = 1000;
   const std::array<std::string, 2> names{"desk-1", "desk-2"};
   std::array<std::vector<char>, 2> won{std::vector<char>(kRounds), std::vector<char>(kRounds)};
   std::array<std::vector<std::string>, 2> seen{std::vector<std::string>(kRounds),
                                                std::vector<std::string>(kRounds)};
   std::array<std::unique_ptr<BlankStore>, 2> stores;
-  for (size_t i = 0; i < 2; ++i) {
-    std::shared_ptr<Database> db = Database::Open(file.Path());
-    // Each round commits three times; the race is about the lock, not about the disk.
-    db->Exec("PRAGMA synchronous = OFF");
-    stores[i] = std::make_unique<BlankStore>(db);
-  }
+  for (size_t i = 0; i < 2; ++i) stores[i] = std::make_unique<BlankStore>(connections[i]);
   std::barrier rounds(2);
   auto race = [&](size_t me) {
     for (int round = 0; round < kRounds; ++round) {
@@ -129,5 +124,30 @@ TEST(OrderClaimsTest, OfTwoConnectionsRacingForAnOrderExactlyOneWins) {
     ASSERT_EQ(seen[1][r], winner) << "round " << round;
   }
   EXPECT_FALSE(stores[0]->ClaimOf(kRecord).has_value());
+}
+
+TEST(OrderClaimsTest, OfTwoConnectionsToAFileRacingForAnOrderExactlyOneWins) {
+  TempDatabase file("claims_race");
+  StoreWithAnOrder(file.Path());
+  std::array<std::shared_ptr<Database>, 2> connections;
+  for (auto& db : connections) {
+    db = Database::Open(file.Path());
+    // Each round commits three times; the race is about the lock, not about the disk.
+    db->Exec("PRAGMA synchronous = OFF");
+  }
+  ExpectOneWinnerEachRound(connections);
+}
+
+TEST(OrderClaimsTest, OfTwoConnectionsToAServerRacingForAnOrderExactlyOneWins) {
+  const char* server = std::getenv("PT_TEST_POSTGRES");
+  if (!server || !*server) GTEST_SKIP() << "PT_TEST_POSTGRES names no PostgreSQL server";
+  // A schema of the test's own, which the second connection reaches by its search path.
+  std::shared_ptr<PostgresDatabase> first = PostgresDatabase::OpenInNewSchema(server, "pt_claims");
+  BlankStore(first).Created(kRecord, 0x100000001, 13, "", 1, 45000.5);
+  const std::string uri = server;
+  std::shared_ptr<Database> second =
+      Database::Open(uri + (uri.find('?') == std::string::npos ? "?" : "&") +
+                     "options=-csearch_path%3D" + first->Schema());
+  ExpectOneWinnerEachRound({first, second});
 }
 }  // namespace
