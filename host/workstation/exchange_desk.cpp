@@ -32,7 +32,6 @@ std::u16string Utf16(const std::string& utf8) {
 ExchangeDesk::Outcome Done(std::u16string message) { return {true, std::move(message)}; }
 ExchangeDesk::Outcome Refused(std::u16string message) { return {false, std::move(message)}; }
 
-// The module's refusal, with the reason it showed the operator meanwhile (its last message).
 // The refusal with the module's reason: what it showed during the action, else the last
 // thing it showed about the order, named as such; and the order's charges still open.
 ExchangeDesk::Outcome RefusedBy(std::u16string message, const ExchangeModel::BlankRecord& record,
