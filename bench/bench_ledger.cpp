@@ -175,10 +175,9 @@ void RemoveSharedLedger(const benchmark::State&) { sharedFile.reset(); }
 // Each iteration is one update of the thread's service. The writers take turns at the
 // write lock, waiting up to the busy timeout; an update that still fails (DatabaseError) is
 // counted in `failed`, summed over the threads.
-void ConcurrentChargeUpdates(benchmark::State& state, const char* synchronous) {
-  TariffEngine engine(Database::Open(sharedFile->Path()));
-  engine.Db().Exec(std::string("PRAGMA synchronous = ") + synchronous);
-  TalkUpdates updates(sharedServices.at(size_t(state.thread_index())));
+// The loop of one of several clients: `failed` counts the updates that still failed
+// (DatabaseError), `retried` the transactions run again after meeting another's work.
+void ClientUpdates(benchmark::State& state, TariffEngine& engine, TalkUpdates& updates) {
   int64_t failed = 0;
   for (auto _ : state) {
     try {
@@ -188,7 +187,15 @@ void ConcurrentChargeUpdates(benchmark::State& state, const char* synchronous) {
     }
   }
   state.counters["failed"] = benchmark::Counter(double(failed));
+  state.counters["retried"] = benchmark::Counter(double(engine.Db().BusyRetries()));
   state.SetItemsProcessed(state.iterations());
+}
+
+void ConcurrentChargeUpdates(benchmark::State& state, const char* synchronous) {
+  TariffEngine engine(Database::Open(sharedFile->Path()));
+  engine.Db().Exec(std::string("PRAGMA synchronous = ") + synchronous);
+  TalkUpdates updates(sharedServices.at(size_t(state.thread_index())));
+  ClientUpdates(state, engine, updates);
 }
 void BM_ChargeUpdate4WritersNormal(benchmark::State& state) {
   ConcurrentChargeUpdates(state, "NORMAL");
@@ -236,18 +243,7 @@ void ServerChargeUpdates(benchmark::State& state) {
   TariffEngine engine(Database::Open(serverUri));
   TalkUpdates updates(sharedServices.at(size_t(state.thread_index())),
                       kBlank + state.thread_index());
-  int64_t failed = 0;
-  for (auto _ : state) {
-    try {
-      if (!updates.Send(engine)) state.SkipWithError("the update was refused");
-    } catch (const DatabaseError&) {
-      ++failed;
-    }
-  }
-  state.counters["failed"] = benchmark::Counter(double(failed));
-  // Transactions run again after a serialization conflict with another client.
-  state.counters["retried"] = benchmark::Counter(double(engine.Db().BusyRetries()));
-  state.SetItemsProcessed(state.iterations());
+  ClientUpdates(state, engine, updates);
 }
 void BM_ChargeUpdatePostgres(benchmark::State& state) { ServerChargeUpdates(state); }
 BENCHMARK(BM_ChargeUpdatePostgres)

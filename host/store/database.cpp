@@ -26,6 +26,22 @@ void Database::SetPrivateOpener(std::function<std::shared_ptr<Database>()> opene
   PrivateOpener() = std::move(opener);
 }
 
+bool Database::AppliedMigrationsUnchanged(
+    const std::vector<std::pair<int, std::string_view>>& migrations) {
+  for (const auto& [version, sql] : migrations) {
+    Statement& applied = Prepare("SELECT checksum FROM schema_checksums WHERE version = ?1");
+    applied.Bind(1, int64_t(version));
+    const std::optional<std::string> stored =
+        applied.Step() ? std::optional<std::string>(applied.Text(0)) : std::nullopt;
+    applied.Reset();
+    if (!stored) return false;
+    if (*stored != Checksum(sql))
+      throw DatabaseError(FPath + ": migration " + std::to_string(version) +
+                          " changed after this database applied it");
+  }
+  return true;
+}
+
 std::string Database::Checksum(std::string_view text) {
   uint64_t hash = 1469598103934665603ull;
   for (const unsigned char c : text) {

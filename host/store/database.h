@@ -19,6 +19,8 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 // A failing database call, with the backend's message; Busy when another connection held a
 // lock the call needed, so that the same work may succeed when tried again.
@@ -129,6 +131,9 @@ class Database {
   void CheckAfterOpen();
   // FNV-1a of a migration's text: tells a migration that changed after a database applied it.
   static std::string Checksum(std::string_view text);
+  // Whether each of the migrations has its checksum recorded (table schema_checksums): false
+  // when one has none yet; DatabaseError naming the database when an applied one changed.
+  bool AppliedMigrationsUnchanged(const std::vector<std::pair<int, std::string_view>>& migrations);
 
  private:
   // Sleeps before the try-th retry of a busy transaction; false once the deadline that

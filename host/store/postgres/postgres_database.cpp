@@ -389,17 +389,7 @@ bool PostgresDatabase::UpToDate() {
   if (current > newest)
     throw DatabaseError(FName + ": schema version " + std::to_string(current) +
                         " is newer than this program's " + std::to_string(newest));
-  for (const auto& [version, sql] : migrations) {
-    Statement& applied = Prepare("SELECT checksum FROM schema_checksums WHERE version = ?1");
-    applied.Bind(1, int64_t(version));
-    const std::optional<std::string> stored =
-        applied.Step() ? std::optional<std::string>(applied.Text(0)) : std::nullopt;
-    applied.Reset();
-    if (!stored) return false;
-    if (*stored != Checksum(sql))
-      throw DatabaseError(FName + ": migration " + std::to_string(version) +
-                          " changed after this database applied it");
-  }
+  if (!AppliedMigrationsUnchanged(migrations)) return false;
   return current == newest;
 }
 

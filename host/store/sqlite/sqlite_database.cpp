@@ -170,18 +170,7 @@ bool SqliteDatabase::UpToDate() {
   if (SchemaVersion() != newest ||
       QueryInt("SELECT count(*) FROM sqlite_schema WHERE name = 'schema_checksums'") == 0)
     return false;
-  for (const auto& [version, sql] : migrations) {
-    Statement& applied = Prepare("SELECT checksum FROM schema_checksums WHERE version = ?1");
-    applied.Bind(1, int64_t(version));
-    const std::optional<std::string> stored =
-        applied.Step() ? std::optional<std::string>(applied.Text(0)) : std::nullopt;
-    applied.Reset();
-    if (!stored) return false;
-    if (*stored != Checksum(sql))
-      throw DatabaseError(Path() + ": migration " + std::to_string(version) +
-                          " changed after this file applied it");
-  }
-  return true;
+  return AppliedMigrationsUnchanged(migrations);
 }
 
 void SqliteDatabase::Migrate() {
