@@ -19,7 +19,7 @@
 #include <cmath>
 
 #include "boundary/message_codes.h"
-#include "boundary/next_page_event.h"
+#include "forms/window_events.h"
 #include "host_keys.h"
 #include "intake_panel.h"
 #include "question_box.h"
