@@ -5,22 +5,10 @@
 #include "boundary/object_manager.h"
 #include "support/clock.h"
 #include "support/text.h"
-#include "test_blank.h"
+#include "lone_blank_test.h"
 
 namespace {
-class BlankPersistenceTest : public ::testing::Test {
- protected:
-  void SetUp() override { ObjectManager = new tObjectManager(); }
-  void TearDown() override {
-    delete ObjectManager;
-    ObjectManager = nullptr;
-  }
-  // A blank without a host handle answers from its own fields.
-  TestBlank Make() { return TestBlank(FClass, 0, 0, 5); }
-
-  TestBlankClass FClass;
-  ScopedClock FClock{EncodeDateTime(2006, 3, 7, 14, 5, 9, 250)};
-};
+class BlankPersistenceTest : public LoneBlankTest {};
 
 bool SameSecond(TDateTime a, TDateTime b) { return DateToStamp(a) == DateToStamp(b); }
 }  // namespace

@@ -6,24 +6,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "boundary/object_manager.h"
+#include "lone_blank_test.h"
 #include "support/clock.h"
 #include "support/text.h"
-#include "test_blank.h"
 
 namespace {
-class BlankStoredTextTest : public ::testing::Test {
- protected:
-  void SetUp() override { ObjectManager = new tObjectManager(); }
-  void TearDown() override {
-    delete ObjectManager;
-    ObjectManager = nullptr;
-  }
-  TestBlank Make() { return TestBlank(FClass, 0, 0, 5); }
-
-  TestBlankClass FClass;
-  ScopedClock FClock{EncodeDateTime(2006, 3, 7, 14, 5, 9, 250)};
-};
+class BlankStoredTextTest : public LoneBlankTest {};
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -5,10 +5,23 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+// What one order of the demo or the talk scenario costs: the ordered service X (30.00) and
+// three begun minutes of talk (15.00).
+constexpr int64_t kOrderPrice = 450000;
+// Room for the reservations a run holds beyond what its order ends up costing, so that no
+// run is refused for money while others hold theirs.
+constexpr int64_t kRoomPerRun = 1000000;
+
+using HostClock = std::chrono::steady_clock;
+inline double SecondsSince(HostClock::time_point start) {
+  return std::chrono::duration<double>(HostClock::now() - start).count();
+}
 
 struct HostRun {
   pid_t pid = -1;  // -1: it could not be started

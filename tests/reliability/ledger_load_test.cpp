@@ -26,18 +26,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-// What one order of the scenario costs: the ordered service X and three begun minutes.
-constexpr int64_t kOrderPrice = 450000;
-// Room for what a run's reservations hold beyond its price, and for a killed run's.
-constexpr int64_t kRoomPerRun = 1000000;
 constexpr int32_t kSharedAccount = 1;
 // Every tenth run of a process is killed half-way, then run again.
 constexpr int kKillEvery = 10;
-
-using Clock = std::chrono::steady_clock;
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using Clock = HostClock;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -25,17 +25,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-// What one demo order costs: the ordered service X (30.00) and three minutes of talk (15.00).
-constexpr int64_t kOrderPrice = 450000;
-// Room for the reservations a run holds beyond what its order ends up costing, so that no
-// run is refused for money while others hold theirs.
-constexpr int64_t kRoomPerRun = 1000000;
 constexpr int32_t kDemoAccount = 1;
-
-using Clock = std::chrono::steady_clock;
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using Clock = HostClock;
 
 std::string Lines(const std::vector<std::string>& faults) {
   std::string text;
