@@ -4,9 +4,11 @@
 # make demo-pg the same demo twice on one database of a throw-away PostgreSQL server
 # make window  builds and starts the operator's workstation window on the module
 # make fuzz    builds the fuzz targets with clang and runs each for FUZZ_SECONDS
+# make fuzz-speed  the fuzz targets' inputs a second over FUZZ_SPEED_INPUTS inputs each
 
 SANITIZE ?= 0
 FUZZ_SECONDS ?= 60
+FUZZ_SPEED_INPUTS ?= 2000
 JOBS ?= 2
 
 ifeq ($(SANITIZE),1)
@@ -17,7 +19,7 @@ BUILD ?= build
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: all deps build test demo demo-pg window fuzz bench clean
+.PHONY: all deps build test demo demo-pg window fuzz-build fuzz fuzz-speed bench clean
 
 all: build
 
@@ -50,11 +52,17 @@ window: deps
 	cmake --build $(BUILD) -j $(JOBS) --target pt-workstation
 	$(BUILD)/host/workstation/pt-workstation $(BUILD)/src/pt_ServiceEx.so
 
-fuzz: deps
+fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DPT_FUZZ=ON -DPT_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+
+fuzz: fuzz-build
 	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
+# Inputs a second of each target over a fixed number of inputs each (FUZZ_SPEED_INPUTS).
+fuzz-speed: fuzz-build
+	scripts/fuzz-speed build-fuzz $(FUZZ_SPEED_INPUTS)
 
 # On a throw-away PostgreSQL server whose commits are synced, as SQLite's are with FULL.
 bench: build

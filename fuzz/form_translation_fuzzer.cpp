@@ -2,16 +2,16 @@
 // module, translate the service order window while it is built. Nothing may crash, leak or
 // read outside the file, and translation only changes texts: the window keeps every control
 // it has without a file, with the same names.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "forms/service_form.h"
 #include "fuzz_support.h"
+#include "host_application.h"
 #include "support/translation.h"
 
 namespace {
@@ -31,16 +31,10 @@ std::vector<std::string>& UntranslatedControls() {
 }
 }  // namespace
 
-// Qt looks up a font for a script it has not shown yet (a text the fuzzer made up) through
-// fontconfig and keeps what it found for the application's life; the leak check of that
-// input would take those lookups for the module's.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 // The host's application, made once. One window built without a file loads the fonts first
 // and gives the controls every translated window must keep.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication application(*argc, *argv);
+  fuzz_support::MakeHostApplication(argc, argv);
   TranslationFileName.clear();
   TfmServiceExMTF untranslated;
   UntranslatedControls() = ControlNames(untranslated);

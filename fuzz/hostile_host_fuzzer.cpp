@@ -8,9 +8,9 @@
 //     named again after it was finished;
 //   - once the host destroyed the blank, no call-out tells the host about it (it may still
 //     ask its record things while it finishes its services);
-//   - once the host destroyed its objects the blank is out of the handle table, nothing waits
-//     to be freed, and PT_Finalize succeeds (and frees the proxies of the handles that the
-//     host made up, which the leak check at exit sees);
+//   - once the host destroyed its objects the blank is out of the handle table and nothing
+//     waits to be freed; when the module is reloaded (an input that asks for it, or one after
+//     which it holds proxies of handles the host made up) PT_Finalize succeeds and frees them;
 //   - the stored text saved at the end loads back and saves to the same text.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -26,6 +26,7 @@
 #include "boundary/object_manager.h"
 #include "boundary/param_block.h"
 #include "fuzz_support.h"
+#include "host_application.h"
 #include "host_interposer.h"
 #include "operator_steps.h"
 #include "scenario/order_scenario.h"
@@ -33,6 +34,7 @@
 #include "service/service_blank.h"
 #include "service_ledger.h"
 #include "service_order.h"
+#include "store/sqlite/sqlite_database.h"
 #include "tariff/tariff_records.h"
 
 namespace {
@@ -49,6 +51,9 @@ class HostileHost {
   bool blankGone = false;    // the host destroyed it
   bool hostile = true;       // false: the model answers everything
   ServiceLedger ledger;
+
+  // One input in sixteen reloads the module after its order.
+  bool AsksForReload() { return FBytes.ConsumeIntegralInRange<int>(0, 15) == 0; }
 
   int32_t Answer(tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
     // A destroyed blank tells the host nothing more about itself.
@@ -177,15 +182,43 @@ void CheckStoredText(const std::string& saved) {
 }
 }  // namespace
 
+// The workstation, made once for the fuzzing process as a host is made once for a shift: its
+// application, the module linked in and initialized behind the interposer, and a ledger
+// migrated once in memory that each input's exchange copies.
+struct Workstation {
+  PtHost host{std::make_unique<PtModule>(
+      "linked", PtModule::EntryPoints{PT_Initialize, PT_Finalize, PT_ProcessMessage})};
+  HostInterposer interposer{*host.Module()};
+};
+
+Workstation* workstation = nullptr;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz_support::MakeHostApplication(argc, argv);
+  static const std::shared_ptr<SqliteDatabase> migrated = SqliteDatabase::Open(":memory:");
+  Database::SetPrivateOpener([] { return SqliteDatabase::CopyInMemory(*migrated); });
+  // Never destroyed: Qt ends its own globals before a static of ours would end the module's
+  // windows, and the process's end frees it.
+  workstation = new Workstation;
+  Check(workstation->host.Initialize().result == 1);
+  return 0;
+}
+
+// One whole order on a fresh exchange. The module stays initialized from input to input, as
+// it does for a workstation's shift; an input that asks for it, and every input after which
+// the module still holds objects (proxies of handles the host made up in its answers), ends
+// with PT_Finalize and PT_Initialize, which must free them.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  PtHost host(std::make_unique<PtModule>(
-      "linked", PtModule::EntryPoints{PT_Initialize, PT_Finalize, PT_ProcessMessage}));
-  HostInterposer interposer(*host.Module());
-  HostileHost hostile(host, interposer, data, size);
-  interposer.SetHook([&](tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
+  PtHost& host = workstation->host;
+  const int32_t paymentType = host.Model().paymentType;
+  host.Model() = ExchangeModel();
+  host.Model().paymentType = paymentType;
+  host.GetTrace().Clear();
+  HostileHost hostile(host, workstation->interposer, data, size);
+  workstation->interposer.SetHook([&](tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
     return hostile.Answer(handle, code, block, errOut);
   });
-  Check(host.Initialize().result == 1);
+  const bool reload = hostile.AsksForReload();
   service_order::SetUpExchange(host);
   hostile.blank = service_order::Open(host);
   std::string saved;
@@ -199,10 +232,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hostile.hostile = false;
   service_order::EndHostObjects(host, hostile.blank);
   hostile.blankGone = true;
-  // The proxies of handles the host made up in its answers are its to destroy; the blank is
-  // gone and nothing waits to be freed.
+  // The blank is gone and nothing waits to be freed.
   Check(ObjectManager->FindItem(hostile.blank) == nullptr && ObjectManager->DeferredCount() == 0);
-  Check(host.Finalize().result);
+  if (reload || ObjectManager->Count() != 0) {
+    Check(host.Finalize().result);
+    Check(host.Initialize().result == 1);
+  }
+  workstation->interposer.SetHook(nullptr);
   Check(hostile.ledger.Faults(/*hostMayRefuseForGood=*/true).empty());
   if (!saved.empty()) CheckStoredText(saved);
   return 0;

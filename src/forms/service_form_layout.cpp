@@ -54,8 +54,9 @@ Widget* named(Widget* widget, const char* name) {
 
 // The caption as a screen reader says it: no accelerator mark, no padding.
 QString spokenCaption(const QString& caption) {
+  static const QRegularExpression mnemonic(QStringLiteral("&(?!&)"));
   QString text = caption;
-  text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+  text.remove(mnemonic);
   return text.trimmed();
 }
 }  // namespace

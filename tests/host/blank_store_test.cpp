@@ -18,6 +18,8 @@
 #include "protocol/block_builder.h"
 #include "scenario/order_scenario.h"
 #include "store/sql_texts.h"
+#include "store/sqlite/sqlite_database.h"
+#include "store/tariff_engine.h"
 #include "support/date_time.h"
 #include "temp_database.h"
 
@@ -113,6 +115,26 @@ TEST(DatabaseFileTest, AppliedMigrationsMustNotChangeAndEarlierFilesAreMarked) {
   EXPECT_NE(db->QueryInt("PRAGMA application_id"), 0);
   EXPECT_EQ(db->QueryInt("SELECT count(*) FROM schema_checksums"),
             int64_t(SchemaMigrations().size()));
+}
+
+// A migrated database copied in memory is a fresh ledger with every guard, and each copy
+// keeps its own rows.
+TEST(DatabaseFileTest, ACopyInMemoryStartsAsItsSourceAndThenGoesItsOwnWay) {
+  const std::shared_ptr<SqliteDatabase> migrated = SqliteDatabase::Open(":memory:");
+  TariffEngine first(SqliteDatabase::CopyInMemory(*migrated));
+  TariffEngine second(SqliteDatabase::CopyInMemory(*migrated));
+  EXPECT_EQ(first.Db().SchemaVersion(), migrated->SchemaVersion());
+
+  TariffEngine::Account account;
+  account.phones = {"111"};
+  account.balance = 5 * 10000;
+  first.AddAccount(1, account);
+  ASSERT_TRUE(first.FindAccount(1));
+  EXPECT_FALSE(second.FindAccount(1));
+  const std::string accounts = "SELECT count(*) FROM accounts";
+  EXPECT_EQ(first.Db().QueryInt(accounts), migrated->QueryInt(accounts) + 1);
+  EXPECT_EQ(second.Db().QueryInt(accounts), migrated->QueryInt(accounts));
+  EXPECT_THROW(first.Db().Exec("DELETE FROM postings"), DatabaseError);
 }
 
 TEST(BlankStoreTest, TheStoreReadsTheOrderAndStatusOfEachTextItKeeps) {

@@ -87,10 +87,15 @@ std::string SqliteStatement::Text(int column) const {
 }
 
 std::shared_ptr<SqliteDatabase> SqliteDatabase::Open(const std::string& path) {
-  return std::shared_ptr<SqliteDatabase>(new SqliteDatabase(path));
+  return std::shared_ptr<SqliteDatabase>(new SqliteDatabase(path, nullptr));
 }
 
-SqliteDatabase::SqliteDatabase(const std::string& path) : Database(path) {
+std::shared_ptr<SqliteDatabase> SqliteDatabase::CopyInMemory(const SqliteDatabase& source) {
+  return std::shared_ptr<SqliteDatabase>(new SqliteDatabase(":memory:", &source));
+}
+
+SqliteDatabase::SqliteDatabase(const std::string& path, const SqliteDatabase* source)
+    : Database(path) {
   const int rc =
       sqlite3_open_v2(path.c_str(), &FDb,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -101,7 +106,11 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : Database(path) {
   }
   try {
     sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
-    CheckFile();
+    // A copy is of a database that passed these checks when it opened.
+    if (source)
+      CopyFrom(*source);
+    else
+      CheckFile();
     // FULL syncs the log at every commit: a committed charge survives the machine losing
     // power, not only the process being killed.
     Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
@@ -116,6 +125,14 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : Database(path) {
     sqlite3_close(FDb);
     throw;
   }
+}
+
+void SqliteDatabase::CopyFrom(const SqliteDatabase& source) {
+  sqlite3_backup* backup = sqlite3_backup_init(FDb, "main", source.FDb, "main");
+  if (!backup) throw DatabaseError("copy " + source.Path() + ": " + sqlite3_errmsg(FDb));
+  sqlite3_backup_step(backup, -1);
+  const int rc = sqlite3_backup_finish(backup);
+  if (rc != SQLITE_OK) throw DatabaseError("copy " + source.Path() + ": " + sqlite3_errstr(rc));
 }
 
 SqliteDatabase::~SqliteDatabase() {

@@ -33,6 +33,9 @@ class SqliteStatement : public Statement {
 class SqliteDatabase : public Database {
  public:
   static std::shared_ptr<SqliteDatabase> Open(const std::string& path);
+  // A private database in memory that starts as a copy of source (SQLite's backup), then is
+  // checked as Open checks: a migrated template copied is a fresh ledger without migrating.
+  static std::shared_ptr<SqliteDatabase> CopyInMemory(const SqliteDatabase& source);
   ~SqliteDatabase() override;
 
   void Exec(std::string_view sql) override;
@@ -50,7 +53,9 @@ class SqliteDatabase : public Database {
   std::unique_ptr<Statement> NewStatement(const std::string& sql) override;
 
  private:
-  explicit SqliteDatabase(const std::string& path);
+  // With source, the connection holds a copy of it before the checks and migrations run.
+  SqliteDatabase(const std::string& path, const SqliteDatabase* source);
+  void CopyFrom(const SqliteDatabase& source);
   // DatabaseError, naming the file, for a damaged file or one of another program.
   void CheckFile();
   void Migrate();
