@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "boundary/message_codes.h"
+#include "boundary/result_codes.h"
 #include "cli/host_clock.h"
 #include "cli/report.h"
 #include "cli/tariff_summary.h"
@@ -92,7 +93,7 @@ void ScenarioRunner::Run(const ScenarioStep& step) {
     entry.Add("result", outcome.reply.result).Add("errOut", outcome.reply.errOut);
     if (outcome.answer) entry.Add("answer", *outcome.answer);
     answered = std::string(outcome.reply.result ? "true" : "false") + ", err " +
-               std::to_string(outcome.reply.errOut);
+               ResultCodeText(outcome.reply.errOut);
     if (outcome.answer) answered += ", answer " + std::to_string(*outcome.answer);
     answered += PlainDetails(entry, 2, details);
   }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "boundary/host_values.h"
 #include "boundary/pt_api.h"
 #include "protocol/block_view.h"
 #include "proxies/call_info_record.h"
@@ -150,8 +151,8 @@ class ExchangeModel {
 
   // The operator of the workstation's session, as the host answers HostValue 1 (the host's
   // setting; a number such as an exchange gives its operators).
-  static constexpr int32_t kOperatorValue = 1, kDefaultOperator = 107;
-  std::map<int32_t, int32_t> hostValues = {{kOperatorValue, kDefaultOperator}};  // HostValue ids the host knows
+  static constexpr int32_t kDefaultOperator = 107;
+  std::map<int32_t, int32_t> hostValues = {{HV_OPERATOR, kDefaultOperator}};  // HostValue ids the host knows
   std::map<uint16_t, KeyAnswer> keys;     // keys the host takes
   std::vector<std::pair<uint16_t, int32_t>> offeredKeys;
   std::optional<int32_t> activateCheck;

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "boundary/result_codes.h"
+
 namespace {
 std::string Find(const std::vector<DecodedField>& fields, std::string_view name) {
   for (const DecodedField& f : fields)
@@ -36,7 +38,7 @@ std::string TraceEntry::ToText() const {
     out += hasBlock ? "block " + std::to_string(blockSize) + " " + Fields(sent) : "no block";
   }
   if (!done) return out + " -> (no answer)";
-  out += std::string(" -> ") + (result ? "true" : "false") + ", err " + std::to_string(errOut);
+  out += std::string(" -> ") + (result ? "true" : "false") + ", err " + ResultCodeText(errOut);
   if (result && !answered.empty()) out += " " + Fields(answered);
   if (!note.empty()) out += " [" + note + "]";
   return out;

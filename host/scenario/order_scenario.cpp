@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "blank/blank_property_ids.h"
 #include "boundary/message_codes.h"
 
 namespace {
@@ -150,7 +151,7 @@ OrderScenario::Outcome OrderScenario::CheckTalkLimit() {
 
 OrderScenario::Outcome OrderScenario::TellTalkSeconds() {
   BlockBuilder block = BlockBuilder::ToModule(PTM_BLANK_SET_PROPERTY);
-  block.SetInt("propertyId", kTalkSecondsProperty);
+  block.SetInt("propertyId", BP_TALK_SECONDS);
   const int32_t seconds = Record().talkSeconds;
   char bytes[sizeof seconds];
   std::memcpy(bytes, &seconds, sizeof seconds);  // little-endian, as every block integer

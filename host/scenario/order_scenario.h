@@ -30,8 +30,6 @@ class OrderScenario {
   // Connection states: the module tests 0 and 1; 1 is the talk running.
   static constexpr int32_t kConnectionIdle = 0;
   static constexpr int32_t kConnectionTalking = 1;
-  // The blank property through which the host tells the blank its talk seconds.
-  static constexpr int32_t kTalkSecondsProperty = 4;
 
   // A call as it comes to the order.
   struct CallSetup {

@@ -21,19 +21,19 @@ bool tRMTBlank::CanExecute() { return true; }
 bool tRMTBlank::CanDuplicate() { return GetConnection() == nullptr; }
 
 bool tRMTBlank::Archive(bool) {
-  FLastOper = HostValue(1, -1);
+  FLastOper = HostValue(HV_OPERATOR);
   FCloseTime = Now();
   return Send(HCM_BLANK_ARCHIVE, nullptr);
 }
 
 bool tRMTBlank::Annul(bool) {
-  FLastOper = HostValue(1, -1);
+  FLastOper = HostValue(HV_OPERATOR);
   FCloseTime = Now();
   return Send(HCM_BLANK_ANNUL, nullptr);
 }
 
 bool tRMTBlank::Postpone() {
-  FLastOper = HostValue(1, -1);
+  FLastOper = HostValue(HV_OPERATOR);
   return Send(HCM_BLANK_POSTPONE, nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <variant>
 
+#include "blank/blank_property_ids.h"
 #include "blank/rmt_blank.h"
 #include "boundary/param_block.h"
 #include "boundary/result_codes.h"
@@ -18,40 +19,41 @@ using PropertyValue = std::variant<int32_t, double, std::string>;
 std::optional<PropertyValue> ReadProperty(tRMTBlank& blank, int32_t id, char letter) {
   std::string text;
   switch (id) {
-    case 2:
+    case BP_PROC_TIME:
       return blank.GetProcTime();
-    case 3:
+    case BP_ATTRIBUTES:
       return blank.GetAttributes();
-    case 4:
+    case BP_TALK_SECONDS:
       return blank.GetTalkSeconds();
-    case 5:
+    case BP_TALK_LIMIT:
       return blank.GetTalkLimit();
-    case 6:
+    case BP_SHOWN:
       return int32_t(blank.IsShownInForm() ? 1 : 0);
-    case 7:
+    case BP_CALL_LETTERS:
       blank.GetCallLetters(text);
       return text;
-    case 8:
+    case BP_TAG1:
       return blank.GetTag1();
-    case 9:
+    case BP_TAG2:
       return blank.GetTag2();
-    case 11:
+    case BP_TEXT11:
       blank.GetPropText11(text);
       return text;
-    case 12:
+    case BP_DEST_PHONES:
       blank.GetDestPhonesText(text);
       return text;
-    case 13:
+    case BP_AMOUNT:
       return double(blank.GetAmount()) / 10000.0;
-    case 14:
+    case BP_STATUS:
       return blank.GetStatus();
-    case 15:
+    case BP_ORDERED_DURATION:
       return blank.GetOrderedDuration();
-    case 16:
+    case BP_EXEC_TIME:
       return blank.GetExecTime();
-    case 17:
-    case 18: {
-      const int32_t value = id == 17 ? blank.GetCallParam(letter) : blank.GetCallParam2(letter);
+    case BP_CALL_PARAM:
+    case BP_CALL_PARAM2: {
+      const int32_t value =
+          id == BP_CALL_PARAM ? blank.GetCallParam(letter) : blank.GetCallParam2(letter);
       text.resize(5);
       std::memcpy(text.data(), &value, 4);
       text[4] = letter;
@@ -84,9 +86,9 @@ bool tRMTBlank::GetProperty(void* block, int32_t* code) {
   const int32_t id = BlockGet<int32_t>(block, kIdField);
   const int32_t room = BlockGet<int32_t>(block, kSizeField);
   const int32_t offset = BlockGet<int32_t>(block, kOffsetField);
-  // Properties 17 and 18 take their party letter from the area's first byte.
+  // The call parameters take their party letter from the area's first byte.
   char letter = 0;
-  if ((id == 17 || id == 18) && DataAreaInside(block, 1, offset))
+  if ((id == BP_CALL_PARAM || id == BP_CALL_PARAM2) && DataAreaInside(block, 1, offset))
     letter = char(BlockGet<uint8_t>(block, size_t(offset)));
   const std::optional<PropertyValue> value = ReadProperty(*this, id, letter);
   if (!value) return false;
@@ -122,9 +124,8 @@ bool tRMTBlank::SetProperty(void* block, int32_t* code) {
     return false;
   }
   SetResultCode(code, PTE_UNKNOWN_FIELD);
-  const int32_t needed = id == 17 ? 5 : 4;
-  const bool writable = id == 4 || id == 8 || id == 9 || id == 10 || id == 17;
-  if (!writable) return false;
+  const int32_t needed = id == BP_CALL_PARAM ? 5 : 4;
+  if (!BlankPropertyWritable(id)) return false;
   // The value is read from the block only where the block holds it.
   if (!DataAreaInside(block, needed, offset)) {
     SetResultCode(code, PTE_BLOCK_TOO_SMALL);
@@ -132,19 +133,19 @@ bool tRMTBlank::SetProperty(void* block, int32_t* code) {
   }
   const int32_t value = BlockGet<int32_t>(block, size_t(offset));
   switch (id) {
-    case 4:
+    case BP_TALK_SECONDS:
       SetTalkSeconds(value);
       break;
-    case 8:
+    case BP_TAG1:
       SetTag1(value);
       break;
-    case 9:
+    case BP_TAG2:
       SetTag2(value);
       break;
-    case 10:
+    case BP_SESSION:
       FSession = tPTHandle(value);
       break;
-    case 17:
+    case BP_CALL_PARAM:
       SetCallParam(char(BlockGet<uint8_t>(block, size_t(offset) + 4)), value);
       break;
   }

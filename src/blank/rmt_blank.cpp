@@ -42,7 +42,7 @@ tRMTBlank::tRMTBlank(const tRMTBlankClass& blankClass, tPTHandle hostHandle,
       FProcTime(CurrentMinute()),
       FOrderTime(Now()),
       FHistory(std::make_unique<tBlankHistory>()),
-      FFirstOper(HostValue(1, -1)) {}
+      FFirstOper(HostValue(HV_OPERATOR)) {}
 
 tRMTBlank::~tRMTBlank() {
   // Normally the window let go in Ending; a blank that its maker frees directly is
@@ -163,8 +163,8 @@ TDateTime tRMTBlank::GetHostDateTime() {
   return FHostDateTime;
 }
 
-int32_t tRMTBlank::GetCurOper() { return HostValue(1, -1); }
-int32_t tRMTBlank::GetHostParam3() { return HostValue(3, -1); }
+int32_t tRMTBlank::GetCurOper() { return HostValue(HV_OPERATOR); }
+int32_t tRMTBlank::GetHostParam3() { return HostValue(HV_PARAM3); }
 
 tRMTCall* tRMTBlank::GetSessionCall() {
   tRMTSession* session = GetSession();
@@ -261,7 +261,7 @@ bool tRMTBlank::OnHostEvent20() {
 void tRMTBlank::TalkStarted() {}
 
 bool tRMTBlank::CheckTalkLimit() {
-  const int32_t lead = HostValue(101, 30);
+  const int32_t lead = HostValue(HV_LIMIT_LEAD_SECONDS);
   if (IsDestroyed()) return false;
   const int32_t limit = GetTalkLimit();
   const bool near = limit >= 0 && int64_t(GetTalkSeconds()) > int64_t(limit) - lead;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "boundary/host_values.h"
+
 class tRMTSession;
 
 // Offers a key to the host. When sent, key becomes the host's key code (it may change
@@ -21,3 +23,5 @@ tRMTSession* HostSession();
 bool HostChannelText(int32_t channel, int32_t kind, std::string& text);
 // The host's value of id, or def when not carried out.
 int32_t HostValue(int32_t id, int32_t def);
+// The same for a value of the table, with its default.
+inline int32_t HostValue(tHostValueId id) { return HostValue(id, HostValueDefault(id)); }

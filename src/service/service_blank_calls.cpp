@@ -92,11 +92,11 @@ bool InState(const std::shared_ptr<tBlankTarService>& service, tTarServiceState 
 // Whether the host is to be asked to act on a released call (Action1F): a channel that does
 // not dial by itself, ended on a line that is not an SLM one (or the host wants it there
 // too), or idle on a line that does not go out.
-bool NeedsAction1F(tRMTCall& call, int32_t slmValueId) {
+bool NeedsAction1F(tRMTCall& call, tHostValueId slmValueId) {
   const int32_t channel = call.GetChannel();
   if (IsSelfDialChannel(channel)) return false;
   const int32_t state = call.GetState();
-  if (state == kCallEnded) return !IsSlmChannel(channel) || HostValue(slmValueId, 0) != 0;
+  if (state == kCallEnded) return !IsSlmChannel(channel) || HostValue(slmValueId) != 0;
   return state == kCallIdle && !IsOutgoingChannel(channel);
 }
 }  // namespace
@@ -142,7 +142,7 @@ void tServiceExMTF::CallAttached(tRMTCall* call) {
       const int32_t channel = call->GetChannel();
       const std::string callerNumber = call->GetCallerNumber();
       const int32_t value0B = call->GetValue0B();
-      const int32_t value4 = HostValue(4, 0);
+      const int32_t value4 = HostValue(HV_TARIFF_SESSION_VALUE);
       const int32_t value23 = call->GetValue23();
       const std::string text22 = call->GetText22();
       const double time = call->GetTime();
@@ -154,7 +154,7 @@ void tServiceExMTF::CallAttached(tRMTCall* call) {
       OpenZoneLookup(calling);
     }
     if (IsDestroyed()) return;
-    if (!calling.empty() && (!incoming || HostValue(105, 1) == 1) &&
+    if (!calling.empty() && (!incoming || HostValue(HV_KEEP_INCOMING_CALLER) == 1) &&
         CommaIndexOf(FLocalPhones, calling) < 0)
       SetLocalPhones(CommaAppend(FLocalPhones, calling));
     if (IsDestroyed()) return;
@@ -224,12 +224,12 @@ void tServiceExMTF::CallReleased(tRMTCall* call) {
   }
   if (IsDestroyed()) return;
   if (party == 'B') {
-    if (NeedsAction1F(*call, 109)) call->Action1F();
+    if (NeedsAction1F(*call, HV_ACT_ON_ENDED_SLM_B)) call->Action1F();
     return;
   }
   const int32_t state = call->GetState();
   if (state != kCallEnded && state != kCallIdle) return;
-  if (HostValue(104, 0) == 1 && GetConnection() && GetTalkSeconds() > 0) {
+  if (HostValue(HV_ARCHIVE_ON_RELEASE) == 1 && GetConnection() && GetTalkSeconds() > 0) {
     Archive(false);
   } else {
     tRMTDialAddressList* list = GetDialAddressList('A');
@@ -242,7 +242,7 @@ void tServiceExMTF::CallReleased(tRMTCall* call) {
         callB->Disconnect();
     }
   }
-  if (!IsDestroyed() && call->IsIncoming() == 0 && NeedsAction1F(*call, 108)) call->Action1F();
+  if (!IsDestroyed() && call->IsIncoming() == 0 && NeedsAction1F(*call, HV_ACT_ON_ENDED_SLM_A)) call->Action1F();
 }
 
 bool tServiceExMTF::CallAnswered(tRMTCall* call) {
@@ -294,7 +294,7 @@ void tServiceExMTF::TalkStarted() {
     callA->SetValue14(-1);
     const int32_t link = callA->GetLinkState();
     if (link == kNotConnected) {
-      callA->SetValue14(HostValue(102, -1));
+      callA->SetValue14(HostValue(HV_UNCONNECTED_A_VALUE14));
     } else if (link == kConnected && callA->IsIncoming() == 0 && !FCallingService) {
       OpenCallingService();
     }
@@ -303,7 +303,7 @@ void tServiceExMTF::TalkStarted() {
   if (tRMTCall* callB = PartyCall('B')) {
     const int32_t link = callB->GetLinkState();
     if (link == kNotConnected) {
-      callB->SetValue14(HostValue(103, -1));
+      callB->SetValue14(HostValue(HV_UNCONNECTED_B_VALUE14));
     } else if (link == kConnected && !FCalledService) {
       OpenCalledService();
     }

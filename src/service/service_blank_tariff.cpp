@@ -58,7 +58,7 @@ bool tServiceExMTF::Authorize(bool fullAccess) {
 void tServiceExMTF::OpenZoneLookup(const std::string& phone) {
   if (tRMTBlank::GetBlankId() == -1 || !FTarSession) return;
   const int32_t before = GetInputZoneID();
-  FTarSession->Open(-1, phone, 0, -1, HostValue(4, 0), -1, {}, Now());
+  FTarSession->Open(-1, phone, 0, -1, HostValue(HV_TARIFF_SESSION_VALUE), -1, {}, Now());
   if (IsDestroyed()) return;
   if (GetInputZoneID() != before) {
     if (FPhoneCache) FPhoneCache->clear();

@@ -52,7 +52,7 @@ class ServiceCallsScenarioTest : public ::testing::Test {
 TEST_F(ServiceCallsScenarioTest, AnIncomingCallersNumberJoinsTheLocalPhonesUnlessTheHostSaysNot) {
   for (int32_t value105 : {1, 0}) {
     SCOPED_TRACE(value105);
-    host.Model().hostValues[105] = value105;
+    host.Model().hostValues[HV_KEEP_INCOMING_CALLER] = value105;
     const tPTHandle blank = Open("localPhones=111\r\n");
     OrderScenario order(host, blank, kRecord);
     order.AttachCall('A', kCallA, OrderScenario::CallSetup::Incoming(9, "4957654321"));

@@ -27,7 +27,7 @@ class BlankHostTest : public ::testing::Test {
   void SetUp() override {
     ObjectManager = new tObjectManager();
     Registration.HostCallback = PtHost::Callback();
-    host.Model().hostValues[1] = 12;  // the current operator
+    host.Model().hostValues[HV_OPERATOR] = 12;
     host.Model().AddSession(kSession);
     host.Model().AddBlank(kRecord);
     blank = std::make_unique<TestBlank>(blankClass, kRecord, kSession, 9);
@@ -208,7 +208,7 @@ TEST_F(BlankHostTest, StateOperationsRecordTheOperatorAndTellTheHost) {
   EXPECT_EQ(blank->GetLastOper(), 12);
   EXPECT_EQ(blank->GetCloseTime(), Now());
   clock.AdvanceSeconds(60);
-  host.Model().hostValues[1] = 14;
+  host.Model().hostValues[HV_OPERATOR] = 14;
   host.Script(HCM_BLANK_POSTPONE, [](tPTHandle, BlockView&) { return false; });
   EXPECT_FALSE(blank->Postpone());  // the host's answer is the result
   EXPECT_EQ(blank->GetLastOper(), 14);

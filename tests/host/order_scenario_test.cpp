@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "blank/blank_property_ids.h"
 #include "boundary/message_codes.h"
 #include "boundary/param_block.h"
 #include "boundary/result_codes.h"
@@ -63,7 +64,7 @@ class ServiceOrderScenarioTest : public OrderScenarioTest {
   ServiceOrderScenarioTest() : OrderScenarioTest(PT_SERVICE_MODULE) {}
   int64_t TalkSecondsOfTheBlank() {
     BlockBuilder block = BlockBuilder::ToModule(PTM_BLANK_GET_PROPERTY);
-    block.SetInt("propertyId", Scenario::kTalkSecondsProperty);
+    block.SetInt("propertyId", BP_TALK_SECONDS);
     block.PutArea("value", std::string(4, '\0'));
     EXPECT_TRUE(host.Send(order->Blank(), PTM_BLANK_GET_PROPERTY, block).result);
     return BlockGet<int32_t>(block.Bytes("value").data(), 0);

@@ -64,6 +64,10 @@ TEST(PtHost, ReportsWhyTheModelGaveNoAnswer) {
     EXPECT_EQ(out.errOut, c.errOut) << c.code;
     EXPECT_EQ(block.ErrorCode(), c.errOut) << c.code;
   }
+  // The trace names each failure's code.
+  const std::string text = host.GetTrace().ToText();
+  EXPECT_NE(text.find("false, err PTE_NO_OBJECT"), std::string::npos) << text;
+  EXPECT_NE(text.find("false, err PTE_NOT_HANDLED"), std::string::npos) << text;
 }
 
 TEST(PtHost, NeverWritesOutsideABlockShorterThanItsMessage) {
@@ -75,7 +79,9 @@ TEST(PtHost, NeverWritesOutsideABlockShorterThanItsMessage) {
   const CallOut out = CallHost(0x2001, HCM_CALL_GET_TIME, bytes.data());
   EXPECT_EQ(out.result, 0);
   EXPECT_EQ(out.errOut, PTE_BLOCK_TOO_SMALL);
-  EXPECT_NE(host.GetTrace().ToText().find("outside the block of 13 bytes"), std::string::npos);
+  const std::string text = host.GetTrace().ToText();
+  EXPECT_NE(text.find("outside the block of 13 bytes"), std::string::npos) << text;
+  EXPECT_NE(text.find("err PTE_BLOCK_TOO_SMALL"), std::string::npos) << text;
 }
 
 TEST(PtHost, TheModelAnswersWithinTheRoomTheModuleGave) {

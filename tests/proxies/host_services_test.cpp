@@ -17,7 +17,7 @@ class HostServicesTest : public HostFixture {
  protected:
   void SetUp() override {
     HostFixture::SetUp();
-    model().hostValues[101] = 45;
+    model().hostValues[HV_LIMIT_LEAD_SECONDS] = 45;
     model().keys[13] = {10, true};
     model().activateCheck = 3;
     model().AddChannel(21, "4951112233", "МГЛ", "исход");

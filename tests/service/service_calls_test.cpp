@@ -54,7 +54,7 @@ TEST_F(ServiceCallsTest, AnIncomingPartyACallAddsItsNumberUnlessTheHostSaysNot) 
     SCOPED_TRACE(value105);
     blank = MakeBlank(kRecord, kBlankId);
     blank->SetLocalPhones("111");
-    model().hostValues[105] = value105;
+    model().hostValues[HV_KEEP_INCOMING_CALLER] = value105;
     ExchangeModel::Call& call = Attach('A', kCallA);
     call.incoming = 1;
     call.callerNumber = "4957654321";
