@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "ledger_audit.h"
 #include "postgres/postgres_database.h"
 #include "sqlite/sqlite_database.h"
 
@@ -78,16 +79,9 @@ int64_t Database::QueryInt(const std::string& sql, int64_t def) {
 void Database::CheckAfterOpen() {
   SetBusyDeadline(
       QueryInt("SELECT value FROM settings WHERE name = 'busy_deadline_ms'", FBusyDeadlineMs));
-  Statement& s = Prepare(
-      "SELECT a.id, a.balance, coalesce((SELECT sum(amount) FROM postings p"
-      " WHERE p.account_id = a.id), 0), a.held, coalesce((SELECT sum(held) FROM transfers t"
-      " WHERE t.debit_account = a.id AND t.state = 'pending'), 0) FROM accounts a");
   std::string faults;
-  while (s.Step())
-    if (s.Int(1) != s.Int(2) || s.Int(3) != s.Int(4))
-      faults += "; account " + std::to_string(s.Int(0)) + " balance " + std::to_string(s.Int(1)) +
-                " (postings " + std::to_string(s.Int(2)) + "), held " + std::to_string(s.Int(3)) +
-                " (reservations " + std::to_string(s.Int(4)) + ")";
+  for (const std::string& fault : AuditLedger(*this, LedgerAuditScope::AtOpen))
+    faults += "; " + fault;
   if (!faults.empty())
     throw DatabaseError(FPath + ": the ledger does not add up" + faults +
                         "; the database is left as it is");

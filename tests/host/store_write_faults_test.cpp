@@ -17,6 +17,7 @@
 #include "faulty_vfs.h"
 #include "store/blank_store.h"
 #include "store/database.h"
+#include "store/ledger_audit.h"
 #include "store/sqlite/sqlite_database.h"
 #include "store/tariff_engine.h"
 #include "temp_database.h"
@@ -128,44 +129,8 @@ std::vector<std::string> Rows(SqliteDatabase& db, const char* sql) {
   return rows;
 }
 
-// Each query lists what breaks one of the ledger's promises.
-struct Promise {
-  const char* broken;  // what a row of the query is, and its columns
-  const char* sql;
-};
-constexpr Promise kPromises[] = {
-    {"account whose balance is not the sum of its postings (id, balance, postings)",
-     "SELECT a.id, a.balance, coalesce(sum(p.amount), 0) AS posted FROM accounts a"
-     " LEFT JOIN postings p ON p.account_id = a.id GROUP BY a.id HAVING a.balance <> posted"},
-    {"postings that do not sum to zero (sum)",
-     "SELECT sum(amount) FROM postings HAVING sum(amount) <> 0"},
-    {"transfer whose postings do not sum to zero (id, sum)",
-     "SELECT transfer_id, sum(amount) FROM postings GROUP BY transfer_id HAVING sum(amount) <> 0"},
-    {"transfer whose postings move other than it posted (id, state, posted, moved)",
-     "SELECT t.id, t.state, t.posted, coalesce(sum(p.amount) FILTER (WHERE p.amount > 0), 0)"
-     " AS moved FROM transfers t LEFT JOIN postings p ON p.transfer_id = t.id GROUP BY t.id"
-     " HAVING moved <> CASE t.state WHEN 'posted' THEN t.posted ELSE 0 END"},
-    {"account whose held is not what its pending transfers hold (id, held, pending)",
-     "SELECT a.id, a.held, (SELECT coalesce(sum(t.held), 0) FROM transfers t"
-     " WHERE t.debit_account = a.id AND t.state = 'pending') AS pending FROM accounts a"
-     " WHERE a.held <> pending"},
-    {"service of an account without its transfer (id)",
-     "SELECT s.id FROM services s WHERE s.account_id IS NOT NULL AND NOT EXISTS"
-     " (SELECT 1 FROM transfers t WHERE t.request_key = 'service:' || s.id)"},
-    {"finished service whose transfer is not resolved (id, transfer state)",
-     "SELECT s.id, t.state FROM services s JOIN transfers t ON t.request_key = 'service:' || s.id"
-     " WHERE s.state = 'finished' AND t.state NOT IN ('posted', 'voided')"},
-    {"finished service charged other than its transfer posted (id, charged, posted)",
-     "SELECT s.id, s.charged, t.posted FROM services s"
-     " JOIN transfers t ON t.request_key = 'service:' || s.id"
-     " WHERE s.state = 'finished' AND s.charged <> t.posted"},
-    {"ended service without a usage record (id, state)",
-     "SELECT s.id, s.state FROM services s WHERE s.state IN ('finished', 'expired')"
-     " AND NOT EXISTS (SELECT 1 FROM usage_records u WHERE u.service_id = s.id)"},
-};
-
 // Everything wrong with the file, reopened as the host would after the failure: it opens,
-// passes SQLite's integrity check, and keeps every promise above.
+// passes SQLite's integrity check, and keeps every promise of the ledger.
 std::vector<std::string> DatabaseFaults(const std::string& path) {
   std::shared_ptr<SqliteDatabase> db;
   try {
@@ -179,9 +144,7 @@ std::vector<std::string> DatabaseFaults(const std::string& path) {
   const std::vector<std::string> integrity = Rows(*db, "PRAGMA integrity_check");
   if (integrity != std::vector<std::string>{"ok"})
     for (const std::string& row : integrity) faults.push_back("integrity: " + row);
-  for (const Promise& promise : kPromises)
-    for (const std::string& row : Rows(*db, promise.sql))
-      faults.push_back(std::string(promise.broken) + ": " + row);
+  for (const std::string& fault : AuditLedger(*db)) faults.push_back(fault);
   return faults;
 }
 

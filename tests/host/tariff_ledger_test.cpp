@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "store/ledger_audit.h"
 #include "store/tariff_engine.h"
 
 namespace {
@@ -62,9 +63,8 @@ struct Books {
   // Every transfer's postings sum to zero (so all of them do).
   void ExpectBalancedPostings() {
     EXPECT_EQ(engine.PostingsSum(), 0);
-    EXPECT_EQ(engine.Db().QueryInt("SELECT count(*) FROM (SELECT transfer_id FROM postings"
-                                   " GROUP BY transfer_id HAVING sum(amount) <> 0) AS unbalanced"),
-              0);
+    // And every other promise of the ledger.
+    EXPECT_EQ(AuditLedger(engine.Db()), std::vector<std::string>{});
   }
 
   int64_t now = 1'700'000'000;
@@ -148,6 +148,46 @@ TEST_F(TariffLedgerTest, EachServiceChargesWhatItReportsAndTheTalkOnTheCalledSid
   EXPECT_EQ(engine.FindService(again)->charged, 34 * kUnit);
   EXPECT_EQ(engine.Balance(1), (500 - 36 - 34) * kUnit);
   ExpectBalancedPostings();
+}
+
+// A program that dropped the ledger's guards and wrote behind the engine: the audit names
+// each promise it broke, and the check at open only the balances and holds.
+TEST(LedgerAuditTest, NamesEachBrokenPromise) {
+  struct Tampering {
+    const char* sql;
+    const char* fault;
+    bool seenAtOpen;
+  } tamperings[] = {
+      {"UPDATE accounts SET balance = balance + 1 WHERE id = 1", "account 1 balance", true},
+      {"UPDATE accounts SET held = held + 1 WHERE id = 1", "account 1 held", true},
+      {"DELETE FROM postings WHERE amount > 0 AND transfer_id = (SELECT max(transfer_id) FROM"
+       " postings)",
+       "sum to", false},
+      {"UPDATE services SET charged = charged + 1", "its transfer is posted with", false},
+      {"DELETE FROM usage_records", "is finished with no usage record", false},
+  };
+  for (const Tampering& t : tamperings) {
+    SCOPED_TRACE(t.sql);
+    Books books;
+    TariffEngine& e = books.engine;
+    const int32_t id = e.CreateService(books.Request()).serviceId;
+    e.StartService(id, "X");
+    ASSERT_EQ(e.FinishService(id, 125, 1, 0, "X").error, 0);
+    ASSERT_EQ(AuditLedger(e.Db()), std::vector<std::string>{});
+
+    std::string drop;
+    Statement& triggers = e.Db().Prepare("SELECT name FROM sqlite_schema WHERE type = 'trigger'");
+    while (triggers.Step()) drop += "DROP TRIGGER " + triggers.Text(0) + ";";
+    triggers.Reset();
+    e.Db().Exec(drop + t.sql);
+    const auto names = [&](const std::vector<std::string>& faults) {
+      std::string all;
+      for (const std::string& fault : faults) all += fault + "\n";
+      return all.find(t.fault) != std::string::npos;
+    };
+    EXPECT_TRUE(names(AuditLedger(e.Db()))) << t.fault;
+    EXPECT_EQ(names(AuditLedger(e.Db(), LedgerAuditScope::AtOpen)), t.seenAtOpen) << t.fault;
+  }
 }
 
 TEST_F(TariffLedgerTest, ADebitAccountNeverGoesNegative) {

@@ -1,5 +1,6 @@
 // The promises of pt-host's database file, read with plain SQL so that a fault of the store's
-// or the engine's own reading cannot hide one.
+// or the engine's own reading cannot hide one: the ledger's own (store/ledger_audit), and
+// what the runs expected of the orders and the money.
 #include "ledger_audit.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "store/database.h"
+#include "store/ledger_audit.h"
 #include "store/postgres/postgres_database.h"
 
 namespace {
@@ -114,67 +116,10 @@ void CheckCharges(Database& db, const LedgerExpectation& expected,
                      ", held " + Money(held));
 }
 
+// The ledger's own promises, then what only finished runs promise: nothing left open or held.
 void CheckLedger(Database& db, const LedgerExpectation& expected,
                  std::vector<std::string>& faults) {
-  if (const int64_t sum = db.QueryInt("SELECT coalesce(sum(amount), 0) FROM postings"); sum != 0)
-    faults.push_back("the postings sum to " + Money(sum));
-  EachRow(
-      db, "SELECT transfer_id, sum(amount) FROM postings GROUP BY 1 HAVING sum(amount) <> 0",
-      [](Statement& s) {
-        return "the postings of transfer " + std::to_string(s.Int(0)) + " sum to " +
-               Money(s.Int(1));
-      },
-      faults);
-  EachRow(
-      db,
-      "SELECT id, balance, posted FROM (SELECT a.id, a.balance, (SELECT coalesce(sum(amount), 0)"
-      " FROM postings p WHERE p.account_id = a.id) AS posted FROM accounts a) sums"
-      " WHERE balance <> posted",
-      [](Statement& s) {
-        return "account " + std::to_string(s.Int(0)) + " has balance " + Money(s.Int(1)) +
-               ", its postings sum to " + Money(s.Int(2));
-      },
-      faults);
-  EachRow(
-      db,
-      "SELECT id, held, pending FROM (SELECT a.id, a.held, (SELECT coalesce(sum(held), 0)"
-      " FROM transfers t WHERE t.debit_account = a.id AND t.state = 'pending') AS pending"
-      " FROM accounts a) sums WHERE held <> pending",
-      [](Statement& s) {
-        return "account " + std::to_string(s.Int(0)) + " holds " + Money(s.Int(1)) +
-               ", its pending transfers " + Money(s.Int(2));
-      },
-      faults);
-  // A service's transfer is keyed "service:<id>": it resolves in the transaction that ends the
-  // service, so it is pending exactly while the service is open.
-  EachRow(
-      db,
-      "SELECT t.id, t.request_key, coalesce(s.state, 'no service') FROM transfers t"
-      " LEFT JOIN services s ON t.request_key = 'service:' || s.id WHERE t.state = 'pending'"
-      " AND (s.id IS NULL OR s.state NOT IN ('created', 'started'))",
-      [](Statement& s) {
-        return "transfer " + std::to_string(s.Int(0)) + " (" + s.Text(1) +
-               ") is pending for a service " + s.Text(2);
-      },
-      faults);
-  EachRow(
-      db,
-      "SELECT s.id, s.charged, t.state, t.posted FROM services s JOIN transfers t"
-      " ON t.request_key = 'service:' || s.id WHERE s.state = 'finished'"
-      " AND (t.state NOT IN ('posted', 'voided') OR t.posted <> s.charged)",
-      [](Statement& s) {
-        return "service " + std::to_string(s.Int(0)) + " charged " + Money(s.Int(1)) +
-               ", its transfer is " + s.Text(2) + " with " + Money(s.Int(3)) + " posted";
-      },
-      faults);
-  EachRow(
-      db,
-      "SELECT s.id, s.state FROM services s WHERE s.state IN ('finished', 'expired')"
-      " AND NOT EXISTS (SELECT 1 FROM usage_records u WHERE u.service_id = s.id)",
-      [](Statement& s) {
-        return "service " + std::to_string(s.Int(0)) + " is " + s.Text(1) + " with no usage record";
-      },
-      faults);
+  for (const std::string& fault : AuditLedger(db)) faults.push_back(fault);
   if (expected.openServicesAllowed) return;
   EachRow(
       db, "SELECT id, state FROM services WHERE state IN ('created', 'started')",
