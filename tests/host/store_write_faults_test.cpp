@@ -210,8 +210,8 @@ TEST_P(StoreWriteFaultTest, LeavesADatabaseThatOpensWithItsLedgerWhole) {
             << " sessions with a failed call\n";
   RecordProperty("faulted_sessions", int(runs));
   EXPECT_LT(runs, kMaxRuns) << "the session never ran through";
-  // The session makes 214 calls today, most of them creating the file's schema.
-  EXPECT_GE(runs, 180) << "the session makes fewer writes than it should";
+  // The session makes 319 calls that can fail today, most of them creating the file's schema.
+  EXPECT_GE(runs, 319) << "the session makes fewer writes than it should";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StoreWriteFaultTest, ::testing::ValuesIn(kCases),

@@ -7,8 +7,8 @@
 // workstation may while it handles a call-out. The module is linked into the test, so that the
 // sanitizers see all of it and the handle table can be looked at. Every N: the tariff
 // services the module created are finished exactly once (a finish the host refused is sent
-// again; one that a host refusing everything never takes is left to it), and once the host has destroyed
-// its objects the handle table is empty and nothing waits to be freed; a blank that the
+// again; one that a host refusing everything never takes is left to it), and once the host has
+// destroyed its objects the handle table is empty and nothing waits to be freed; a blank that the
 // host destroyed tells it nothing more.
 #include <gtest/gtest.h>
 
@@ -23,10 +23,10 @@
 #include "boundary/object_manager.h"
 #include "boundary/param_block.h"
 #include "boundary/result_codes.h"
+#include "exchange/pt_host.h"
 #include "host_interposer.h"
 #include "operator_steps.h"
 #include "scenario/order_scenario.h"
-#include "exchange/pt_host.h"
 #include "service_ledger.h"
 #include "service_order.h"
 
@@ -70,7 +70,7 @@ Outcome RunOrder(const LoopCase& loop, int failAt) {
     int32_t result = 0;
     ++callOuts;
     const bool failing = loop.fault == Fault::RefuseFromThereOn ? failAt > 0 && callOuts >= failAt
-                                                                 : callOuts == failAt;
+                                                                : callOuts == failAt;
     if (!failing) {
       result = interposer.PassOn(handle, code, block, errOut);
     } else if (loop.fault == Fault::Refuse || loop.fault == Fault::RefuseFromThereOn) {
@@ -112,7 +112,8 @@ Outcome RunOrder(const LoopCase& loop, int failAt) {
   EXPECT_TRUE(host.Finalize().result);
   EXPECT_EQ(ObjectManager, nullptr);
   EXPECT_EQ(ledger.Faults(loop.fault == Fault::RefuseFromThereOn), std::vector<std::string>{});
-  const std::vector<std::string>& operations = host.Model().blanks[service_order::kRecord].operations;
+  const std::vector<std::string>& operations =
+      host.Model().blanks[service_order::kRecord].operations;
   EXPECT_LE(std::count(operations.begin(), operations.end(), "archive") +
                 std::count(operations.begin(), operations.end(), "annul"),
             1)
@@ -122,6 +123,22 @@ Outcome RunOrder(const LoopCase& loop, int failAt) {
 }
 
 class FaultLoop : public ::testing::TestWithParam<LoopCase> {};
+
+// How many call-outs an order of each ending makes today, each of which its loop faults: a
+// change that makes the order ask the host less, or ends a loop early, shows here.
+int CallOutsToday(Ending ending) {
+  switch (ending) {
+    case Ending::Archive:
+      return 298;
+    case Ending::Annul:
+      return 309;
+    case Ending::DropMidTalk:
+      return 256;
+    case Ending::ArchiveMidTalk:
+      return 284;
+  }
+  return 0;
+}
 
 TEST_P(FaultLoop, EveryFailedCallOutLeavesNothingOpen) {
   const LoopCase& loop = GetParam();
@@ -134,9 +151,11 @@ TEST_P(FaultLoop, EveryFailedCallOutLeavesNothingOpen) {
     const int made = RunOrder(loop, n).callOuts;
     if (HasFailure() || made < n) break;
   }
-  std::printf("fault loop %s: %d orders, the fault at call-out 1 to %d; %d call-outs without "
-              "a fault\n",
-              loop.name, n, n - 1, clean.callOuts);
+  std::printf(
+      "fault loop %s: %d orders, the fault at call-out 1 to %d; %d call-outs without "
+      "a fault\n",
+      loop.name, n, n - 1, clean.callOuts);
+  EXPECT_GE(n - 1, CallOutsToday(loop.ending)) << "call-outs faulted";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,12 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoopCase{"RefuseArchive", Fault::Refuse, Ending::Archive},
                       LoopCase{"RefuseAnnul", Fault::Refuse, Ending::Annul},
                       LoopCase{"RefuseMidTalk", Fault::Refuse, Ending::DropMidTalk},
-                      LoopCase{"RefuseFromThereOnArchive", Fault::RefuseFromThereOn, Ending::Archive},
+                      LoopCase{"RefuseFromThereOnArchive", Fault::RefuseFromThereOn,
+                               Ending::Archive},
                       LoopCase{"RaiseArchive", Fault::Raise, Ending::Archive},
                       LoopCase{"DestroyArchive", Fault::DestroyBlank, Ending::Archive},
                       LoopCase{"DestroyMidTalk", Fault::DestroyBlank, Ending::DropMidTalk},
-                      LoopCase{"DetachAWithinArchiveMidTalk", Fault::Reenter, Ending::ArchiveMidTalk,
-                               [](OrderScenario& o) { o.Detach('A'); }},
+                      LoopCase{"DetachAWithinArchiveMidTalk", Fault::Reenter,
+                               Ending::ArchiveMidTalk, [](OrderScenario& o) { o.Detach('A'); }},
                       LoopCase{"ReleaseBWithinArchive", Fault::Reenter, Ending::Archive,
                                [](OrderScenario& o) { o.Release('B'); }},
                       LoopCase{"AnswerBWithinArchive", Fault::Reenter, Ending::Archive,
