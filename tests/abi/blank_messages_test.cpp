@@ -38,9 +38,10 @@ class BlankMessagesTest : public ::testing::Test {
   tPTHandle blank = 0;
 };
 
+// A message, what the host puts in its block and what it checks in the answer. The block's
+// minimum, or that it has none, is the catalogue's.
 struct Row {
   uint32_t code;
-  uint32_t minimum;  // 0: no block
   std::function<void(BlockView&)> fill;
   std::function<void(const BlockView&)> check;
 };
@@ -57,74 +58,76 @@ std::function<void(BlockView&)> Put(const char* name, int64_t value) {
 
 TEST_F(BlankMessagesTest, EveryRowAtItsMinimumAndOneByteShort) {
   const std::vector<Row> rows = {
-      {PTM_BLANK_SAVE_DATA, 14, Nothing, Field("dataSize", 0)},
+      {PTM_BLANK_SAVE_DATA, Nothing, Field("dataSize", 0)},
       // With no value offset the property is read but not copied.
-      {PTM_BLANK_GET_PROPERTY, 21,
+      {PTM_BLANK_GET_PROPERTY,
        [](BlockView& b) {
          b.SetInt("propertyId", 14);
          b.SetInt("valueSize", 4);
        },
        Field("valueSize", 4)},
-      {PTM_BLANK_SET_PROPERTY, 21, Put("propertyId", 8), Unchecked},
-      {PTM_BLANK_GET_HOST_FLAG, 13, Nothing, Field("answer", 1)},
-      {PTM_BLANK_CAN_CHANGE_CALL, 13, Put("letter", 'A'), Field("answer", 1)},
-      {PTM_BLANK_HAS_CALL, 13, Put("letter", 'A'), Field("answer", 0)},
-      {PTM_BLANK_PARSE_NUMBER, 204, [](BlockView& b) { b.SetText("number", "4951234567"); },
+      {PTM_BLANK_SET_PROPERTY, Put("propertyId", 8), Unchecked},
+      {PTM_BLANK_GET_HOST_FLAG, Nothing, Field("answer", 1)},
+      {PTM_BLANK_CAN_CHANGE_CALL, Put("letter", 'A'), Field("answer", 1)},
+      {PTM_BLANK_HAS_CALL, Put("letter", 'A'), Field("answer", 0)},
+      {PTM_BLANK_PARSE_NUMBER, [](BlockView& b) { b.SetText("number", "4951234567"); },
        [](const BlockView& b) {
          EXPECT_EQ(b.Text("part1"), "4951234567");
          EXPECT_EQ(b.Text("part2"), "4951234567");
        }},
-      {PTM_BLANK_EVENT_17, 13, Put("value", 3), Unchecked},
-      {PTM_BLANK_CALL_ATTACHED, 13, Put("call", kCall), Unchecked},
-      {PTM_BLANK_CALL_DETACHED, 13, Put("call", kCall), Unchecked},
-      {PTM_BLANK_CALL_CHANGED, 17, Put("call", kCall), Unchecked},
-      {PTM_BLANK_CALL_TAR_CHANGED, 13, Put("call", kCall), Unchecked},
-      {PTM_BLANK_CALL_RELEASED, 13, Put("call", kCall), Unchecked},
-      {PTM_BLANK_CALL_STATE_CHANGED, 13, Put("call", kCall), Unchecked},
-      {PTM_BLANK_CALL_ANSWERED, 13, Put("call", kCall), Field("answer", 1)},
-      {PTM_BLANK_GET_DIAL_ADDRESSES, 4425, Put("letter", 'A'), Unchecked},
-      {PTM_BLANK_EVENT_20, 13, Nothing, Field("answer", 1)},
-      {PTM_BLANK_CHECK_TALK_LIMIT, 13, Nothing, Field("answer", 1)},
-      {PTM_BLANK_EVENT_24, 13, Nothing, Field("answer", 1)},
-      {PTM_BLANK_EVENT_26, 13, Put("value", 1), Unchecked},
-      {PTM_BLANK_EVENT_27, 14, Put("value", 1), Unchecked},
-      {PTM_BLANK_SHOW, 13, Put("mode", 1), Field("window", 0)},  // the test form is no blank window
-      {PTM_BLANK_GET_HEADER_TEXT, 114, Put("index", 0),
+      {PTM_BLANK_EVENT_17, Put("value", 3), Unchecked},
+      {PTM_BLANK_CALL_ATTACHED, Put("call", kCall), Unchecked},
+      {PTM_BLANK_CALL_DETACHED, Put("call", kCall), Unchecked},
+      {PTM_BLANK_CALL_CHANGED, Put("call", kCall), Unchecked},
+      {PTM_BLANK_CALL_TAR_CHANGED, Put("call", kCall), Unchecked},
+      {PTM_BLANK_CALL_RELEASED, Put("call", kCall), Unchecked},
+      {PTM_BLANK_CALL_STATE_CHANGED, Put("call", kCall), Unchecked},
+      {PTM_BLANK_CALL_ANSWERED, Put("call", kCall), Field("answer", 1)},
+      {PTM_BLANK_GET_DIAL_ADDRESSES, Put("letter", 'A'), Unchecked},
+      {PTM_BLANK_EVENT_20, Nothing, Field("answer", 1)},
+      {PTM_BLANK_CHECK_TALK_LIMIT, Nothing, Field("answer", 1)},
+      {PTM_BLANK_EVENT_24, Nothing, Field("answer", 1)},
+      {PTM_BLANK_EVENT_26, Put("value", 1), Unchecked},
+      {PTM_BLANK_EVENT_27, Put("value", 1), Unchecked},
+      {PTM_BLANK_SHOW, Put("mode", 1), Field("window", 0)},  // the test form is no blank window
+      {PTM_BLANK_GET_HEADER_TEXT, Put("index", 0),
        [](const BlockView& b) {
          EXPECT_EQ(Cp1251ToUtf8(b.Text("text")), Cp1251ToUtf8("Тестовый"));
        }},
-      {PTM_BLANK_GET_CALL_TEXT, 119, Put("letter", 'A'),
+      {PTM_BLANK_GET_CALL_TEXT, Put("letter", 'A'),
        [](const BlockView& b) { EXPECT_EQ(b.Text("text"), ""); }},
-      {PTM_BLANK_EVENT_2D, 13, Put("call", kCall), Unchecked},
-      {PTM_BLANK_GET_EXTRA_VALUE, 13, Nothing, Field("value", 0)},
-      {PTM_BLANK_CAN_ARCHIVE, 13, Nothing, Field("answer", 1)},
-      {PTM_BLANK_CAN_ANNUL, 13, Nothing, Field("answer", 1)},
-      {PTM_BLANK_CAN_POSTPONE, 13, Nothing, Field("answer", 1)},
-      {PTM_BLANK_ARCHIVE, 13, Nothing, Field("answer", 1)},
-      {PTM_BLANK_ANNUL, 13, Nothing, Field("answer", 1)},
-      {PTM_BLANK_POSTPONE, 13, Nothing, Field("answer", 1)},
-      {PTM_BLANK_EVENT_40, 22, Nothing, Unchecked},
-      {PTM_BLANK_GET_EXTRA_VALUE2, 13, Nothing, Field("value", -2)},
-      {PTM_BLANK_EVENT_42, 13, Put("call", kCall), Field("answer", 1)},
-      {PTM_BLANK_UPDATE_VIEW, 0, Nothing, Unchecked},
-      {PTM_BLANK_REFRESH, 0, Nothing, Unchecked},
-      {PTM_BLANK_TIMER, 0, Nothing, Unchecked},
-      {PTM_BLANK_TALK_STARTED, 0, Nothing, Unchecked},
-      {PTM_BLANK_TALK_STOPPED, 0, Nothing, Unchecked},
-      {PTM_BLANK_EVENT_25, 0, Nothing, Unchecked},
-      {PTM_BLANK_EVENT_2C, 0, Nothing, Unchecked},
-      {PTM_BLANK_HIDE, 0, Nothing, Unchecked},
+      {PTM_BLANK_EVENT_2D, Put("call", kCall), Unchecked},
+      {PTM_BLANK_GET_EXTRA_VALUE, Nothing, Field("value", 0)},
+      {PTM_BLANK_CAN_ARCHIVE, Nothing, Field("answer", 1)},
+      {PTM_BLANK_CAN_ANNUL, Nothing, Field("answer", 1)},
+      {PTM_BLANK_CAN_POSTPONE, Nothing, Field("answer", 1)},
+      {PTM_BLANK_ARCHIVE, Nothing, Field("answer", 1)},
+      {PTM_BLANK_ANNUL, Nothing, Field("answer", 1)},
+      {PTM_BLANK_POSTPONE, Nothing, Field("answer", 1)},
+      {PTM_BLANK_EVENT_40, Nothing, Unchecked},
+      {PTM_BLANK_GET_EXTRA_VALUE2, Nothing, Field("value", -2)},
+      {PTM_BLANK_EVENT_42, Put("call", kCall), Field("answer", 1)},
+      {PTM_BLANK_UPDATE_VIEW, Nothing, Unchecked},
+      {PTM_BLANK_REFRESH, Nothing, Unchecked},
+      {PTM_BLANK_TIMER, Nothing, Unchecked},
+      {PTM_BLANK_TALK_STARTED, Nothing, Unchecked},
+      {PTM_BLANK_TALK_STOPPED, Nothing, Unchecked},
+      {PTM_BLANK_EVENT_25, Nothing, Unchecked},
+      {PTM_BLANK_EVENT_2C, Nothing, Unchecked},
+      {PTM_BLANK_HIDE, Nothing, Unchecked},
   };
   for (const Row& row : rows) {
     const std::string name = MessageName(MessageDirection::ToModule, row.code);
     SCOPED_TRACE(name);
-    if (row.minimum == 0) {
+    const MessageLayout* layout = FindMessage(MessageDirection::ToModule, row.code);
+    ASSERT_NE(layout, nullptr);
+    if (!layout->hasBlock) {
       const PtHost::Reply reply = host.Send(blank, row.code, nullptr);
       EXPECT_TRUE(reply.result);
       EXPECT_EQ(reply.errOut, PTE_OK);
       continue;
     }
-    BlockBuilder block = BlockBuilder::Raw(MessageDirection::ToModule, row.code, row.minimum);
+    BlockBuilder block = BlockBuilder::Raw(MessageDirection::ToModule, row.code, layout->size);
     row.fill(block);
     PtHost::Reply reply = host.Send(blank, row.code, block);
     EXPECT_EQ(reply.errOut, row.code == PTM_BLANK_SET_PROPERTY ? PTE_ERROR : PTE_OK)
@@ -133,7 +136,7 @@ TEST_F(BlankMessagesTest, EveryRowAtItsMinimumAndOneByteShort) {
     row.check(block);
 
     BlockBuilder shortBlock =
-        BlockBuilder::Raw(MessageDirection::ToModule, row.code, row.minimum - 1);
+        BlockBuilder::Raw(MessageDirection::ToModule, row.code, layout->size - 1);
     reply = host.Send(blank, row.code, shortBlock);
     EXPECT_FALSE(reply.result);
     EXPECT_EQ(reply.errOut, PTE_BLOCK_TOO_SMALL);
