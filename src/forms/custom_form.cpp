@@ -15,9 +15,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QWindow>
@@ -47,7 +47,6 @@
 #include "support/date_time.h"
 
 namespace {
-constexpr int kDesignWidth = 1024;
 constexpr int kConfirmSeconds = 10;
 const QColor kHeadingColour(0, 0, 128);  // navy
 
@@ -75,21 +74,14 @@ TfmCustomMTF::TfmCustomMTF(const char* componentName, bool finishCreation) {
   tReentrantScope scope;
   setObjectName(QString::fromLatin1(componentName));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  const ScreenMetrics screen = ScreenMetrics::Current();
-  if (screen.width < kDesignWidth) FScale = double(screen.width) / kDesignWidth;
+  FScale = ScreenMetrics::Current().DesignScale();
   BuildLayout();
   ClearControls();
   SelectFirstTab();
   FPaymType->setText(ToQString(paymentTypeName()));
   setWindowTitle(FPaymType->text());
   if (finishCreation) FinishCreation();
-  if (const uint32_t host = ApplicationWindow(); host != 0) {
-    FHostWindow.reset(QWindow::fromWinId(static_cast<WId>(host)));
-    if (FHostWindow) {
-      winId();
-      windowHandle()->setTransientParent(FHostWindow.get());
-    }
-  }
+  StandAboveHostWindow(*this, FHostWindow);
   qApp->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, &TfmCustomMTF::FocusChanged);
 }
@@ -115,7 +107,8 @@ TfmCustomMTF::~TfmCustomMTF() {
   for (const auto& [control, handler] : FExitHandlers) disconnect(control, nullptr, this, nullptr);
   FExitHandlers.clear();
   FViewBlank.reset();
-  if (QWindow* own = windowHandle(); own != nullptr && FHostWindow) own->setTransientParent(nullptr);
+  if (QWindow* own = windowHandle(); own != nullptr && FHostWindow)
+    own->setTransientParent(nullptr);
 }
 
 uint32_t TfmCustomMTF::WindowHandle() const {
@@ -337,7 +330,8 @@ void TfmCustomMTF::ClearControls() {
 bool TfmCustomMTF::RegisterExitHandler(QWidget* control, TExitHandler handler) {
   if (!handler || !control) return false;
   if (FExitHandlers.find(control) == FExitHandlers.end())
-    connect(control, &QObject::destroyed, this, [this](QObject* gone) { FExitHandlers.erase(gone); });
+    connect(control, &QObject::destroyed, this,
+            [this](QObject* gone) { FExitHandlers.erase(gone); });
   FExitHandlers[control] = std::move(handler);
   return true;
 }

@@ -6,14 +6,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "forms/custom_form.h"
 #include "forms/qt_text.h"
+#include "forms/screen_helpers.h"
 #include "forms/source_sign.h"
 
 namespace {
@@ -35,13 +36,6 @@ void paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
   widget->setAutoFillBackground(true);
 }
 
-QFont pixelFont(const char* face, int pixels, bool bold = false) {
-  QFont font(QString::fromLatin1(face));
-  font.setPixelSize(std::max(1, pixels));
-  font.setBold(bold);
-  return font;
-}
-
 template <typename Widget>
 Widget* named(Widget* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -61,7 +55,7 @@ int TfmCustomMTF::Scaled(int pixels) const { return int(std::lround(pixels * FSc
 
 void TfmCustomMTF::BuildLayout() {
   setFixedSize(Scaled(kClientWidth), Scaled(kClientHeight));
-  setFont(pixelFont("MS Sans Serif", Scaled(11)));
+  setFont(PixelFont("MS Sans Serif", Scaled(11)));
   QPalette readable = palette();
   for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
     readable.setColor(QPalette::Disabled, role, kDisabledText);
@@ -75,7 +69,7 @@ void TfmCustomMTF::BuildLayout() {
   FMainPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   FMainPanel->setLineWidth(2);
   paint(FMainPanel, QPalette::Window, kPanelColour);
-  FMainPanel->setFont(pixelFont("MS Sans Serif", Scaled(13)));
+  FMainPanel->setFont(PixelFont("MS Sans Serif", Scaled(13)));
 
   auto* column = named(new QVBoxLayout(FMainPanel), "MainColumn");
   column->setContentsMargins(2, 2, 2, 2);
@@ -88,14 +82,14 @@ void TfmCustomMTF::BuildLayout() {
   row->setSpacing(Scaled(4));
   FSourceSign = named(new TSourceSign(FHeader), "lblSource");
   FSourceSign->setFixedWidth(Scaled(kSignWidth));
-  FSourceSign->setFont(pixelFont("Wingdings", Scaled(35)));
+  FSourceSign->setFont(PixelFont("Wingdings", Scaled(35)));
   row->addWidget(FSourceSign);
   auto* dateColumn = new QVBoxLayout();
   dateColumn->setSpacing(0);
   FDate = named(new QLabel(FHeader), "lblDate");
-  FDate->setFont(pixelFont("MS Sans Serif", Scaled(13)));
+  FDate->setFont(PixelFont("MS Sans Serif", Scaled(13)));
   FPaymType = named(new QLabel(FHeader), "lblPaymType");
-  FPaymType->setFont(pixelFont("MS Sans Serif", Scaled(13), true));
+  FPaymType->setFont(PixelFont("MS Sans Serif", Scaled(13), true));
   for (QLabel* label : {FDate, FPaymType}) {
     label->setFixedWidth(Scaled(kDateColumn));
     dateColumn->addWidget(label);
@@ -104,7 +98,7 @@ void TfmCustomMTF::BuildLayout() {
   auto* numberSign = named(new QLabel(ToQString("№"), FHeader), "lblNo");
   FOrderNo = named(new QLabel(FHeader), "lblNOrder");
   for (QLabel* label : {numberSign, FOrderNo}) {
-    label->setFont(pixelFont("MS Sans Serif", Scaled(16), true));
+    label->setFont(PixelFont("MS Sans Serif", Scaled(16), true));
     row->addWidget(label);
   }
   row->addStretch();
@@ -146,9 +140,15 @@ void TfmCustomMTF::BuildLayout() {
       QStringLiteral("QTabBar { background: rgb(%1,%2,%3); }"
                      "QTabBar::tab { background: rgb(%4,%5,%6); padding: 0 6px; }"
                      "QTabBar::tab:selected { background: rgb(%7,%8,%9); }")
-          .arg(kStripColour.red()).arg(kStripColour.green()).arg(kStripColour.blue())
-          .arg(kOtherTabColour.red()).arg(kOtherTabColour.green()).arg(kOtherTabColour.blue())
-          .arg(kPanelColour.red()).arg(kPanelColour.green()).arg(kPanelColour.blue()));
+          .arg(kStripColour.red())
+          .arg(kStripColour.green())
+          .arg(kStripColour.blue())
+          .arg(kOtherTabColour.red())
+          .arg(kOtherTabColour.green())
+          .arg(kOtherTabColour.blue())
+          .arg(kPanelColour.red())
+          .arg(kPanelColour.green())
+          .arg(kPanelColour.blue()));
   auto* strip = new QWidget(FMainPanel);
   paint(strip, QPalette::Window, kStripColour);
   auto* stripRow = new QHBoxLayout(strip);
@@ -164,12 +164,13 @@ void TfmCustomMTF::BuildLayout() {
 
 void TfmCustomMTF::BuildBlankMenu() {
   const MenuRow rows[] = {
-      {"miDuplicate", "Дубль бланка", QKeySequence(Qt::Key_Insert), tBlankCommand::Duplicate, false},
+      {"miDuplicate", "Дубль бланка", QKeySequence(Qt::Key_Insert), tBlankCommand::Duplicate,
+       false},
       {"miArchivate", "В архив", QKeySequence(Qt::Key_End), tBlankCommand::Archive, false},
       {"miAnnulate", "Аннулировать", QKeySequence(Qt::Key_Delete), tBlankCommand::Annul, false},
       {"miPostpone", "Отложить", QKeySequence(Qt::Key_Home), tBlankCommand::Postpone, false},
-      {"miCancel", "В очередь открытых", QKeySequence(Qt::Key_Escape),
-       tBlankCommand::ReturnToQueue, false},
+      {"miCancel", "В очередь открытых", QKeySequence(Qt::Key_Escape), tBlankCommand::ReturnToQueue,
+       false},
       {"miAttachAsA", "Привязать как А", QKeySequence(Qt::CTRL | Qt::Key_PageUp),
        tBlankCommand::AttachAsA, true},
       {"miAttachAsB", "Привязать как Б", QKeySequence(Qt::CTRL | Qt::Key_PageDown),

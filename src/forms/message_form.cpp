@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kFirstEntry = 50;  // entries 50 to 66: kind titles, then button captions
 constexpr int kEntryCount = 17;
-constexpr int kDesignWidth = 1024;
 constexpr int kIconSize = 32;
 constexpr int kRussianCharSet = 204;
 
@@ -170,21 +169,14 @@ TMessageForm* CreateMessageForm(std::string_view text, TMessageKind askedKind,
                                 TMessageButtons buttons, int32_t seconds, uint16_t timeoutResult) {
   const TMessageKind kind = knownKind(askedKind);
   const ScreenMetrics screen = ScreenMetrics::Current();
-  const bool narrow = screen.width < kDesignWidth;
-  const double scale = narrow ? static_cast<double>(screen.width) / kDesignWidth : 1.0;
+  const double scale = screen.DesignScale();
 
   auto* form = new TMessageForm();
   form->FScaleFactor = scale;
   form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                        Qt::MSWindowsFixedSizeDialogHint);
-  if (const uint32_t host = ApplicationWindow(); host != 0) {
-    form->FHostWindow.reset(QWindow::fromWinId(static_cast<WId>(host)));
-    if (form->FHostWindow) {
-      form->winId();
-      form->windowHandle()->setTransientParent(form->FHostWindow.get());
-    }
-  }
+  StandAboveHostWindow(*form, form->FHostWindow);
 
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSize(static_cast<int>(std::nearbyint(11 * scale)));  // half to even

@@ -13,8 +13,11 @@
 #include <QTextEdit>
 #include <QToolBox>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 
+#include "boundary/registration.h"
 #include "forms/screen_metrics.h"
 
 namespace {
@@ -82,4 +85,20 @@ void AdaptFontsToDpi(QWidget* control, bool shrink) {
 QSize AverageCharSize(const QFontMetrics& metrics) {
   const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   return QSize(metrics.horizontalAdvance(letters) / 52, metrics.height());
+}
+
+QFont PixelFont(const char* face, int pixels, bool bold) {
+  QFont font(QString::fromLatin1(face));
+  font.setPixelSize(std::max(1, pixels));
+  font.setBold(bold);
+  return font;
+}
+
+void StandAboveHostWindow(QWidget& form, std::unique_ptr<QWindow>& hostWindow) {
+  const uint32_t host = ApplicationWindow();
+  if (host == 0) return;
+  hostWindow.reset(QWindow::fromWinId(static_cast<WId>(host)));
+  if (!hostWindow) return;
+  form.winId();
+  form.windowHandle()->setTransientParent(hostWindow.get());
 }

@@ -1,12 +1,23 @@
 // Screen adaptation shared by the module's windows: the bitmap face "MS Sans Serif" is swapped
-// for "Arial" on screens that are not 96 dpi, and dialog units come from the average letter.
+// for "Arial" on screens that are not 96 dpi, dialog units come from the average letter, fonts
+// are sized in pixels, and a window stands above the host's.
 #pragma once
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QSize>
+#include <memory>
 
 class QWidget;
+class QWindow;
+
+// The face at a size in pixels (at least 1).
+QFont PixelFont(const char* face, int pixels, bool bold = false);
+
+// Makes form's platform window a transient of the host's application window (the window
+// handle the host gave at PT_Initialize), which hostWindow then holds; nothing when the host
+// gave none or it names no window.
+void StandAboveHostWindow(QWidget& form, std::unique_ptr<QWindow>& hostWindow);
 
 // True when the screen has 96 logical dots per inch horizontally (read once, see
 // ScreenMetrics::CachedLogicalDpiX).

@@ -14,7 +14,10 @@ struct ScreenArea {
 };
 
 struct ScreenMetrics {
-  int width = 1024;
+  // The screen width the windows were designed for.
+  static constexpr int kDesignWidth = 1024;
+
+  int width = kDesignWidth;
   int height = 768;
   int logicalDpiX = 96;
   // The part of the screen that windows may take (without task bars and docks); it need not
@@ -22,6 +25,9 @@ struct ScreenMetrics {
   std::optional<ScreenArea> availableArea;
 
   ScreenArea Available() const { return availableArea.value_or(ScreenArea{0, 0, width, height}); }
+  // What the windows' designed sizes are multiplied by: below 1 on a screen narrower than the
+  // design, 1 otherwise (a wider screen shows them as designed).
+  double DesignScale() const { return width < kDesignWidth ? double(width) / kDesignWidth : 1.0; }
 
   // The fixed metrics when set, else the primary screen's (the defaults above with no screen).
   static ScreenMetrics Current();

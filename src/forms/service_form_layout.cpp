@@ -4,19 +4,21 @@
 // every control gets its label's text as its accessible name, so a screen reader can walk
 // the order in tab order.
 #include <QGroupBox>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "forms/qt_text.h"
+#include "forms/screen_helpers.h"
 #include "forms/service_form.h"
 
 namespace {
+constexpr const char* kFace = "MS Sans Serif";
 constexpr int kPageWidth = 427;
 constexpr int kPartyHeight = 70, kServicesHeight = 117, kPaymentHeight = 54;
 constexpr int kFieldLeft = 100, kFieldHeight = 20, kFieldWidth = 318, kDropDownWidth = 18;
@@ -37,13 +39,6 @@ void typeUpperCase(QLineEdit* field) {
     field->setCursorPosition(cursor);
     field->setModified(true);
   });
-}
-
-QFont pixelFont(int pixels, bool bold) {
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(std::max(1, pixels));
-  font.setBold(bold);
-  return font;
 }
 
 template <typename Widget>
@@ -68,8 +63,8 @@ void TfmServiceExMTF::BuildFields() {
 
   auto* partyA = named(new QWidget(page), "pnlCalling");
   partyA->setGeometry(0, 0, width, px(kPartyHeight));
-  const char* namesA[6] = {"lblCallingHeading", "lblLocPhones", "edLocPhones",
-                           "lblChA",            "edChA",        "lChADropDown"};
+  const char* namesA[6] = {"lblCallingHeading", "lblLocPhones", "edLocPhones", "lblChA", "edChA",
+                           "lChADropDown"};
   BuildPartySection(partyA,
                     "--Вызывающая сторона--------------------------------------------------"
                     "-------------",
@@ -115,7 +110,8 @@ void TfmServiceExMTF::BuildFields() {
   SetClientHeight(kClientHeight + kAccountPanelHeight);
 
   const char* tabs[] = {" Осн.поля ", " Доп.поля ", " История "};
-  for (int i = 0; i < TabStrip()->count() && i < 3; ++i) TabStrip()->setTabText(i, ToQString(tabs[i]));
+  for (int i = 0; i < TabStrip()->count() && i < 3; ++i)
+    TabStrip()->setTabText(i, ToQString(tabs[i]));
 
   setTabOrder(edLocPhones, edChA);
   setTabOrder(edChA, edDestPhones);
@@ -135,7 +131,7 @@ QLineEdit* orderField(QWidget* parent, const char* name, const QRect& place, int
                       bool underline) {
   auto* field = named(new QLineEdit(parent), name);
   field->setFrame(false);
-  field->setFont(pixelFont(fontPixels, true));
+  field->setFont(PixelFont(kFace, fontPixels, true));
   QPalette palette = field->palette();
   palette.setColor(QPalette::Base, Qt::white);
   field->setPalette(palette);
@@ -162,7 +158,7 @@ QLabel* caption(QWidget* parent, const char* name, const char* text, const QRect
 
 QLabel* heading(QWidget* parent, const char* name, const char* text, int width, int pixels) {
   auto* label = named(new QLabel(ToQString(text), parent), name);
-  label->setFont(pixelFont(pixels, true));
+  label->setFont(PixelFont(kFace, pixels, true));
   // Grey while enabled; disabled it takes the window's disabled text, which stays readable
   // on the panel where this grey would not.
   QPalette palette = label->palette();
@@ -182,8 +178,9 @@ void TfmServiceExMTF::BuildPartySection(QWidget* section, const char* headingTex
   heading(section, names[0], headingText, section->width(), px(13));
   QLabel* phoneLabel =
       caption(section, names[1], phoneCaption, QRect(px(6), px(20), px(90), px(kFieldHeight)));
-  phones = orderField(section, names[2],
-                      QRect(px(kFieldLeft), px(18), px(kFieldWidth), px(kFieldHeight)), px(16), true);
+  phones =
+      orderField(section, names[2],
+                 QRect(px(kFieldLeft), px(18), px(kFieldWidth), px(kFieldHeight)), px(16), true);
   phoneLabel->setBuddy(phones);
   QLabel* channelLabel =
       caption(section, names[3], "    Канал", QRect(px(6), px(46), px(90), px(kFieldHeight)));
@@ -208,8 +205,12 @@ void TfmServiceExMTF::BuildServicesSection(QWidget* section) {
           "-----------------",
           section->width(), px(13));
   const int fieldLeft = kDateLabelWidth + 4, fieldWidth = kDateColumn - fieldLeft - 4;
-  const auto labelAt = [&](int top) { return QRect(px(6), px(top + 2), px(kDateLabelWidth), px(kFieldHeight)); };
-  const auto fieldAt = [&](int top) { return QRect(px(fieldLeft), px(top), px(fieldWidth), px(kFieldHeight)); };
+  const auto labelAt = [&](int top) {
+    return QRect(px(6), px(top + 2), px(kDateLabelWidth), px(kFieldHeight));
+  };
+  const auto fieldAt = [&](int top) {
+    return QRect(px(fieldLeft), px(top), px(fieldWidth), px(kFieldHeight));
+  };
 
   QLabel* dateLabel = caption(section, "lblOrderDate", "&7.Дата", labelAt(18));
   meOrderDate = orderField(section, "meOrderDate", fieldAt(18), px(16), true);
@@ -235,7 +236,7 @@ void TfmServiceExMTF::BuildServicesSection(QWidget* section) {
                        px(kServicesHeight - 18));
   lbxSLNotes = named(new QListWidget(gbNotes), "lbxSLNotes");
   lbxSLNotes->setFrameStyle(QFrame::NoFrame);
-  lbxSLNotes->setFont(pixelFont(px(16), true));
+  lbxSLNotes->setFont(PixelFont(kFace, px(16), true));
   QPalette white = lbxSLNotes->palette();
   white.setColor(QPalette::Base, Qt::white);
   lbxSLNotes->setPalette(white);
@@ -254,7 +255,7 @@ void TfmServiceExMTF::BuildPaymentSection(QWidget* section) {
   const int half = section->width() / 2;
   const auto centred = [&](const char* name, const QRect& place) {
     auto* label = named(new QLabel(section), name);
-    label->setFont(pixelFont(px(13), true));
+    label->setFont(PixelFont(kFace, px(13), true));
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(place);
     return label;
@@ -273,7 +274,7 @@ void TfmServiceExMTF::BuildAddFields() {
   column->setContentsMargins(px(4), px(kMemoTop), px(4), px(4));
   column->addWidget(gbMemo);
   mmNotes = named(new QPlainTextEdit(gbMemo), "mmNotes");
-  mmNotes->setFont(pixelFont(px(16), false));
+  mmNotes->setFont(PixelFont(kFace, px(16), false));
   mmNotes->setTabChangesFocus(true);
   auto* memoFill = new QVBoxLayout(gbMemo);
   memoFill->setContentsMargins(px(4), px(2), px(4), px(4));
@@ -282,10 +283,15 @@ void TfmServiceExMTF::BuildAddFields() {
 
 // After translation, so that each name is what the operator reads beside the control.
 void TfmServiceExMTF::NameControlsForReaders() {
-  const QString calling = spokenCaption(
-      MainFieldsPage()->findChild<QLabel*>(QStringLiteral("lblCallingHeading"))->text().remove(QLatin1Char('-')));
-  const QString called = spokenCaption(
-      MainFieldsPage()->findChild<QLabel*>(QStringLiteral("lblCalledHeading"))->text().remove(QLatin1Char('-')));
+  const QString calling =
+      spokenCaption(MainFieldsPage()
+                        ->findChild<QLabel*>(QStringLiteral("lblCallingHeading"))
+                        ->text()
+                        .remove(QLatin1Char('-')));
+  const QString called = spokenCaption(MainFieldsPage()
+                                           ->findChild<QLabel*>(QStringLiteral("lblCalledHeading"))
+                                           ->text()
+                                           .remove(QLatin1Char('-')));
   for (QLabel* label : findChildren<QLabel*>()) {
     if (QWidget* buddy = label->buddy()) buddy->setAccessibleName(spokenCaption(label->text()));
   }
@@ -301,7 +307,8 @@ void TfmServiceExMTF::NameControlsForReaders() {
   lChADropDown->setAccessibleDescription(calling);
   lChBDropDown->setAccessibleName(ToQString("Список каналов"));
   lChBDropDown->setAccessibleDescription(called);
-  lbxSLNotes->setAccessibleDescription(ToQString("Заказанные услуги: пробел открывает список услуг"));
+  lbxSLNotes->setAccessibleDescription(
+      ToQString("Заказанные услуги: пробел открывает список услуг"));
   FAccountPanel->setAccessibleName(ToQString("Лицевой счет"));
   // The talk labels' names follow their texts (ShowTalkLine, ShowMaxDuration).
 }

@@ -18,7 +18,6 @@
 #include "forms/screen_metrics.h"
 
 namespace {
-constexpr int kDesignWidth = 1024;
 constexpr int kClientWidth = 269, kClientHeight = 207;
 constexpr int kItemHeight = 16, kFontPixels = 13;
 
@@ -48,8 +47,7 @@ QRect boundsRect(QWidget* bounds) {
 TShowListForm::TShowListForm() {
   setObjectName(QStringLiteral("ShowListForm"));
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  const ScreenMetrics screen = ScreenMetrics::Current();
-  if (screen.width < kDesignWidth) FScale = double(screen.width) / kDesignWidth;
+  FScale = ScreenMetrics::Current().DesignScale();
   auto scaled = [this](int pixels) { return std::max(1, int(std::lround(pixels * FScale))); };
   FItemHeight = scaled(kItemHeight);
   resize(scaled(kClientWidth), scaled(kClientHeight));
@@ -156,8 +154,7 @@ TShowListForm* CreateListForm(const TListPlacement& at, const StringList& items,
   }
   form->SetListItems(&items);
   int height = form->height();
-  if (at.anchor && (at.heightMode == -3 || at.heightMode == -4))
-    topLeft.ry() -= height + 2;
+  if (at.anchor && (at.heightMode == -3 || at.heightMode == -4)) topLeft.ry() -= height + 2;
   if (at.width == -1) {
     const QFontMetrics metrics(form->VisibleList()->font());
     int widest = 0;
@@ -187,7 +184,9 @@ namespace {
 // The list and its window as a screen reader names them: the name given, else the field the
 // list opens from.
 void nameForReaders(TShowListForm& form, const QWidget* anchor, const QString& spokenName) {
-  const QString name = !spokenName.isEmpty() ? spokenName : anchor ? anchor->accessibleName() : QString();
+  const QString name = !spokenName.isEmpty() ? spokenName
+                       : anchor              ? anchor->accessibleName()
+                                             : QString();
   if (name.isEmpty()) return;
   form.setAccessibleName(name);
   form.VisibleList()->setAccessibleName(name);
