@@ -411,44 +411,29 @@ TariffEngine::Outcome TariffEngine::UpdateService(int32_t serviceId, int32_t dur
   });
 }
 
+// A finish goes in steps, in one transaction: the request is checked against the service,
+// the account pays what the service used (or the finish waits for money), and the service is
+// recorded finished with its usage.
 TariffEngine::Outcome TariffEngine::FinishService(int32_t serviceId, int32_t duration, double time,
                                                   int32_t reason, const std::string& notes) {
   return Db().Write([&] {
     const std::optional<Row> row = LoadService(serviceId);
-    Outcome outcome;
-    if (!row) {
-      Stray(60, serviceId);
-      outcome.error = kNoService;
-      return outcome;
-    }
-    CountRequest(serviceId, "finishes");
-    if (const std::optional<Outcome> given = AnswerGiven(serviceId, 60, kOnce)) return *given;
-    if (row->state == ServiceState::Finished || row->state == ServiceState::Expired) {
-      outcome.error = kServiceState;
-      return outcome;
-    }
+    if (const std::optional<Outcome> refused = RefuseFinish(serviceId, row)) return *refused;
     const bool abnormal = reason >= kAbnormalReason;
     const int64_t used = abnormal ? 0 : Wanted(*row, notes, duration);
-    if (row->account) {
-      const Money& money = *row->account;
-      const int64_t left = money.balance - (money.held - row->held) - used;
-      outcome.balance = BalanceUnits(left);
-      if (money.type == kDebit && left < 0) {
-        // Not posted, and the service stays open with its reservation and what it used: the
-        // module sends the same finish again, which posts once the account can bear it; a
-        // reservation that expires first charges it then.
-        Db().Prepare(
-                "UPDATE services SET notes = ?2, last_duration = ?3, touched_at = ?4 WHERE id = ?1")
-            .Bind(1, int64_t(serviceId))
-            .Bind(2, notes)
-            .Bind(3, int64_t(duration))
-            .Bind(4, Now())
-            .Run();
-        outcome.error = kInsufficientFunds;
-        return outcome;
-      }
-      PostService(*row, used, abnormal ? "voided" : "posted");
-      if (used != 0) NoteLastPayment(*row, used, time);
+    Outcome outcome;
+    if (!PayForFinish(*row, used, abnormal, time, outcome)) {
+      // Not posted, and the service stays open with its reservation and what it used: the
+      // module sends the same finish again, which posts once the account can bear it; a
+      // reservation that expires first charges it then.
+      Db().Prepare(
+              "UPDATE services SET notes = ?2, last_duration = ?3, touched_at = ?4 WHERE id = ?1")
+          .Bind(1, int64_t(serviceId))
+          .Bind(2, notes)
+          .Bind(3, int64_t(duration))
+          .Bind(4, Now())
+          .Run();
+      return outcome;
     }
     const char* result = abnormal ? "voided" : row->account ? "posted" : "no account";
     RecordUsage(*row, {duration, notes, used, row->account ? used : 0, 0, result});
@@ -465,6 +450,42 @@ TariffEngine::Outcome TariffEngine::FinishService(int32_t serviceId, int32_t dur
     RememberAnswer(serviceId, 60, kOnce, outcome);
     return outcome;
   });
+}
+
+// The answer to a finish that goes no further: no such service, a finish delivered again
+// (the first one's answer), or a service that has ended already.
+std::optional<TariffEngine::Outcome> TariffEngine::RefuseFinish(int32_t serviceId,
+                                                                const std::optional<Row>& row) {
+  Outcome outcome;
+  if (!row) {
+    Stray(60, serviceId);
+    outcome.error = kNoService;
+    return outcome;
+  }
+  CountRequest(serviceId, "finishes");
+  if (const std::optional<Outcome> given = AnswerGiven(serviceId, 60, kOnce)) return given;
+  if (row->state == ServiceState::Finished || row->state == ServiceState::Expired) {
+    outcome.error = kServiceState;
+    return outcome;
+  }
+  return std::nullopt;
+}
+
+// The service's account pays what it used (an abnormal end voids the transfer); the outcome
+// gets the balance left. False, with kInsufficientFunds, when a debit account cannot bear it.
+bool TariffEngine::PayForFinish(const Row& row, int64_t used, bool abnormal, double time,
+                                Outcome& outcome) {
+  if (!row.account) return true;
+  const Money& money = *row.account;
+  const int64_t left = money.balance - (money.held - row.held) - used;
+  outcome.balance = BalanceUnits(left);
+  if (money.type == kDebit && left < 0) {
+    outcome.error = kInsufficientFunds;
+    return false;
+  }
+  PostService(row, used, abnormal ? "voided" : "posted");
+  if (used != 0) NoteLastPayment(row, used, time);
+  return true;
 }
 
 // Resolves the service's transfer: what was used is posted (the transfer makes its postings),

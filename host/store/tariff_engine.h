@@ -289,6 +289,8 @@ class TariffEngine {
   void RecordUsage(const Row& service, const Usage& usage);
   Usage ChargeExpired(const Row& service, int64_t amount);
   void PostService(const Row& row, int64_t used, const char* unused);
+  std::optional<Outcome> RefuseFinish(int32_t serviceId, const std::optional<Row>& row);
+  bool PayForFinish(const Row& row, int64_t used, bool abnormal, double time, Outcome& outcome);
   void NoteLastPayment(const Row& row, int64_t used, double time);
   std::map<int32_t, Service> ReadServices(Statement& s);
   std::optional<Row> LoadService(int32_t id);

@@ -14,6 +14,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "boundary/object_manager.h"
@@ -165,19 +166,12 @@ void TMessageForm::ShowCountdown() {
 // The host lends the module no help system; the button only keeps the dialog open.
 void TMessageForm::HelpBtnClick() {}
 
-TMessageForm* CreateMessageForm(std::string_view text, TMessageKind askedKind,
-                                TMessageButtons buttons, int32_t seconds, uint16_t timeoutResult) {
-  const TMessageKind kind = knownKind(askedKind);
-  const ScreenMetrics screen = ScreenMetrics::Current();
-  const double scale = screen.DesignScale();
-
-  auto* form = new TMessageForm();
-  form->FScaleFactor = scale;
+namespace {
+// The dialog's frame, font and colours, before anything is laid out in it.
+void setUpDialog(TMessageForm* form, double scale) {
   form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                        Qt::MSWindowsFixedSizeDialogHint);
-  StandAboveHostWindow(*form, form->FHostWindow);
-
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSize(static_cast<int>(std::nearbyint(11 * scale)));  // half to even
   font.setBold(true);
@@ -186,59 +180,76 @@ TMessageForm* CreateMessageForm(std::string_view text, TMessageKind askedKind,
   palette.setColor(QPalette::WindowText, Qt::black);
   form->setPalette(palette);
   form->setProperty(kCharSetProperty, kRussianCharSet);
+}
 
-  const QSize unit = AverageCharSize(form->fontMetrics());
-  const int hMargin = mulDiv(8, unit.width(), 4);
-  const int vMargin = mulDiv(8, unit.height(), 8);
-  const int hSpacing = mulDiv(10, unit.width(), 4);
-  const int vSpacing = mulDiv(10, unit.height(), 8);
-  const int buttonWidth = mulDiv(50, unit.width(), 4);
-  const int buttonHeight = mulDiv(14, unit.height(), 8);
-  const int buttonSpacing = mulDiv(4, unit.width(), 4);
+// Where everything goes, in dialog units of the dialog's font: the icon and the text side by
+// side, the buttons centred in a row beneath.
+struct DialogLayout {
+  int hMargin, vMargin, hSpacing, vSpacing;
+  int buttonWidth, buttonHeight, buttonSpacing;
+  int textWidth, textHeight;
+  int blockWidth, blockHeight;  // icon and text
+  int groupWidth;               // the buttons
+  int clientWidth, clientHeight;
+};
 
-  const QString message = WithQtLineBreaks(ToQString(text));
-  const QRect textRect = form->fontMetrics().boundingRect(
-      QRect(0, 0, screen.width / 2, 0), Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs,
-      message);
-  const int textWidth = textRect.width();
-  const int textHeight = textRect.height();
+DialogLayout layOut(const QFontMetrics& metrics, const QString& message, bool icon,
+                    TMessageButtons buttons, int screenWidth) {
+  const QSize unit = AverageCharSize(metrics);
+  DialogLayout l{};
+  l.hMargin = mulDiv(8, unit.width(), 4);
+  l.vMargin = mulDiv(8, unit.height(), 8);
+  l.hSpacing = mulDiv(10, unit.width(), 4);
+  l.vSpacing = mulDiv(10, unit.height(), 8);
+  l.buttonWidth = mulDiv(50, unit.width(), 4);
+  l.buttonHeight = mulDiv(14, unit.height(), 8);
+  l.buttonSpacing = mulDiv(4, unit.width(), 4);
 
-  int blockWidth = textWidth;
-  int blockHeight = textHeight;
-  if (hasIcon(kind)) {
-    blockWidth += kIconSize + hSpacing;
-    blockHeight = std::max(blockHeight, kIconSize);
+  const QRect textRect =
+      metrics.boundingRect(QRect(0, 0, screenWidth / 2, 0),
+                           Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs, message);
+  l.textWidth = textRect.width();
+  l.textHeight = textRect.height();
+  l.blockWidth = l.textWidth;
+  l.blockHeight = l.textHeight;
+  if (icon) {
+    l.blockWidth += kIconSize + l.hSpacing;
+    l.blockHeight = std::max(l.blockHeight, kIconSize);
   }
   const int buttonCount =
       std::popcount(static_cast<unsigned>(buttons & ((1u << kMessageButtonCount) - 1)));
-  const int groupWidth =
-      buttonCount == 0 ? 0 : buttonCount * buttonWidth + (buttonCount - 1) * buttonSpacing;
-  const int clientWidth = std::max(blockWidth, groupWidth) + 2 * hMargin;
-  const int clientHeight = blockHeight + buttonHeight + vSpacing + 2 * vMargin;
-  form->setFixedSize(clientWidth, clientHeight);
-  centreFrame(form, screen.Available());
-  form->FTitle = titleOf(kind);
-  form->setWindowTitle(form->FTitle);
+  l.groupWidth =
+      buttonCount == 0 ? 0 : buttonCount * l.buttonWidth + (buttonCount - 1) * l.buttonSpacing;
+  l.clientWidth = std::max(l.blockWidth, l.groupWidth) + 2 * l.hMargin;
+  l.clientHeight = l.blockHeight + l.buttonHeight + l.vSpacing + 2 * l.vMargin;
+  return l;
+}
 
+void addIconAndText(TMessageForm* form, TMessageKind kind, const QString& message,
+                    const DialogLayout& l) {
   if (hasIcon(kind)) {
     auto* image = new QLabel(form);
     image->setObjectName(QStringLiteral("Image"));
-    image->setGeometry(hMargin, vMargin, kIconSize, kIconSize);
+    image->setGeometry(l.hMargin, l.vMargin, kIconSize, kIconSize);
     image->setPixmap(form->style()->standardIcon(iconOf(kind)).pixmap(kIconSize, kIconSize));
   }
-
   auto* label = new QLabel(form);
   label->setObjectName(QStringLiteral("Message"));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setText(message);
-  label->setGeometry(blockWidth - textWidth + hMargin, vMargin, textWidth, textHeight);
+  label->setGeometry(l.blockWidth - l.textWidth + l.hMargin, l.vMargin, l.textWidth, l.textHeight);
+}
 
+// The buttons of the set in the table's order; answers the one that Escape presses.
+QPushButton* addButtons(TMessageForm* form, TMessageButtons buttons, const DialogLayout& l,
+                        const std::function<void()>& help) {
   const TMessageButton defaultButton = defaultRole(buttons);
   const TMessageButton cancelButton = cancelRole(buttons);
-  int x = (clientWidth - groupWidth) / 2;
-  const int y = blockHeight + vMargin + vSpacing;
+  QPushButton* cancel = nullptr;
+  int x = (l.clientWidth - l.groupWidth) / 2;
+  const int y = l.blockHeight + l.vMargin + l.vSpacing;
   for (int b = 0; b < kMessageButtonCount; ++b) {
     const auto bit = static_cast<TMessageButton>(b);
     if (!HasButton(buttons, bit)) continue;
@@ -250,16 +261,38 @@ TMessageForm* CreateMessageForm(std::string_view text, TMessageKind askedKind,
       button->setDefault(true);
       button->setFocus();
     }
-    if (bit == cancelButton) form->FCancelButton = button;
-    button->setGeometry(x, y, buttonWidth, buttonHeight);
+    if (bit == cancelButton) cancel = button;
+    button->setGeometry(x, y, l.buttonWidth, l.buttonHeight);
     if (bit == mbHelp) {
-      QObject::connect(button, &QPushButton::clicked, form, [form] { form->HelpBtnClick(); });
+      QObject::connect(button, &QPushButton::clicked, form, help);
     } else {
       const int result = row.result;
       QObject::connect(button, &QPushButton::clicked, form, [form, result] { form->done(result); });
     }
-    x += buttonWidth + buttonSpacing;
+    x += l.buttonWidth + l.buttonSpacing;
   }
+  return cancel;
+}
+}  // namespace
+
+TMessageForm* CreateMessageForm(std::string_view text, TMessageKind askedKind,
+                                TMessageButtons buttons, int32_t seconds, uint16_t timeoutResult) {
+  const TMessageKind kind = knownKind(askedKind);
+  const ScreenMetrics screen = ScreenMetrics::Current();
+  auto* form = new TMessageForm();
+  form->FScaleFactor = screen.DesignScale();
+  setUpDialog(form, form->FScaleFactor);
+  StandAboveHostWindow(*form, form->FHostWindow);
+
+  const QString message = WithQtLineBreaks(ToQString(text));
+  const DialogLayout layout =
+      layOut(form->fontMetrics(), message, hasIcon(kind), buttons, screen.width);
+  form->setFixedSize(layout.clientWidth, layout.clientHeight);
+  centreFrame(form, screen.Available());
+  form->FTitle = titleOf(kind);
+  form->setWindowTitle(form->FTitle);
+  addIconAndText(form, kind, message, layout);
+  form->FCancelButton = addButtons(form, buttons, layout, [form] { form->HelpBtnClick(); });
 
   form->FCloseTimer = new QTimer(form);
   form->FCloseTimer->setObjectName(QStringLiteral("CloseTimer"));
