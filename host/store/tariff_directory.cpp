@@ -25,10 +25,6 @@ void RunSeed(Database& db, std::string_view name) {
 }
 }  // namespace
 
-void TariffEngine::Seed(std::string_view name) {
-  Db().Write([&] { RunSeed(Db(), name); });
-}
-
 // The check and every seed in one transaction that takes the write lock first: two programs
 // opening a fresh file at once seed it once, and a seed that fails leaves nothing of itself.
 bool TariffEngine::SeedWhenFresh(std::initializer_list<std::string_view> names) {

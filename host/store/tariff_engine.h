@@ -167,8 +167,6 @@ class TariffEngine {
     FDbHolder = std::move(database);
     FDb = FDbHolder.get();
   }
-  // Statements of a seed file (host/store/seed), in one transaction.
-  void Seed(std::string_view name);
   // The seed files in turn, when the database has no customer account yet: a database that
   // has some keeps its own. Whether it seeded.
   bool SeedWhenFresh(std::initializer_list<std::string_view> names);

@@ -81,7 +81,6 @@ class TfmServiceExMTF : public TfmCustomMTF {
 
   // service_form.cpp
   void LoadChannel(char party, QLineEdit* field, int32_t chosen);
-  void CommitChannel(QLineEdit* field, bool localSide);
   void PhonesExit(QWidget* sender, bool localSide);
   void OrderDateExit(QWidget* sender);
   TDateTime TypedOrderTime() const;

@@ -7,7 +7,10 @@
 // Files: service_blank.cpp (fields, class answers, accessors), service_blank_persistence.cpp
 // (stored text), service_blank_tariff.cpp (account, number analysis, directories, orderable
 // services, phones for tariffication), service_tar_services.cpp (the two tariff services),
-// service_blank_panel.cpp (the account information panel).
+// service_blank_calls.cpp (dial addresses, party texts, the calls' events and the services
+// they open and finish), service_blank_operations.cpp (opening, execution, archiving and
+// annulment, releasing the calls), service_blank_texts.cpp (template fields, help and talk
+// texts), service_blank_panel.cpp (the account information panel).
 #pragma once
 
 #include <cstdint>
