@@ -206,6 +206,8 @@ TEST_F(PtHostCommandTest, FaultsSayWhatIsWrongAndEndWithTheirStatus) {
       {"run " + FFolder.string(), 2, FFolder.string() + ": is a folder, not a scenario file"},
       {"demo " PT_SERVICE_MODULE " --db " + bad, 1, bad + ": "},
   };
+  // What an earlier build wrote beside pt-host does not count.
+  std::filesystem::remove(std::string(PT_HOST_PROGRAM) + ".ini");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const Outcome run = PtHostRun(c.args);
