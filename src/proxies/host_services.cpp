@@ -13,9 +13,6 @@ namespace {
 constexpr uint32_t kKeyBlockSize = 16;
 constexpr size_t kKeyCode = 9, kKeyShift = 11, kKeyHandled = 15;
 
-constexpr uint32_t kInt32AnswerSize = 13;
-constexpr size_t kAnswer = 9;
-
 constexpr uint32_t kChannelTextBlockSize = 32794;
 constexpr size_t kChannelNumber = 9, kChannelKind = 13, kChannelRoom = 17, kChannelText = 21;
 constexpr int32_t kChannelTextRoom = 32768;
@@ -38,17 +35,12 @@ bool HostKey(uint16_t& key, int32_t shift) {
 }
 
 int32_t HostActivateCheck() {
-  std::array<uint8_t, kInt32AnswerSize> block{};
-  SetBlockSize(block.data(), kInt32AnswerSize);
-  if (!SendToHost(0, HCM_GLOBAL_ACTIVATE_CHECK, block.data(), nullptr)) return 0;
-  return BlockGet<int32_t>(block.data(), kAnswer);
+  return int32_t(AskOneValue(nullptr, HCM_GLOBAL_ACTIVATE_CHECK).value_or(0));
 }
 
 tRMTSession* HostSession() {
-  std::array<uint8_t, kInt32AnswerSize> block{};
-  SetBlockSize(block.data(), kInt32AnswerSize);
-  if (!SendToHost(0, HCM_GLOBAL_GET_SESSION, block.data(), nullptr)) return nullptr;
-  return SessionProxy(BlockGet<uint32_t>(block.data(), kAnswer));
+  const std::optional<uint32_t> session = AskOneValue(nullptr, HCM_GLOBAL_GET_SESSION);
+  return session ? SessionProxy(*session) : nullptr;
 }
 
 bool HostChannelText(int32_t channel, int32_t kind, std::string& text) {

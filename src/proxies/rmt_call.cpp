@@ -11,9 +11,7 @@
 #include "proxies/send_to_host.h"
 
 namespace {
-constexpr uint32_t kSmallBlockSize = 13;
-constexpr size_t kValue = 9;
-
+// The time block: the header and a double at offset 9.
 constexpr uint32_t kTimeBlockSize = 17;
 
 // Text block: the room, the text area, and an int32 the module sends as 0.
@@ -44,24 +42,16 @@ bool tRMTCall::Send(uint32_t code, void* block) {
 }
 
 int32_t tRMTCall::AskInt32(uint32_t code, int32_t fallback) {
-  std::array<uint8_t, kSmallBlockSize> block{};
-  SetBlockSize(block.data(), kSmallBlockSize);
-  if (!Send(code, block.data())) return fallback;
-  return BlockGet<int32_t>(block.data(), kValue);
+  return int32_t(AskOneValue(this, code).value_or(uint32_t(fallback)));
 }
 
+// The value's first byte, as the host writes a byte answer.
 uint8_t tRMTCall::AskByte(uint32_t code, uint8_t fallback) {
-  std::array<uint8_t, kSmallBlockSize> block{};
-  SetBlockSize(block.data(), kSmallBlockSize);
-  if (!Send(code, block.data())) return fallback;
-  return block[kValue];
+  return uint8_t(AskOneValue(this, code).value_or(fallback) & 0xFF);
 }
 
 void tRMTCall::TellInt32(uint32_t code, int32_t value) {
-  std::array<uint8_t, kSmallBlockSize> block{};
-  SetBlockSize(block.data(), kSmallBlockSize);
-  BlockPut<int32_t>(block.data(), kValue, value);
-  Send(code, block.data());
+  TellOneValue(this, code, uint32_t(value));
 }
 
 std::string tRMTCall::AskText(uint32_t code) {
@@ -83,7 +73,7 @@ double tRMTCall::GetTime() {
   std::array<uint8_t, kTimeBlockSize> block{};
   SetBlockSize(block.data(), kTimeBlockSize);
   if (!Send(HCM_CALL_GET_TIME, block.data())) return -1.0;
-  return BlockGet<double>(block.data(), kValue);
+  return BlockGet<double>(block.data(), kOneValueOffset);
 }
 
 int32_t tRMTCall::GetChannel() { return AskInt32(HCM_CALL_GET_CHANNEL, -1); }
@@ -122,10 +112,7 @@ void tRMTCall::SetFlag18(uint8_t flag) { TellInt32(HCM_CALL_SET_FLAG_18, flag); 
 int32_t tRMTCall::IsIncoming() { return AskInt32(HCM_CALL_IS_INCOMING, 0); }
 
 bool tRMTCall::SetValue1C(int32_t value) {
-  std::array<uint8_t, kSmallBlockSize> block{};
-  SetBlockSize(block.data(), kSmallBlockSize);
-  BlockPut<int32_t>(block.data(), kValue, value);
-  return Send(HCM_CALL_SET_VALUE_1C, block.data());
+  return TellOneValue(this, HCM_CALL_SET_VALUE_1C, uint32_t(value));
 }
 
 void tRMTCall::SetFlag1D(uint8_t flag) { TellInt32(HCM_CALL_SET_FLAG_1D, flag); }

@@ -13,9 +13,6 @@
 #include "proxies/send_to_host.h"
 
 namespace {
-constexpr uint32_t kSmallBlockSize = 13;
-constexpr size_t kValue = 9;
-
 constexpr uint32_t kAttachBlockSize = 14;
 constexpr size_t kAttachLetter = 9, kAttachCall = 10;
 
@@ -37,20 +34,15 @@ tRMTSession::~tRMTSession() {
 }
 
 tRMTCall* tRMTSession::AskCall(uint32_t code) {
-  std::array<uint8_t, kSmallBlockSize> block{};
-  SetBlockSize(block.data(), kSmallBlockSize);
-  if (!SendToHostFor(*this, code, block.data(), nullptr)) return nullptr;
-  return CallProxy(BlockGet<uint32_t>(block.data(), kValue));
+  const std::optional<uint32_t> call = AskOneValue(this, code);
+  return call ? CallProxy(*call) : nullptr;
 }
 
 tRMTCall* tRMTSession::CurrentCall() { return AskCall(HCM_SESSION_GET_CALL); }
 tRMTCall* tRMTSession::GetSelectedCall() { return AskCall(HCM_SESSION_GET_SELECTED_CALL); }
 
 bool tRMTSession::TakeCall(tRMTCall* call) {
-  std::array<uint8_t, kSmallBlockSize> block{};
-  SetBlockSize(block.data(), kSmallBlockSize);
-  BlockPut<uint32_t>(block.data(), kValue, call ? call->Handle() : 0);
-  return SendToHostFor(*this, HCM_SESSION_TAKE_CALL, block.data(), nullptr);
+  return TellOneValue(this, HCM_SESSION_TAKE_CALL, call ? call->Handle() : 0);
 }
 
 bool tRMTSession::Enter() { return SendToHostFor(*this, HCM_SESSION_ENTER, nullptr, nullptr); }

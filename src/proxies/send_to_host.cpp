@@ -1,6 +1,8 @@
 // The call-out to the host, with the call depth of the handle's object kept around it.
 #include "proxies/send_to_host.h"
 
+#include <array>
+
 #include "boundary/object_manager.h"
 #include "boundary/param_block.h"
 #include "boundary/registration.h"
@@ -15,8 +17,7 @@ tInternalClass* ObjectOf(tPTHandle handle) {
 
 // obj, when given, counts the call; it stays valid for the whole call because the scope
 // defers its free should the host destroy it meanwhile.
-bool CallHost(tInternalClass* obj, tPTHandle handle, uint32_t code, void* block,
-              int32_t* errOut) {
+bool CallHost(tInternalClass* obj, tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
   SetResultCode(errOut, PTE_NO_HOST);
   const tHostCallback callback = Registration.HostCallback;
   if (!callback) return false;
@@ -46,4 +47,24 @@ bool SendToHostFor(tInternalClass& obj, uint32_t code, void* block, int32_t* err
     return false;
   }
   return CallHost(&obj, obj.Handle(), code, block, errOut);
+}
+
+namespace {
+bool SendOneValue(tInternalClass* obj, uint32_t code, void* block) {
+  return obj ? SendToHostFor(*obj, code, block, nullptr) : SendToHost(0, code, block, nullptr);
+}
+}  // namespace
+
+std::optional<uint32_t> AskOneValue(tInternalClass* obj, uint32_t code) {
+  std::array<uint8_t, kOneValueBlockSize> block{};
+  SetBlockSize(block.data(), kOneValueBlockSize);
+  if (!SendOneValue(obj, code, block.data())) return std::nullopt;
+  return BlockGet<uint32_t>(block.data(), kOneValueOffset);
+}
+
+bool TellOneValue(tInternalClass* obj, uint32_t code, uint32_t value) {
+  std::array<uint8_t, kOneValueBlockSize> block{};
+  SetBlockSize(block.data(), kOneValueBlockSize);
+  BlockPut<uint32_t>(block.data(), kOneValueOffset, value);
+  return SendOneValue(obj, code, block.data());
 }

@@ -2,7 +2,9 @@
 // callback that PT_Initialize received.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "boundary/pt_api.h"
 
@@ -21,3 +23,13 @@ bool SendToHost(tPTHandle handle, uint32_t code, void* block, int32_t* errOut);
 // it by that handle). An object the host has destroyed sends nothing more: false and
 // PTE_NO_OBJECT.
 bool SendToHostFor(tInternalClass& obj, uint32_t code, void* block, int32_t* errOut);
+
+// The block of most questions and orders to the host: the header, then one 32-bit value.
+constexpr uint32_t kOneValueBlockSize = 13;
+constexpr size_t kOneValueOffset = 9;
+
+// A one-value question about obj (nullptr: a global one, handle 0): the value as the host
+// left it, or nullopt when the host did not carry the message out.
+std::optional<uint32_t> AskOneValue(tInternalClass* obj, uint32_t code);
+// Tells the host one value about obj (nullptr: global); whether the host carried it out.
+bool TellOneValue(tInternalClass* obj, uint32_t code, uint32_t value);
