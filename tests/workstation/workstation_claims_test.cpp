@@ -2,6 +2,7 @@
 // other cannot open it and shows it taken in its queue, until the first gives it up (its blank
 // ends or it closes) or stops renewing its claim and the lease runs out.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QTableWidget>
 #include <cstdio>
@@ -70,7 +71,9 @@ class WorkstationClaimsTest : public ::testing::Test {
               QStringLiteral(u"занят: %1").arg(QString::fromStdU16String(holder)));
   }
 
-  const std::string path = ::testing::TempDir() + "workstation_claims.db";
+  // Each test its own file: ctest runs the tests of this fixture at once.
+  const std::string path =
+      ::testing::TempDir() + "workstation_claims_" + std::to_string(getpid()) + ".db";
   int64_t now = 1'700'000'000;  // seconds since 1970, both workstations' clock
   PtHost first{PT_SERVICE_MODULE};
   PtHost second{PT_WINDOWED_MODULE};
