@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "protocol/message_catalogue.h"
+#include "scenario/order_steps.h"
 #include "support/text.h"
 
 namespace {
@@ -21,7 +22,8 @@ struct StepForm {
   bool needsOrder;  // acts on the order that the latest "open" opened
 };
 
-const StepForm kForms[] = {
+// The host's own steps; an order's steps come from the order steps' table.
+const StepForm kHostForms[] = {
     // The exchange, before the orders.
     {"session <handle>", false},
     {"account <id:int> phones=<text> balance=<money> [currency=<int>] "
@@ -35,31 +37,21 @@ const StepForm kForms[] = {
     // sends it, by name or number, with a zeroed block of size bytes or none.
     {"describe data=<text>", false},
     {"send <code> [handle=<handle>] [size=<int>]", false},
-    // An order's life.
+    // An order's life: its blank opened, then its steps; the number parsed and the text
+    // saved are answered in the report.
     {"open record=<handle> [session=<handle>] [blank-id=<id>] [order=<int>] [phone=<text>] "
      "[data=<text>]",
      false},
     {"parse-number <number:text>", true},
-    {"attach <party> call=<handle> [channel=<int>] [caller=<text>] [dial=<text>]", true},
-    {"dial <party> channel=<int>", true},
-    {"answer <party>", true},
-    {"connect <party> call=<handle> phone=<text> channel=<int>", true},
-    {"talk-start", true},
-    {"talk-stop", true},
-    {"check-limit", true},
-    {"tick [<seconds:int>]", true},
-    {"release <party> [state=<int>]", true},
-    {"detach <party>", true},
-    {"change <party> value=<int> [dial=<text>]", true},
-    {"event25", true},
-    {"event26 value=<int>", true},
-    {"event27 kind=<int> value=<int>", true},
-    {"event2c", true},
-    {"archive", true},
-    {"annul", true},
     {"save", true},
-    {"destroy", true},
 };
+
+// Every form, the host's first.
+std::vector<StepForm> AllForms() {
+  std::vector<StepForm> forms(std::begin(kHostForms), std::end(kHostForms));
+  for (const OrderStepForm& step : OrderStepForms()) forms.push_back({step.form, true});
+  return forms;
+}
 
 // One part of a form.
 struct FormPart {
@@ -102,7 +94,8 @@ std::vector<FormPart> PartsOf(std::string_view form) {
 }
 
 const StepForm* FindForm(std::string_view verb) {
-  for (const StepForm& form : kForms)
+  static const std::vector<StepForm> forms = AllForms();
+  for (const StepForm& form : forms)
     if (VerbOf(form.form) == verb) return &form;
   return nullptr;
 }
@@ -223,7 +216,7 @@ std::vector<std::string> Tokens(std::string_view line, size_t& where, std::strin
 
 std::string KnownVerbs() {
   std::string out;
-  for (const StepForm& form : kForms) out += (out.empty() ? "" : ", ") + VerbOf(form.form);
+  for (const StepForm& form : AllForms()) out += (out.empty() ? "" : ", ") + VerbOf(form.form);
   return out;
 }
 }  // namespace
@@ -352,6 +345,6 @@ std::string WithOrderNumber(std::string_view text, int32_t orderNo, int64_t reco
 
 std::string ScenarioVocabulary() {
   std::string out;
-  for (const StepForm& form : kForms) out += std::string("  ") + form.form + "\n";
+  for (const StepForm& form : AllForms()) out += std::string("  ") + form.form + "\n";
   return out;
 }

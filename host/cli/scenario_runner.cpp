@@ -10,6 +10,7 @@
 #include "cli/report.h"
 #include "cli/tariff_summary.h"
 #include "exchange/pt_host.h"
+#include "scenario/order_steps.h"
 #include "support/clock.h"
 
 namespace {
@@ -140,6 +141,8 @@ OrderScenario::Outcome ScenarioRunner::RunOrderStep(const ScenarioStep& step, Js
     const tPTHandle blank = OrderScenario::OpenBlank(FHost, record, tPTHandle(step.Int("session")),
                                                      blankId, step.Text("data"));
     FOrder = std::make_unique<OrderScenario>(FHost, blank, record);
+    // Ticks go second by second on the host's clock, as the workstation's do.
+    FOrder->SetBeforeEachTick([this] { HostClock::Advance(1, &FHost.GetTrace()); });
     const TraceEntry* created = FHost.GetTrace().Last("PTM_OBJECT_CREATE");
     char handle[16];
     std::snprintf(handle, sizeof handle, "0x%X", blank);
@@ -171,49 +174,8 @@ OrderScenario::Outcome ScenarioRunner::RunOrderStep(const ScenarioStep& step, Js
     }
     return {reply, std::nullopt};
   }
-  const char party = step.Has("party") ? step.Party() : ' ';
-  if (verb == "attach") {
-    OrderScenario::CallSetup setup =
-        step.Has("caller") ? OrderScenario::CallSetup::Incoming(int32_t(step.Int("channel", -1)),
-                                                                step.Text("caller"))
-                           : OrderScenario::CallSetup::Outgoing(step.Text("dial"),
-                                                                int32_t(step.Int("channel", -1)));
-    if (step.Has("caller")) setup.dialText = step.Text("dial");
-    return order.AttachCall(party, tPTHandle(step.Int("call")), setup);
-  }
-  if (verb == "dial") return order.Dial(party, int32_t(step.Int("channel")));
-  if (verb == "answer") return order.Answer(party);
-  if (verb == "connect")
-    return order.Connect(party, tPTHandle(step.Int("call")), step.Text("phone"),
-                         int32_t(step.Int("channel")));
-  if (verb == "talk-start") return order.StartTalk();
-  if (verb == "talk-stop") return order.StopTalk();
-  if (verb == "check-limit") return order.CheckTalkLimit();
-  if (verb == "tick") {
-    // Second by second, the host's clock with the workstation's ticks.
-    OrderScenario::Outcome last;
-    for (int64_t second = 0; second < step.Int("seconds", 1); ++second) {
-      HostClock::Advance(1, &FHost.GetTrace());
-      last = order.Tick(1);
-    }
-    return last;
-  }
-  if (verb == "release")
-    return order.Release(party, int32_t(step.Int("state", OrderScenario::kCallReleased)));
-  if (verb == "detach") return order.Detach(party);
-  if (verb == "change") {
-    std::optional<std::string> dial;
-    if (step.Has("dial")) dial = step.Text("dial");
-    return order.Change(party, int32_t(step.Int("value")), dial);
-  }
-  if (verb == "event25") return order.Event25();
-  if (verb == "event26") return order.Event26(uint8_t(step.Int("value")));
-  if (verb == "event27")
-    return order.Event27(int32_t(step.Int("kind")), uint8_t(step.Int("value")));
-  if (verb == "event2c") return order.Event2C();
-  if (verb == "archive") return order.Archive();
-  if (verb == "annul") return order.Annul();
-  if (verb == "destroy") return order.Destroy();
+  if (const OrderStepForm* form = FindOrderStep(verb))
+    return RunStep(order, ReadOrderStep(*form, step.values));
   // The reader knows no step that comes here: a step added to it must be added here too.
   throw ScenarioError("line " + std::to_string(step.line) + ": no way to run \"" + verb + "\"");
 }

@@ -162,6 +162,7 @@ OrderScenario::Outcome OrderScenario::TellTalkSeconds() {
 OrderScenario::Outcome OrderScenario::Tick(int seconds) {
   Outcome last;
   for (int i = 0; i < seconds; ++i) {
+    if (FBeforeEachTick) FBeforeEachTick();
     ++FTicks;
     if (Talking()) {
       ++Record().talkSeconds;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -121,6 +122,11 @@ class OrderScenario {
   // PTM_OBJECT_DESTROY; later steps still name the blank's old handle.
   Outcome Destroy();
 
+  // Called at the start of each tick, before the blank hears of it: the host's clock moves
+  // a second there.
+  void SetBeforeEachTick(std::function<void()> beforeEachTick) {
+    FBeforeEachTick = std::move(beforeEachTick);
+  }
   // The limit check's period in ticks (1 at first); 0: Tick never checks.
   void SetLimitCheckPeriod(int ticks) { FLimitCheckPeriod = ticks; }
 
@@ -146,6 +152,7 @@ class OrderScenario {
   tPTHandle FRecord;
   tPTHandle FConnection;
   std::map<char, tPTHandle> FLastCalls;
+  std::function<void()> FBeforeEachTick;
   int FLimitCheckPeriod = 1;
   int64_t FTicks = 0;
 };

@@ -9,17 +9,9 @@ namespace {
 using Kind = OrderStep::Kind;
 
 constexpr tPTHandle kFirstCall = 0x7001;
-constexpr int kStepKinds = int(Kind::Destroy) + 1;  // the destroy is the last kind
+constexpr int kStepKinds = int(Kind::Destroy) + 1;  // the kinds it picks; the destroy is the last
 // One step in this many is any step at all.
 constexpr uint32_t kArbitraryOneIn = 7;
-
-const char* KindName(Kind kind) {
-  static const char* const names[kStepKinds] = {
-      "attach",   "dial",     "answer",   "start talk", "stop talk",   "check talk limit",
-      "tick",     "release",  "detach",   "change",     "tariff data", "event 25",
-      "event 26", "event 27", "event 2C", "archive",    "annul",       "destroy"};
-  return names[int(kind)];
-}
 
 // What the generator knows of the order so far, to keep most steps plausible.
 struct PartyState {
@@ -235,50 +227,6 @@ class Generator {
 };
 }  // namespace
 
-std::string OrderStep::ToText() const {
-  std::string text = KindName(kind);
-  char buffer[96];
-  auto add = [&text, &buffer](int length) { text.append(buffer, size_t(length)); };
-  switch (kind) {
-    case Kind::Attach:
-      add(std::snprintf(buffer, sizeof buffer, " %c call=0x%X channel=%d", party, call,
-                        setup.channel));
-      if (setup.incoming) text += " incoming";
-      if (!setup.callerNumber.empty()) text += " caller=" + setup.callerNumber;
-      if (!setup.dialText.empty()) text += " dial=" + setup.dialText;
-      break;
-    case Kind::Dial:
-      add(std::snprintf(buffer, sizeof buffer, " %c channel=%d", party, value));
-      break;
-    case Kind::Release:
-      add(std::snprintf(buffer, sizeof buffer, " %c state=%d", party, value));
-      break;
-    case Kind::Change:
-      add(std::snprintf(buffer, sizeof buffer, " %c value=%d", party, value));
-      break;
-    case Kind::Answer:
-    case Kind::Detach:
-      add(std::snprintf(buffer, sizeof buffer, " %c", party));
-      break;
-    case Kind::ChangeTariffData:
-      add(std::snprintf(buffer, sizeof buffer, " %c a=%d b=%d c=%lld d=%lld", party, data.a, data.b,
-                        static_cast<long long>(data.c), static_cast<long long>(data.d)));
-      break;
-    case Kind::Tick:
-      add(std::snprintf(buffer, sizeof buffer, " %d", value));
-      break;
-    case Kind::Event26:
-      add(std::snprintf(buffer, sizeof buffer, " value=%d", value));
-      break;
-    case Kind::Event27:
-      add(std::snprintf(buffer, sizeof buffer, " kind=%d value=%d", value, flag));
-      break;
-    default:
-      break;
-  }
-  return text;
-}
-
 std::vector<OrderStep> RandomOrder(uint32_t seed, size_t steps) {
   Generator generator(seed);
   std::vector<OrderStep> order;
@@ -295,46 +243,4 @@ std::string OrderText(const std::vector<OrderStep>& order) {
     text += number + order[i].ToText() + "\n";
   }
   return text;
-}
-
-OrderScenario::Outcome RunStep(OrderScenario& order, const OrderStep& step) {
-  switch (step.kind) {
-    case Kind::Attach:
-      return order.AttachCall(step.party, step.call, step.setup);
-    case Kind::Dial:
-      return order.Dial(step.party, step.value);
-    case Kind::Answer:
-      return order.Answer(step.party);
-    case Kind::StartTalk:
-      return order.StartTalk();
-    case Kind::StopTalk:
-      return order.StopTalk();
-    case Kind::CheckTalkLimit:
-      return order.CheckTalkLimit();
-    case Kind::Tick:
-      return order.Tick(step.value);
-    case Kind::Release:
-      return order.Release(step.party, step.value);
-    case Kind::Detach:
-      return order.Detach(step.party);
-    case Kind::Change:
-      return order.Change(step.party, step.value);
-    case Kind::ChangeTariffData:
-      return order.ChangeTariffData(step.party, step.data);
-    case Kind::Event25:
-      return order.Event25();
-    case Kind::Event26:
-      return order.Event26(uint8_t(step.value));
-    case Kind::Event27:
-      return order.Event27(step.value, step.flag);
-    case Kind::Event2C:
-      return order.Event2C();
-    case Kind::Archive:
-      return order.Archive();
-    case Kind::Annul:
-      return order.Annul();
-    case Kind::Destroy:
-      return order.Destroy();
-  }
-  return {};
 }

@@ -308,7 +308,7 @@ TEST(RandomOrder, TheSameSeedGivesTheSameOrderOneLineAStep) {
   attach.party = 'B';
   attach.call = 0x7002;
   attach.setup = Scenario::CallSetup::Incoming(7, "4951234567");
-  EXPECT_EQ(attach.ToText(), "attach B call=0x7002 channel=7 incoming caller=4951234567");
+  EXPECT_EQ(attach.ToText(), "attach B call=0x7002 channel=7 caller=4951234567");
 }
 
 TEST(RandomOrder, OrdersReachEveryStepAndSomeOutOfOrder) {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
+#include "scenario/random_order.h"
 #include "support/text.h"
 
 TEST(ScenarioFile, ReadsValuesQuotesEscapesAndComments) {
@@ -67,4 +70,38 @@ TEST(ScenarioFile, AFaultNamesTheFileTheLineAndWhatTheStepExpects) {
       EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << e.what();
     }
   }
+}
+
+// An order step's text, as the random orders print it, is a line of a scenario file that reads
+// back as the same step: the file, its runner and the random orders share one table of steps.
+TEST(ScenarioFile, EveryOrderStepsTextReadsBackAsTheSameStep) {
+  std::vector<OrderStep> steps;
+  for (uint32_t seed = 1; seed <= 20; ++seed)
+    for (const OrderStep& step : RandomOrder(seed, 60)) steps.push_back(step);
+  OrderStep connect;
+  connect.kind = OrderStep::Kind::Connect;
+  connect.party = 'B';
+  connect.call = 0x7009;
+  connect.setup = OrderScenario::CallSetup::Outgoing("8 495 123", 6);
+  OrderStep change;
+  change.kind = OrderStep::Kind::Change;
+  change.value = 2;
+  change.dial = "";
+  OrderStep quietCaller;
+  quietCaller.kind = OrderStep::Kind::Attach;
+  quietCaller.setup = OrderScenario::CallSetup::Incoming(3, Utf8ToCp1251("Иван \"#\\\t"));
+  steps.insert(steps.end(), {connect, change, quietCaller});
+
+  std::string text = "open record=1\n";
+  for (const OrderStep& step : steps) text += step.ToText() + "\n";
+  const std::vector<ScenarioStep> read = ReadScenario(text, "random.pts");
+  ASSERT_EQ(read.size(), steps.size() + 1);
+  std::set<OrderStep::Kind> kinds;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const OrderStepForm* form = FindOrderStep(read[i + 1].verb);
+    ASSERT_NE(form, nullptr) << read[i + 1].text;
+    EXPECT_EQ(ReadOrderStep(*form, read[i + 1].values).ToText(), steps[i].ToText());
+    kinds.insert(steps[i].kind);
+  }
+  EXPECT_EQ(kinds.size(), OrderStepForms().size());
 }
