@@ -192,6 +192,8 @@ bool setPanelTexts(QObject* c, std::string_view text, int charSet) {
 }
 
 void setQtProperty(QObject* c, std::string_view name, const QString& s) {
+  // A control's name is how the window and later translations find it, never a text.
+  if (SameText(name, "objectName")) return;
   const QMetaObject* meta = c->metaObject();
   for (int i = 0; i < meta->propertyCount(); ++i) {
     QMetaProperty p = meta->property(i);

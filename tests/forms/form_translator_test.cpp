@@ -113,6 +113,7 @@ const char kServiceFile[] =
     "EDDESTPHONES.placeholdertext=Номер\r\n"
     "edDestPhones.MaxLength=5\r\n"
     "edDestPhones.NoSuchProperty=x\r\n"
+    "btnGo.objectName=edDestPhones\r\n"
     "lblNote.Caption=Первая\\nВторая\r\n"
     "lblSlash.Caption=a\\\\nb\r\n"
     "tbsPages.Tabs=Один,Два\r\n"
@@ -138,6 +139,7 @@ TEST_F(FormTranslatorTest, ServiceFormTakesEveryKindOfProperty) {
   EXPECT_EQ(f.edDestPhones->text(), "8-495-1234567");
   EXPECT_EQ(f.edDestPhones->placeholderText(), cp("Номер"));
   EXPECT_EQ(f.edDestPhones->maxLength(), 20) << "only text properties are set";
+  EXPECT_EQ(f.btnGo->objectName(), "btnGo") << "a control's name is not a text to translate";
   EXPECT_EQ(f.gbxCall->title(), cp("Вызов"));
   EXPECT_EQ(f.lblInner->text(), cp("  Внутри  ")) << "components at any depth, quotes removed";
   EXPECT_EQ(f.btnGo->toolTip(), cp("Подсказка"));
