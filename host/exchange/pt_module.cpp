@@ -2,21 +2,8 @@
 #include "exchange/pt_module.h"
 
 #include <dlfcn.h>
-#include <link.h>
 
 namespace {
-// Keeps the libraries that loading the module brought in (those after it in the link map,
-// Qt above all) for the process's life, as a workstation that links them does. Qt's
-// process-wide state (its fonts, plugins and platform) is not made to be unloaded and loaded
-// again with each module; the module itself still unloads.
-void KeepDependenciesLoaded(void* library) {
-  link_map* module = nullptr;
-  if (dlinfo(library, RTLD_DI_LINKMAP, &module) != 0 || module == nullptr) return;
-  for (const link_map* m = module->l_next; m != nullptr; m = m->l_next)
-    if (m->l_name != nullptr && *m->l_name != '\0')
-      dlopen(m->l_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
 void* Resolve(void* library, const char* name, const std::string& path) {
   void* symbol = dlsym(library, name);
   if (!symbol) throw PtModuleError(path + ": no entry point " + name);
@@ -32,7 +19,6 @@ PtModule::PtModule(const std::string& path) : FPath(path) {
     const std::string why = error ? error : "cannot load";
     throw PtModuleError(why.compare(0, path.size(), path) == 0 ? why : path + ": " + why);
   }
-  KeepDependenciesLoaded(FLibrary);
   try {
     initialize = reinterpret_cast<InitializeFn>(Resolve(FLibrary, "PT_Initialize", path));
     finalize = reinterpret_cast<FinalizeFn>(Resolve(FLibrary, "PT_Finalize", path));
