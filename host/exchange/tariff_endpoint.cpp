@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <type_traits>
 #include <utility>
 
 #include "boundary/param_block.h"
@@ -79,6 +80,20 @@ class LayoutBuilder {
 
   MessageLayout layout_;
 };
+
+// The currency and input zone lists: the count, where the entries start, and the entries,
+// each its size, id and name.
+template <typename Request>
+LayoutBuilder EntryList(int32_t code) {
+  using R = Request;
+  LayoutBuilder list(code, sizeof(R));
+  list.Add({FIELD(count, K::Int32, Both), FIELD(entryOffset, K::Int32, In)});
+  list.Array(ARRAY_OF(entries), [] {
+    using R = std::remove_extent_t<decltype(Request::entries)>;
+    return std::vector<Field>{FIELD(size, K::Int32, In), FIELD(id, K::Int32, Out), TEXT(name, Out)};
+  }());
+  return list;
+}
 
 std::map<int32_t, MessageLayout> BuildLayouts() {
   std::map<int32_t, MessageLayout> all;
@@ -222,14 +237,7 @@ std::map<int32_t, MessageLayout> BuildLayouts() {
     add(pair);
   }
   {
-    using R = tTarCurrenciesRequest;
-    LayoutBuilder currencies(kTarCurrencies, sizeof(R));
-    currencies.Add({FIELD(count, K::Int32, Both), FIELD(entryOffset, K::Int32, In)});
-    currencies.Array(ARRAY_OF(entries), [] {
-      using R = tTarCurrencyEntry;
-      return std::vector<Field>{FIELD(size, K::Int32, In), FIELD(id, K::Int32, Out),
-                                TEXT(name, Out)};
-    }());
+    LayoutBuilder currencies = EntryList<tTarCurrenciesRequest>(kTarCurrencies);
     add(currencies);
   }
   {
@@ -240,14 +248,7 @@ std::map<int32_t, MessageLayout> BuildLayouts() {
     add(zone);
   }
   {
-    using R = tTarInputZonesRequest;
-    LayoutBuilder zones(kTarInputZones, sizeof(R));
-    zones.Add({FIELD(count, K::Int32, Both), FIELD(entryOffset, K::Int32, In)});
-    zones.Array(ARRAY_OF(entries), [] {
-      using R = tTarInputZoneEntry;
-      return std::vector<Field>{FIELD(size, K::Int32, In), FIELD(id, K::Int32, Out),
-                                TEXT(name, Out)};
-    }());
+    LayoutBuilder zones = EntryList<tTarInputZonesRequest>(kTarInputZones);
     add(zones);
   }
   return all;
