@@ -354,9 +354,9 @@ uint32_t FixedWidthOf(FieldKind kind) {
     case K::Letter:
       return 1;
     case K::CallInfo:
-      return 401;
+      return sizeof(tCallInfoRecord);
     case K::DialList:
-      return 4415;
+      return sizeof tPTDialAddressesBlock::list;
     default:
       return 0;
   }
