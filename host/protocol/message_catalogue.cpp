@@ -269,7 +269,7 @@ std::vector<MessageLayout> BuildToHost() {
                 {Out("a", AT(Tariff, a), K::Int32), Out("b", AT(Tariff, b), K::Int32),
                  Out("c", AT(Tariff, c), K::Int64), Out("d", AT(Tariff, d), K::Int64)}));
   {
-    // The block announces its fixed part; its text area is as long as the room in length.
+    // The block announces only its fixed fields; its text runs as far as the room in length.
     MessageLayout info =
         M(from, HCM_CALL_GET_INFO_TEXT, sizeof(LengthTail),
           {InOut("length", AT(LengthTail, length), K::Int32),

@@ -22,7 +22,7 @@ constexpr size_t kAddressRecord = offsetof(AddressBlock, record);
 using TariffBlock = tPTTariffDataBlock;
 
 // Long text block: the host is told the room in the length field and answers the length
-// there. The block announces only its fixed part.
+// there. The block announces only its fixed fields.
 using InfoBlock = tPTLengthAndBytesBlock;
 constexpr size_t kInfoLength = offsetof(InfoBlock, length), kInfoText = offsetof(InfoBlock, bytes);
 constexpr int32_t kInfoRoom = 32782;
