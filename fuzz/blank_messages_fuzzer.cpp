@@ -10,6 +10,7 @@
 #include "blank/blank_registration.h"
 #include "boundary/message_codes.h"
 #include "boundary/param_block.h"
+#include "boundary/param_blocks.h"
 #include "boundary/pt_api.h"
 #include "exchange/pt_host.h"
 #include "service/service_blank.h"
@@ -28,13 +29,14 @@ struct Module {
   }
   // A fresh blank for every input, so that one input's history does not slow the next.
   tPTHandle CreateBlank() {
-    uint8_t block[37] = {};
+    using B = tPTObjectCreateBlock;
+    uint8_t block[sizeof(B)] = {};
     SetBlockSize(block, sizeof block);
-    BlockPut<uint32_t>(block, 9, 1);
-    BlockPut<uint32_t>(block, 13, 2);
-    BlockPut<int64_t>(block, 17, 5);
+    BlockPut<uint32_t>(block, offsetof(B, hostHandle), 1);
+    BlockPut<uint32_t>(block, offsetof(B, sessionHandle), 2);
+    BlockPut<int64_t>(block, offsetof(B, blankId), 5);
     PT_ProcessMessage(0, PTM_OBJECT_CREATE, block, nullptr);
-    return BlockGet<uint32_t>(block, 33);
+    return BlockGet<uint32_t>(block, offsetof(B, blankHandle));
   }
   TestBlankClass blankClass;
   PtHost host;
@@ -69,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t errOut = 0;
   const bool done = PT_ProcessMessage(handle, code, params, &errOut) != 0;
   // A blank that the input created goes as well.
-  if (done && code == PTM_OBJECT_CREATE && block.size() >= 37)
-    PT_ProcessMessage(BlockGet<uint32_t>(block.data(), 33), PTM_OBJECT_DESTROY, nullptr, nullptr);
+  if (done && code == PTM_OBJECT_CREATE && block.size() >= sizeof(tPTObjectCreateBlock))
+    PT_ProcessMessage(BlockGet<uint32_t>(block.data(), offsetof(tPTObjectCreateBlock, blankHandle)),
+                      PTM_OBJECT_DESTROY, nullptr, nullptr);
   PT_ProcessMessage(blank, PTM_OBJECT_DESTROY, nullptr, nullptr);
   // What the host kept of this input goes, so that every input leaves memory as it found it.
   module.host.GetTrace().Clear();

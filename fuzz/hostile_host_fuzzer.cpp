@@ -25,6 +25,7 @@
 #include "boundary/message_codes.h"
 #include "boundary/object_manager.h"
 #include "boundary/param_block.h"
+#include "boundary/param_blocks.h"
 #include "fuzz_support.h"
 #include "host_application.h"
 #include "host_interposer.h"
@@ -38,7 +39,8 @@
 #include "tariff/tariff_records.h"
 
 namespace {
-constexpr size_t kEnvelopeLength = 9, kEnvelopeRecord = 13;
+constexpr size_t kEnvelopeLength = offsetof(tPTLengthAndBytesBlock, length);
+constexpr size_t kEnvelopeRecord = offsetof(tPTLengthAndBytesBlock, bytes);
 
 using fuzz_support::Check;
 

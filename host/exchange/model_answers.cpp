@@ -182,7 +182,8 @@ bool AnswerCall(ExchangeModel::Call& c, uint32_t code, BlockView& b, int32_t& rc
       return true;
     case HCM_CALL_GET_DIAL_ADDRESS:
       b.SetInt("empty", c.dialAddress ? 0 : 1);
-      if (c.dialAddress) std::memcpy(b.Bytes("record").data(), &*c.dialAddress, 401);
+      if (c.dialAddress)
+        std::memcpy(b.Bytes("record").data(), &*c.dialAddress, sizeof(tCallInfoRecord));
       return true;
     case HCM_CALL_SET_DIAL_ADDRESS:
       if (b.Int("empty") != 0) {

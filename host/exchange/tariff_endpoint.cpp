@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <deque>
+#include <type_traits>
 #include <utility>
 
 #include "boundary/param_block.h"
 #include "exchange/tariff_answers.h"
+#include "tariff/tariff_records.h"
 
 namespace {
 using K = FieldKind;
@@ -22,18 +24,21 @@ struct Field {
   uint32_t offset;
   K kind;
   FieldDir dir;
-  uint32_t width = 0;  // texts and raw bytes; the kind gives the others
+  uint32_t width;  // the record member's size
 };
 
-uint32_t WidthOf(const Field& f) {
-  const uint32_t fixed = FixedWidthOf(f.kind);
-  return fixed ? fixed : f.width;
-}
-
-// A text of n characters takes n + 1 bytes.
-Field Text(const char* name, uint32_t offset, uint32_t chars, FieldDir dir = In) {
-  return {name, offset, K::ZText, dir, chars + 1};
-}
+// Each layout's fields are named and placed by the members of its record in
+// tariff/tariff_records.h (R inside each layout's scope).
+#define FIELD(member, kind, dir) FIELD_NAMED(#member, member, kind, dir)
+#define FIELD_NAMED(name, member, kind, dir) \
+  Field { name, uint32_t(offsetof(R, member)), kind, dir, uint32_t(sizeof(R::member)) }
+#define TEXT(member, dir) FIELD(member, K::ZText, dir)
+// An array member of R: its name, first byte, element size and element count.
+// clang-format off
+#define ARRAY_OF(member)                                                   \
+  #member, uint32_t(offsetof(R, member)), uint32_t(sizeof R::member[0]), \
+  sizeof R::member / sizeof R::member[0]
+// clang-format on
 
 class LayoutBuilder {
  public:
@@ -43,12 +48,10 @@ class LayoutBuilder {
     layout_.name = Keep("tariff request " + std::to_string(code)).data();
     layout_.hasBlock = true;
     layout_.size = recSize;
-    Add({{"recSize", 0, K::Int32, In},
-         {"requestCode", 4, K::Int32, In},
-         {"timeout", 12, K::Int32, In},
-         {"blankId", 16, K::Int64, In},
-         {"tarError", 24, K::Int32, Both},
-         {"tarStatus", 28, K::Int32, Both}});
+    using R = tTarRequestHeader;
+    Add({FIELD(recSize, K::Int32, In), FIELD(requestCode, K::Int32, In),
+         FIELD(timeout, K::Int32, In), FIELD(blankId, K::Int64, In),
+         FIELD(tarError, K::Int32, Both), FIELD(tarStatus, K::Int32, Both)});
   }
 
   LayoutBuilder& Add(std::initializer_list<Field> fields) {
@@ -56,7 +59,7 @@ class LayoutBuilder {
     return *this;
   }
   LayoutBuilder& Array(const char* array, uint32_t first, uint32_t elementSize, size_t count,
-                       std::initializer_list<Field> fields) {
+                       const std::vector<Field>& fields) {
     for (size_t i = 0; i < count; ++i)
       for (const Field& f : fields)
         Put(Keep(TariffEndpoint::Element(array, i, f.name)),
@@ -72,11 +75,25 @@ class LayoutBuilder {
     return names.emplace_back(std::move(name));
   }
   void Put(std::string_view name, uint32_t offset, const Field& f) {
-    layout_.fields.push_back(FieldLayout{name, offset, WidthOf(f), f.kind, f.dir});
+    layout_.fields.push_back(FieldLayout{name, offset, f.width, f.kind, f.dir});
   }
 
   MessageLayout layout_;
 };
+
+// The currency and input zone lists: the count, where the entries start, and the entries,
+// each its size, id and name.
+template <typename Request>
+LayoutBuilder EntryList(int32_t code) {
+  using R = Request;
+  LayoutBuilder list(code, sizeof(R));
+  list.Add({FIELD(count, K::Int32, Both), FIELD(entryOffset, K::Int32, In)});
+  list.Array(ARRAY_OF(entries), [] {
+    using R = std::remove_extent_t<decltype(Request::entries)>;
+    return std::vector<Field>{FIELD(size, K::Int32, In), FIELD(id, K::Int32, Out), TEXT(name, Out)};
+  }());
+  return list;
+}
 
 std::map<int32_t, MessageLayout> BuildLayouts() {
   std::map<int32_t, MessageLayout> all;
@@ -85,198 +102,161 @@ std::map<int32_t, MessageLayout> BuildLayouts() {
     all.emplace(int32_t(layout.code), std::move(layout));
   };
 
-  LayoutBuilder open(5, 263);
-  open.Add({{"time", 48, K::Double, In},
-            {"value3", 56, K::Int32, In},
-            {"channel", 60, K::Int32, In},
-            Text("callingNumber", 64, 32),
-            {"value2", 101, K::Int32, In},
-            {"value1", 105, K::Int32, In},
-            Text("text", 109, 64),
-            {"value0", 178, K::Int32, In},
-            {"inputZone", 182, K::Int32, Out},
-            Text("callingNumberText", 190, 64, Out)});
-  add(open);
-
-  LayoutBuilder authorize(20, 137);
-  authorize.Add({{"requestTime", 48, K::Double, In},
-                 {"viewOnly", 56, K::Int32, In},
-                 {"paymentTypeId", 60, K::Int32, In},
-                 {"zero64", 64, K::Byte, In},
-                 {"zero97", 97, K::Int32, In},
-                 {"value109", 109, K::Int32, In},
-                 {"value113", 113, K::Int32, In},
-                 {"areaOffset", 117, K::Int32, In},
-                 {"area", 133, K::Int32, In}});
-  add(authorize);
-
-  LayoutBuilder account(21, 109);
-  account.Add({{"balance", 52, K::Int64, Out},
-               {"currencyId", 60, K::Int32, Out},
-               {"accountType", 64, K::Int32, Out},
-               {"lastServiceKnown", 68, K::Byte, Out},
-               {"lastServiceKind", 73, K::Int32, Out},
-               {"lastServiceTime", 77, K::Double, Out},
-               {"lastPaymentAmount", 85, K::Int64, Out},
-               {"lastPaymentCurrencyId", 93, K::Int32, Out}});
-  add(account);
-
-  LayoutBuilder analyse(25, 401);
-  analyse.Add({{"inputZoneId", 48, K::Int32, In},
-               {"zero52", 52, K::Int32, In},
-               Text("number", 56, 64),
-               Text("recognisedPrefix", 125, 64, Out),
-               Text("secondPrefix", 194, 64, Out),
-               Text("firstPrefix", 263, 64, Out),
-               Text("thirdPrefix", 332, 64, Out)});
-  add(analyse);
-
-  LayoutBuilder create(30, 1328);
-  create.Add({{"side", 48, K::Int32, In},
-              {"kind", 52, K::Int32, In},
-              {"startTime", 56, K::Double, In},
-              Text("phone", 64, 64),
-              Text("notes", 133, 1024),
-              {"channel", 1162, K::Int32, In},
-              {"serviceId", 1166, K::Int32, Out},
-              {"updatePeriod", 1170, K::Int32, Out},
-              {"value3", 1174, K::Int32, Out},
-              {"value4", 1178, K::Int32, Out},
-              {"balance", 1182, K::Int32, Out},
-              Text("callText", 1190, 64)});
-  add(create);
-
-  LayoutBuilder refusal(31, 1190);
-  refusal.Add({{"blankNumber", 48, K::Int32, In},
-               {"kind", 52, K::Int32, In},
-               {"time", 56, K::Double, In},
-               Text("phone", 64, 64),
-               Text("text", 133, 1024),
-               {"valueB", 1162, K::Int32, In},
-               {"valueA", 1166, K::Int32, In},
-               {"money", 1178, K::Int64, Out}});
-  add(refusal);
-
-  LayoutBuilder start(40, 1194);
-  start.Add({{"serviceId", 48, K::Int32, In},
-             {"startStamp", 52, K::Double, In},
-             {"channel", 60, K::Int32, In},
-             {"zero64", 64, K::Int32, In},
-             {"callerTime", 68, K::Double, In},
-             {"callerValue", 76, K::Int32, In},
-             Text("phone", 80, 64),
-             Text("notes", 149, 1024),
-             {"value3", 1178, K::Int32, Out},
-             {"value4", 1182, K::Int32, Out},
-             {"balance", 1186, K::Int32, Out}});
-  add(start);
-
-  LayoutBuilder update(50, 1146);
-  update.Add({{"serviceId", 48, K::Int32, In},
-              {"duration", 52, K::Int32, In},
-              {"requestTime", 56, K::Double, In},
-              {"final", 64, K::Byte, In},
-              {"lastTime", 65, K::Double, In},
-              Text("notes", 73, 1024),
-              {"extra", 1102, K::Int32, In},
-              {"value3", 1110, K::Int32, Out},
-              {"value4", 1114, K::Int32, Out},
-              {"balance", 1118, K::Int32, Out},
-              {"result1", 1126, K::Int32, Out},
-              {"result2", 1130, K::Int32, Out},
-              {"result3", 1134, K::Int32, Out},
-              {"zero1138", 1138, K::Int32, In}});
-  add(update);
-
-  LayoutBuilder finish(60, 1270);
-  finish.Add({{"serviceId", 48, K::Int32, In},
-              {"duration", 52, K::Int32, In},
-              {"time", 56, K::Double, In},
-              {"reason", 64, K::Int32, In},
-              {"extra", 68, K::Int32, In},
-              Text("notes", 72, 1024),
-              {"result1", 1105, K::Int32, Out},
-              {"result2", 1109, K::Int32, Out},
-              {"result3", 1113, K::Int32, Out},
-              {"zero1121", 1121, K::Int32, In},
-              {"callDataC", 1129, K::Int64, In},
-              {"callDataD", 1137, K::Double, In},
-              {"callDataB", 1145, K::Int32, In},
-              {"zero1149", 1149, K::Bytes, In, 16}});
-  add(finish);
-
-  LayoutBuilder services(70, 7660);
-  services
-      .Add({{"kind", 48, K::Int32, In},
-            {"count", 52, K::Int32, Both},
-            {"itemOffset", 56, K::Int32, In}})
-      .Array("items", 60, 76, 100,
-             {{"size", 0, K::Int32, In},
-              {"code", 4, K::UInt16, Out},
-              Text("mark", 8, 12, Out),
-              Text("flagText", 24, 48, Out)});
-  add(services);
-
-  LayoutBuilder limit(71, 1174);
-  limit.Add({{"kind", 48, K::Int32, In},
-             {"time", 52, K::Double, In},
-             Text("text", 60, 1024),
-             Text("phone", 1089, 64),
-             {"valueB", 1158, K::Int32, In},
-             {"answer", 1162, K::Int32, Out},
-             {"valueA", 1170, K::Int32, In}});
-  add(limit);
-
-  LayoutBuilder cost(72, 1206);
-  cost.Add({{"kind", 48, K::Int32, In},
-            {"valueB", 52, K::Int32, In},
-            Text("phone", 56, 64),
-            Text("text", 125, 1024),
-            {"timeCount", 1162, K::Int32, In},
-            {"valueCount", 1166, K::Int32, In},
-            {"timeOffset", 1174, K::Int32, In},
-            {"valueOffset", 1178, K::Int32, In},
-            {"costOffset", 1182, K::Int32, In},
-            {"time", 1186, K::Double, In},
-            {"value2", 1194, K::Int32, In},
-            {"cost", 1198, K::Int64, Both}});
-  add(cost);
-
-  LayoutBuilder pair(80, 2300);
-  pair.Add({{"blankNumber", 48, K::Int32, In},
-            {"kind", 52, K::Int32, In},
-            {"time", 56, K::Double, In},
-            {"answer", 64, K::Int32, Out},
-            {"count", 72, K::Int32, In},
-            {"firstOffset", 76, K::Int32, In}})
-      .Array("subRecords", 80, 1110, 2,
-             {{"size", 0, K::Int32, In},
-              Text("phone", 4, 64),
-              Text("text", 73, 1024),
-              {"valueB", 1102, K::Int32, In},
-              {"valueA", 1106, K::Int32, In}});
-  add(pair);
-
-  LayoutBuilder currencies(302, 4601);
-  currencies.Add({{"count", 48, K::Int32, Both}, {"entryOffset", 52, K::Int32, In}})
-      .Array("entries", 56, 45, 101,
-             {{"size", 0, K::Int32, In}, {"id", 4, K::Int32, Out}, Text("name", 8, 33, Out)});
-  add(currencies);
-
-  LayoutBuilder zone(303, 226);
-  zone.Add({Text("text", 48, 64),
-            {"zero113", 113, K::Int32, In},
-            {"zoneId", 117, K::Int32, Out},
-            Text("zoneName", 121, 100, Out)});
-  add(zone);
-
-  LayoutBuilder zones(304, 27225);
-  zones.Add({{"count", 48, K::Int32, Both}, {"entryOffset", 52, K::Int32, In}})
-      .Array("entries", 56, 269, 101,
-             {{"size", 0, K::Int32, In}, {"id", 4, K::Int32, Out}, Text("name", 8, 257, Out)});
-  add(zones);
+  {
+    using R = tTarOpenRequest;
+    LayoutBuilder open(kTarOpenSession, sizeof(R));
+    open.Add({FIELD(time, K::Double, In), FIELD(value3, K::Int32, In), FIELD(channel, K::Int32, In),
+              TEXT(callingNumber, In), FIELD(value2, K::Int32, In), FIELD(value1, K::Int32, In),
+              TEXT(text, In), FIELD(value0, K::Int32, In), FIELD(inputZone, K::Int32, Out),
+              TEXT(callingNumberText, Out)});
+    add(open);
+  }
+  {
+    using R = tTarAuthorizeRequest;
+    LayoutBuilder authorize(kTarAuthorize, sizeof(R));
+    authorize.Add({FIELD(requestTime, K::Double, In), FIELD(viewOnly, K::Int32, In),
+                   FIELD(paymentTypeId, K::Int32, In), FIELD(zero64, K::Byte, In),
+                   FIELD(zero97, K::Int32, In), FIELD(value109, K::Int32, In),
+                   FIELD(value113, K::Int32, In), FIELD(areaOffset, K::Int32, In),
+                   FIELD(area, K::Int32, In)});
+    add(authorize);
+  }
+  {
+    using R = tTarAccountRequest;
+    LayoutBuilder account(kTarReadAccount, sizeof(R));
+    account.Add({FIELD(balance, K::Int64, Out), FIELD(currencyId, K::Int32, Out),
+                 FIELD(accountType, K::Int32, Out), FIELD(lastServiceKnown, K::Byte, Out),
+                 FIELD(lastServiceKind, K::Int32, Out), FIELD(lastServiceTime, K::Double, Out),
+                 FIELD(lastPaymentAmount, K::Int64, Out),
+                 FIELD(lastPaymentCurrencyId, K::Int32, Out)});
+    add(account);
+  }
+  {
+    using R = tTarAnalyseRequest;
+    LayoutBuilder analyse(kTarAnalyseNumber, sizeof(R));
+    analyse.Add({FIELD(inputZoneId, K::Int32, In), FIELD(zero52, K::Int32, In), TEXT(number, In),
+                 TEXT(recognisedPrefix, Out), TEXT(secondPrefix, Out), TEXT(firstPrefix, Out),
+                 TEXT(thirdPrefix, Out)});
+    add(analyse);
+  }
+  {
+    using R = tTarCreateServiceRequest;
+    LayoutBuilder create(kTarCreateService, sizeof(R));
+    create.Add({FIELD(side, K::Int32, In), FIELD(kind, K::Int32, In),
+                FIELD(startTime, K::Double, In), TEXT(phone, In), TEXT(notes, In),
+                FIELD(channel, K::Int32, In), FIELD_NAMED("serviceId", answer[0], K::Int32, Out),
+                FIELD_NAMED("updatePeriod", answer[1], K::Int32, Out),
+                FIELD_NAMED("value3", answer[2], K::Int32, Out),
+                FIELD_NAMED("value4", answer[3], K::Int32, Out),
+                FIELD_NAMED("balance", answer[4], K::Int32, Out), TEXT(callText, In)});
+    add(create);
+  }
+  {
+    using R = tTarRefusalRequest;
+    LayoutBuilder refusal(kTarRegisterRefusal, sizeof(R));
+    refusal.Add({FIELD(blankNumber, K::Int32, In), FIELD(kind, K::Int32, In),
+                 FIELD(time, K::Double, In), TEXT(phone, In), TEXT(text, In),
+                 FIELD(valueB, K::Int32, In), FIELD(valueA, K::Int32, In),
+                 FIELD(money, K::Int64, Out)});
+    add(refusal);
+  }
+  {
+    using R = tTarStartServiceRequest;
+    LayoutBuilder start(kTarStartService, sizeof(R));
+    start.Add({FIELD(serviceId, K::Int32, In), FIELD(startStamp, K::Double, In),
+               FIELD(channel, K::Int32, In), FIELD(zero64, K::Int32, In),
+               FIELD(callerTime, K::Double, In), FIELD(callerValue, K::Int32, In), TEXT(phone, In),
+               TEXT(notes, In), FIELD(value3, K::Int32, Out), FIELD(value4, K::Int32, Out),
+               FIELD(balance, K::Int32, Out)});
+    add(start);
+  }
+  {
+    using R = tTarUpdateServiceRequest;
+    LayoutBuilder update(kTarUpdateService, sizeof(R));
+    update.Add({FIELD(serviceId, K::Int32, In), FIELD(duration, K::Int32, In),
+                FIELD(requestTime, K::Double, In), FIELD_NAMED("final", finalFlag, K::Byte, In),
+                FIELD(lastTime, K::Double, In), TEXT(notes, In), FIELD(extra, K::Int32, In),
+                FIELD(value3, K::Int32, Out), FIELD(value4, K::Int32, Out),
+                FIELD(balance, K::Int32, Out), FIELD(result1, K::Int32, Out),
+                FIELD(result2, K::Int32, Out), FIELD(result3, K::Int32, Out),
+                FIELD(zero1138, K::Int32, In)});
+    add(update);
+  }
+  {
+    using R = tTarFinishServiceRequest;
+    LayoutBuilder finish(kTarFinishService, sizeof(R));
+    finish.Add({FIELD(serviceId, K::Int32, In), FIELD(duration, K::Int32, In),
+                FIELD(time, K::Double, In), FIELD(reason, K::Int32, In), FIELD(extra, K::Int32, In),
+                TEXT(notes, In), FIELD(result1, K::Int32, Out), FIELD(result2, K::Int32, Out),
+                FIELD(result3, K::Int32, Out), FIELD(zero1121, K::Int32, In),
+                FIELD(callDataC, K::Int64, In), FIELD(callDataD, K::Double, In),
+                FIELD(callDataB, K::Int32, In), FIELD(zero1149, K::Bytes, In)});
+    add(finish);
+  }
+  {
+    using R = tTarServicesRequest;
+    LayoutBuilder services(kTarReadServices, sizeof(R));
+    services.Add(
+        {FIELD(kind, K::Int32, In), FIELD(count, K::Int32, Both), FIELD(itemOffset, K::Int32, In)});
+    services.Array(ARRAY_OF(items), [] {
+      using R = tTarServiceItem;
+      return std::vector<Field>{FIELD(size, K::Int32, In), FIELD(code, K::UInt16, Out),
+                                TEXT(mark, Out), TEXT(flagText, Out)};
+    }());
+    add(services);
+  }
+  {
+    using R = tTarLimitRequest;
+    LayoutBuilder limit(kTarQueryLimit, sizeof(R));
+    limit.Add({FIELD(kind, K::Int32, In), FIELD(time, K::Double, In), TEXT(text, In),
+               TEXT(phone, In), FIELD(valueB, K::Int32, In), FIELD(answer, K::Int32, Out),
+               FIELD(valueA, K::Int32, In)});
+    add(limit);
+  }
+  {
+    using R = tTarCostRequest;
+    LayoutBuilder cost(kTarQueryCost, sizeof(R));
+    cost.Add({FIELD(kind, K::Int32, In), FIELD(valueB, K::Int32, In), TEXT(phone, In),
+              TEXT(text, In), FIELD(timeCount, K::Int32, In), FIELD(valueCount, K::Int32, In),
+              FIELD(timeOffset, K::Int32, In), FIELD(valueOffset, K::Int32, In),
+              FIELD(costOffset, K::Int32, In), FIELD(time, K::Double, In),
+              FIELD(value2, K::Int32, In), FIELD(cost, K::Int64, Both)});
+    add(cost);
+  }
+  {
+    using R = tTarPairRequest;
+    LayoutBuilder pair(kTarQueryPair, sizeof(R));
+    pair.Add({FIELD(blankNumber, K::Int32, In), FIELD(kind, K::Int32, In),
+              FIELD(time, K::Double, In), FIELD(answer, K::Int32, Out), FIELD(count, K::Int32, In),
+              FIELD(firstOffset, K::Int32, In)});
+    pair.Array(ARRAY_OF(subRecords), [] {
+      using R = tTarPairSubRecord;
+      return std::vector<Field>{FIELD(size, K::Int32, In), TEXT(phone, In), TEXT(text, In),
+                                FIELD(valueB, K::Int32, In), FIELD(valueA, K::Int32, In)};
+    }());
+    add(pair);
+  }
+  {
+    LayoutBuilder currencies = EntryList<tTarCurrenciesRequest>(kTarCurrencies);
+    add(currencies);
+  }
+  {
+    using R = tTarZoneRequest;
+    LayoutBuilder zone(kTarZoneOfNumber, sizeof(R));
+    zone.Add({TEXT(text, In), FIELD(zero113, K::Int32, In), FIELD(zoneId, K::Int32, Out),
+              TEXT(zoneName, Out)});
+    add(zone);
+  }
+  {
+    LayoutBuilder zones = EntryList<tTarInputZonesRequest>(kTarInputZones);
+    add(zones);
+  }
   return all;
 }
+#undef ARRAY_OF
+#undef TEXT
+#undef FIELD_NAMED
+#undef FIELD
 }  // namespace
 
 const MessageLayout& TariffEndpoint::Layout(int32_t code) {
@@ -286,7 +266,7 @@ const MessageLayout& TariffEndpoint::Layout(int32_t code) {
   if (it != layouts.end()) return it->second;
   auto [other, added] = unknown.try_emplace(code);
   if (added) {
-    LayoutBuilder header(code, 48);
+    LayoutBuilder header(code, sizeof(tTarRequestHeader));
     other->second = header.Done();
   }
   return other->second;
@@ -331,7 +311,9 @@ void TariffEndpoint::Unscript(int32_t code) { FScripts.erase(code); }
 
 bool TariffEndpoint::Receive(std::span<uint8_t> record, int32_t defaultError,
                              int32_t defaultStatus) {
-  constexpr size_t kCode = 4, kTarError = 24, kTarStatus = 28;
+  constexpr size_t kCode = offsetof(tTarRequestHeader, requestCode);
+  constexpr size_t kTarError = offsetof(tTarRequestHeader, tarError);
+  constexpr size_t kTarStatus = offsetof(tTarRequestHeader, tarStatus);
   Request request;
   request.bytes.assign(record.begin(), record.end());
   request.code = record.size() >= kCode + 4 ? BlockGet<int32_t>(record.data(), kCode) : 0;

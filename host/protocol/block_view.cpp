@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "boundary/param_block.h"
+#include "proxies/call_info_record.h"
 #include "support/text.h"
+#include "tariff/tariff_records.h"
 
 namespace {
 // Blocks are never near this large; a field that says otherwise is not trusted.
@@ -235,6 +237,14 @@ void BlockView::SetAt(std::string_view name, size_t index, int32_t value) {
   BlockPut<int32_t>(FData, Locate(FieldOf(name)).first + 4 * index, value);
 }
 
+namespace {
+using Info = tCallInfoRecord;
+// The number to dial of the call information record at p.
+std::string DialStringOf(const uint8_t* p) {
+  return ReadShortText(p, offsetof(Info, dialString), sizeof Info::dialString - 1);
+}
+}  // namespace
+
 std::string BlockView::DecodeField(const FieldLayout& field) const {
   const auto [offset, width] = Locate(field);
   const uint8_t* p = FData + offset;
@@ -275,24 +285,27 @@ std::string BlockView::DecodeField(const FieldLayout& field) const {
       return out + "]";
     }
     case FieldKind::CallInfo:
-      return "{channel=" + std::to_string(BlockGet<int32_t>(p, 0)) +
-             " routeA=" + std::to_string(BlockGet<int32_t>(p, 4)) +
-             " routeB=" + std::to_string(BlockGet<int32_t>(p, 8)) +
-             " dial=" + Quoted(ReadShortText(p, 12, 32)) + "}";
+      return "{channel=" + std::to_string(BlockGet<int32_t>(p, offsetof(Info, channel))) +
+             " routeA=" + std::to_string(BlockGet<int32_t>(p, offsetof(Info, routeA))) +
+             " routeB=" + std::to_string(BlockGet<int32_t>(p, offsetof(Info, routeB))) +
+             " dial=" + Quoted(DialStringOf(p)) + "}";
     case FieldKind::DialList: {
+      // The list's image: its count, then 11 records.
       const int32_t count = BlockGet<int32_t>(p, 0);
       std::string out = "count=" + std::to_string(count) + " [";
       for (int32_t i = 0; i < std::clamp(count, 0, 11); ++i)
-        out += (i ? ", " : "") + Quoted(ReadShortText(p, 4 + 401 * size_t(i) + 12, 32));
+        out +=
+            (i ? ", " : "") + Quoted(DialStringOf(p + sizeof(int32_t) + sizeof(Info) * size_t(i)));
       return out + "]";
     }
     case FieldKind::TariffRecord: {
-      if (width < 32) return "<" + std::to_string(width) + " bytes>";
-      return "{recSize=" + std::to_string(BlockGet<int32_t>(p, 0)) +
-             " request=" + std::to_string(BlockGet<int32_t>(p, 4)) +
-             " blankId=" + std::to_string(BlockGet<int64_t>(p, 16)) +
-             " tarError=" + std::to_string(BlockGet<int32_t>(p, 24)) +
-             " tarStatus=" + std::to_string(BlockGet<int32_t>(p, 28)) + "}";
+      using H = tTarRequestHeader;
+      if (width < offsetof(H, reserved32)) return "<" + std::to_string(width) + " bytes>";
+      return "{recSize=" + std::to_string(BlockGet<int32_t>(p, offsetof(H, recSize))) +
+             " request=" + std::to_string(BlockGet<int32_t>(p, offsetof(H, requestCode))) +
+             " blankId=" + std::to_string(BlockGet<int64_t>(p, offsetof(H, blankId))) +
+             " tarError=" + std::to_string(BlockGet<int32_t>(p, offsetof(H, tarError))) +
+             " tarStatus=" + std::to_string(BlockGet<int32_t>(p, offsetof(H, tarStatus))) + "}";
     }
     default:
       if (IsInteger(field.kind)) return std::to_string(Int(field.name));

@@ -12,13 +12,17 @@
 #include "boundary/message_codes.h"
 #include "boundary/object_manager.h"
 #include "boundary/param_block.h"
+#include "boundary/param_blocks.h"
 #include "boundary/registration.h"
 #include "boundary/result_codes.h"
 #include "proxies/proxy_lookup.h"
 #include "proxies/rmt_dial_address_list.h"
 
 namespace {
-constexpr size_t kAnswer = 9;  // where the int32 answers go
+// Most messages carry one value: an answer, a call handle, a number or a party letter.
+constexpr uint32_t kOneValue = sizeof(tPTOneValueBlock);
+constexpr size_t kValue = offsetof(tPTOneValueBlock, value);
+constexpr size_t kLetter = offsetof(tPTOneValueBlock, byte);
 
 // Runs a row's operation; returns the result, may replace rc. A plain function: every
 // message calls one, and the rows capture nothing.
@@ -29,7 +33,7 @@ struct Row {
   RunRow run;
 };
 
-void PutAnswer(void* block, bool answer) { BlockPut<int32_t>(block, kAnswer, answer ? 1 : 0); }
+void PutAnswer(void* block, bool answer) { BlockPut<int32_t>(block, kValue, answer ? 1 : 0); }
 tRMTCall* CallAt(void* block, size_t offset) {
   return CallProxy(BlockGet<uint32_t>(block, offset));
 }
@@ -44,43 +48,43 @@ Row NoBlock() {
 }
 template <bool (tRMTBlank::*operation)()>
 Row Answer() {
-  return {13, [](tRMTBlank& b, void* block, int32_t*) {
+  return {kOneValue, [](tRMTBlank& b, void* block, int32_t*) {
             PutAnswer(block, (b.*operation)());
             return true;
           }};
 }
 template <int32_t (tRMTBlank::*operation)()>
 Row Value() {
-  return {13, [](tRMTBlank& b, void* block, int32_t*) {
-            BlockPut<int32_t>(block, kAnswer, (b.*operation)());
+  return {kOneValue, [](tRMTBlank& b, void* block, int32_t*) {
+            BlockPut<int32_t>(block, kValue, (b.*operation)());
             return true;
           }};
 }
 template <void (tRMTBlank::*operation)(tRMTCall*)>
 Row WithCall() {
-  return {13, [](tRMTBlank& b, void* block, int32_t*) {
-            (b.*operation)(CallAt(block, 9));
+  return {kOneValue, [](tRMTBlank& b, void* block, int32_t*) {
+            (b.*operation)(CallAt(block, kValue));
             return true;
           }};
 }
 template <bool (tRMTBlank::*operation)(tRMTCall*)>
 Row AnswerWithCall() {
-  return {13, [](tRMTBlank& b, void* block, int32_t*) {
-            PutAnswer(block, (b.*operation)(CallAt(block, 9)));
+  return {kOneValue, [](tRMTBlank& b, void* block, int32_t*) {
+            PutAnswer(block, (b.*operation)(CallAt(block, kValue)));
             return true;
           }};
 }
 template <bool (tRMTBlank::*operation)(char)>
 Row AnswerForLetter() {
-  return {13, [](tRMTBlank& b, void* block, int32_t*) {
-            PutAnswer(block, (b.*operation)(LetterAt(block, 9)));
+  return {kOneValue, [](tRMTBlank& b, void* block, int32_t*) {
+            PutAnswer(block, (b.*operation)(LetterAt(block, kLetter)));
             return true;
           }};
 }
 // Asks the check first; the operation runs only when the check allows it.
 template <bool (tRMTBlank::*check)(), bool (*operation)(tRMTBlank&)>
 Row Checked() {
-  return {13, [](tRMTBlank& b, void* block, int32_t*) {
+  return {kOneValue, [](tRMTBlank& b, void* block, int32_t*) {
             PutAnswer(block, (b.*check)() && operation(b));
             return true;
           }};
@@ -101,13 +105,15 @@ const std::unordered_map<uint32_t, Row>& RowList() {
       {PTM_BLANK_HIDE, NoBlock<&tRMTBlank::Hide>()},
       {PTM_BLANK_EVENT_2C, NoBlock<&tRMTBlank::OnHostEvent2C>()},
       {PTM_BLANK_SAVE_DATA,
-       {14,
+       {sizeof(tPTLengthAndBytesBlock),
         [](tRMTBlank& b, void* block, int32_t* rc) {
+          constexpr size_t kSize = offsetof(tPTLengthAndBytesBlock, length);
+          constexpr size_t kData = offsetof(tPTLengthAndBytesBlock, bytes);
           // The area is what the host offers, never more than its block holds.
-          const int64_t inBlock = int64_t(BlockSizeOf(block)) - 13;
-          int32_t size = int32_t(std::clamp<int64_t>(BlockGet<int32_t>(block, 9), 0, inBlock));
-          const bool ok = b.SaveToData(static_cast<uint8_t*>(block) + 13, size, rc);
-          BlockPut<int32_t>(block, 9, size);
+          const int64_t inBlock = int64_t(BlockSizeOf(block)) - int64_t(kData);
+          int32_t size = int32_t(std::clamp<int64_t>(BlockGet<int32_t>(block, kSize), 0, inBlock));
+          const bool ok = b.SaveToData(static_cast<uint8_t*>(block) + kData, size, rc);
+          BlockPut<int32_t>(block, kSize, size);
           return ok;
         }}},
       {PTM_BLANK_GET_PROPERTY,
@@ -118,26 +124,29 @@ const std::unordered_map<uint32_t, Row>& RowList() {
       {PTM_BLANK_CAN_CHANGE_CALL, AnswerForLetter<&tRMTBlank::CanChangeCall>()},
       {PTM_BLANK_HAS_CALL, AnswerForLetter<&tRMTBlank::HasCall>()},
       {PTM_BLANK_PARSE_NUMBER,
-       {204,
+       {sizeof(tPTParseNumberBlock),
         [](tRMTBlank& b, void* block, int32_t*) {
+          using B = tPTParseNumberBlock;
           std::string part1, part2, part3;
-          b.ParseNumber(ReadShortText(block, 9, 64), part1, part2, part3);
-          WriteShortText(block, 74, part2, 64);
-          WriteShortText(block, 139, part1, 64);
+          b.ParseNumber(ReadShortText(block, offsetof(B, number), sizeof B::number - 1), part1,
+                        part2, part3);
+          WriteShortText(block, offsetof(B, part2), part2, sizeof B::part2 - 1);
+          WriteShortText(block, offsetof(B, part1), part1, sizeof B::part1 - 1);
           return true;
         }}},
       {PTM_BLANK_EVENT_17,
-       {13,
+       {kOneValue,
         [](tRMTBlank& b, void* block, int32_t*) {
-          b.OnHostEvent17(BlockGet<int32_t>(block, 9));
+          b.OnHostEvent17(BlockGet<int32_t>(block, kValue));
           return true;
         }}},
       {PTM_BLANK_CALL_ATTACHED, WithCall<&tRMTBlank::RecordCallAttached>()},
       {PTM_BLANK_CALL_DETACHED, WithCall<&tRMTBlank::RecordCallDetached>()},
       {PTM_BLANK_CALL_CHANGED,
-       {17,
+       {sizeof(tPTTwoValuesBlock),
         [](tRMTBlank& b, void* block, int32_t*) {
-          b.CallChanged(CallAt(block, 9), BlockGet<int32_t>(block, 13));
+          b.CallChanged(CallAt(block, offsetof(tPTTwoValuesBlock, first)),
+                        BlockGet<int32_t>(block, offsetof(tPTTwoValuesBlock, second)));
           return true;
         }}},
       {PTM_BLANK_CALL_TAR_CHANGED, WithCall<&tRMTBlank::CallTarChanged>()},
@@ -145,53 +154,60 @@ const std::unordered_map<uint32_t, Row>& RowList() {
       {PTM_BLANK_CALL_STATE_CHANGED, WithCall<&tRMTBlank::CallStateChanged>()},
       {PTM_BLANK_CALL_ANSWERED, AnswerWithCall<&tRMTBlank::CallAnswered>()},
       {PTM_BLANK_GET_DIAL_ADDRESSES,
-       {4425,
+       {sizeof(tPTDialAddressesBlock),
         [](tRMTBlank& b, void* block, int32_t*) {
-          BlockPut<int32_t>(block, 10, 0);
+          using B = tPTDialAddressesBlock;
+          static_assert(sizeof B::list == tRMTDialAddressList::kImageSize);
+          BlockPut<int32_t>(block, offsetof(B, list), 0);
           // The operation answers the list: a payment type may build it on demand.
-          if (tRMTDialAddressList* list = b.GetDialAddressList(LetterAt(block, 9)))
-            std::memcpy(static_cast<uint8_t*>(block) + 10, list->Image(),
-                        tRMTDialAddressList::kImageSize);
+          if (tRMTDialAddressList* list =
+                  b.GetDialAddressList(LetterAt(block, offsetof(B, letter))))
+            std::memcpy(static_cast<uint8_t*>(block) + offsetof(B, list), list->Image(),
+                        sizeof B::list);
           return true;
         }}},
       {PTM_BLANK_EVENT_20, Answer<&tRMTBlank::OnHostEvent20>()},
       {PTM_BLANK_CHECK_TALK_LIMIT, Answer<&tRMTBlank::CheckTalkLimit>()},
       {PTM_BLANK_EVENT_24, Answer<&tRMTBlank::OnHostEvent24>()},
       {PTM_BLANK_EVENT_26,
-       {13,
+       {kOneValue,
         [](tRMTBlank& b, void* block, int32_t*) {
-          b.OnHostEvent26(BlockGet<uint8_t>(block, 9));
+          b.OnHostEvent26(BlockGet<uint8_t>(block, offsetof(tPTOneValueBlock, byte)));
           return true;
         }}},
       {PTM_BLANK_EVENT_27,
-       {14,
+       {sizeof(tPTValueAndFlagBlock),
         [](tRMTBlank& b, void* block, int32_t*) {
-          b.OnHostEvent27(BlockGet<int32_t>(block, 9), BlockGet<uint8_t>(block, 13));
+          b.OnHostEvent27(BlockGet<int32_t>(block, offsetof(tPTValueAndFlagBlock, value)),
+                          BlockGet<uint8_t>(block, offsetof(tPTValueAndFlagBlock, flag)));
           return true;
         }}},
       {PTM_BLANK_SHOW,
-       {13,
+       {kOneValue,
         [](tRMTBlank& b, void* block, int32_t*) {
-          b.Show(BlockGet<int32_t>(block, 9));
+          b.Show(BlockGet<int32_t>(block, kValue));
           // Binding asks the host questions; a blank it destroyed meanwhile has no window.
           const bool shown = !b.IsDestroyed() && b.Form();
-          BlockPut<uint32_t>(block, 9, shown ? b.Form()->WindowHandle() : 0);
+          BlockPut<uint32_t>(block, kValue, shown ? b.Form()->WindowHandle() : 0);
           return true;
         }}},
       {PTM_BLANK_GET_HEADER_TEXT,
-       {114,
+       {sizeof(tPTHeaderTextBlock),
         [](tRMTBlank& b, void* block, int32_t*) {
+          using B = tPTHeaderTextBlock;
           std::string text;
-          b.GetHeaderText(BlockGet<int32_t>(block, 9), text);
-          WriteShortText(block, 13, text, 100);
+          b.GetHeaderText(BlockGet<int32_t>(block, offsetof(B, index)), text);
+          WriteShortText(block, offsetof(B, text), text, sizeof B::text - 1);
           return true;
         }}},
       {PTM_BLANK_GET_CALL_TEXT,
-       {119,
+       {sizeof(tPTCallTextOfPartyBlock),
         [](tRMTBlank& b, void* block, int32_t*) {
+          using B = tPTCallTextOfPartyBlock;
           std::string text;
-          b.GetCallText(LetterAt(block, 13), BlockGet<int32_t>(block, 9), text);
-          WriteShortText(block, 14, text, 100);
+          b.GetCallText(LetterAt(block, offsetof(B, letter)),
+                        BlockGet<int32_t>(block, offsetof(B, kind)), text);
+          WriteShortText(block, offsetof(B, text), text, sizeof B::text - 1);
           return true;
         }}},
       {PTM_BLANK_EVENT_2D, WithCall<&tRMTBlank::OnHostEvent2D>()},
@@ -199,24 +215,25 @@ const std::unordered_map<uint32_t, Row>& RowList() {
       {PTM_BLANK_CAN_ARCHIVE, Answer<&tRMTBlank::CanArchive>()},
       {PTM_BLANK_CAN_ANNUL, Answer<&tRMTBlank::CanAnnul>()},
       {PTM_BLANK_CAN_POSTPONE, Answer<&tRMTBlank::CanPostpone>()},
-      {PTM_BLANK_ARCHIVE,
-       Checked<&tRMTBlank::CanArchive, ArchiveOrder>()},
+      {PTM_BLANK_ARCHIVE, Checked<&tRMTBlank::CanArchive, ArchiveOrder>()},
       {PTM_BLANK_ANNUL, Checked<&tRMTBlank::CanAnnul, AnnulOrder>()},
       {PTM_BLANK_POSTPONE, Checked<&tRMTBlank::CanPostpone, PostponeOrder>()},
       {PTM_BLANK_EVENT_40,
-       {22,
+       {sizeof(tPTValueListBlock),
         [](tRMTBlank& b, void* block, int32_t* rc) {
-          const int32_t count = BlockGet<int32_t>(block, 14);
+          using B = tPTValueListBlock;
+          constexpr size_t kValues = offsetof(B, values);
+          const int32_t count = BlockGet<int32_t>(block, offsetof(B, count));
           // The values are read only where the block holds them.
-          if (count < 0 || 18 + 4 * int64_t(count) > int64_t(BlockSizeOf(block))) {
+          if (count < 0 || int64_t(kValues) + 4 * int64_t(count) > int64_t(BlockSizeOf(block))) {
             *rc = PTE_BLOCK_TOO_SMALL;
             return false;
           }
           std::vector<int32_t> values(static_cast<size_t>(count));
           if (count > 0)
-            std::memcpy(values.data(), static_cast<uint8_t*>(block) + 18, 4 * size_t(count));
-          b.OnHostEvent40(BlockGet<int32_t>(block, 9), values.data(), count,
-                          BlockGet<uint8_t>(block, 13));
+            std::memcpy(values.data(), static_cast<uint8_t*>(block) + kValues, 4 * size_t(count));
+          b.OnHostEvent40(BlockGet<int32_t>(block, offsetof(B, value)), values.data(), count,
+                          BlockGet<uint8_t>(block, offsetof(B, flag)));
           return true;
         }}},
       {PTM_BLANK_GET_EXTRA_VALUE2, Value<&tRMTBlank::GetExtraValue2>()},

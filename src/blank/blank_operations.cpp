@@ -5,6 +5,7 @@
 #include "boundary/message_codes.h"
 #include "boundary/object_manager.h"
 #include "boundary/param_block.h"
+#include "boundary/param_blocks.h"
 #include "proxies/host_services.h"
 #include "proxies/rmt_call.h"
 #include "support/clock.h"
@@ -40,10 +41,11 @@ bool tRMTBlank::Postpone() {
 bool tRMTBlank::Execute() { return Send(HCM_BLANK_EXECUTE, nullptr); }
 
 tRMTBlank* tRMTBlank::Duplicate() {
-  uint8_t block[13] = {};
+  uint8_t block[sizeof(tPTOneValueBlock)] = {};
   SetBlockSize(block, sizeof block);
   if (!Send(HCM_BLANK_DUPLICATE, block) || !ObjectManager) return nullptr;
-  return ObjectManager->Find<tRMTBlank>(BlockGet<uint32_t>(block, 9), okBlank);
+  return ObjectManager->Find<tRMTBlank>(
+      BlockGet<uint32_t>(block, offsetof(tPTOneValueBlock, value)), okBlank);
 }
 
 // The host may destroy the blank while it answers the questions about the call: a

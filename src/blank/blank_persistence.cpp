@@ -5,6 +5,7 @@
 #include "blank/rmt_blank.h"
 #include "boundary/message_codes.h"
 #include "boundary/param_block.h"
+#include "boundary/param_blocks.h"
 #include "boundary/result_codes.h"
 #include "support/clock.h"
 #include "support/name_value_text.h"
@@ -75,13 +76,14 @@ bool tRMTBlank::LoadFromData(const uint8_t*, int32_t, int32_t* code) {
 }
 
 bool tRMTBlank::LoadFromHost() {
-  constexpr uint32_t kDataRoom = 8192;
-  std::vector<uint8_t> block(13 + kDataRoom + 1, 0);  // 8206 bytes
+  using B = tPTBlankDataBlock;
+  constexpr int32_t kDataRoom = sizeof B::data;
+  std::vector<uint8_t> block(sizeof(B), 0);
   SetBlockSize(block.data(), uint32_t(block.size()));
-  BlockPut<int32_t>(block.data(), 9, 2);
+  BlockPut<int32_t>(block.data(), offsetof(B, dataSize), 2);
   if (!Send(HCM_BLANK_GET_DATA, block.data())) return false;
   // The host's count is clamped to the area it was given.
-  const int32_t answered = BlockGet<int32_t>(block.data(), 9);
+  const int32_t answered = BlockGet<int32_t>(block.data(), offsetof(B, dataSize));
   const int32_t size = answered < 0 ? 0 : std::min<int32_t>(answered, kDataRoom);
-  return LoadFromData(block.data() + 13, size, nullptr);
+  return LoadFromData(block.data() + offsetof(B, data), size, nullptr);
 }

@@ -7,11 +7,17 @@
 #include "blank/blank_property_ids.h"
 #include "blank/rmt_blank.h"
 #include "boundary/param_block.h"
+#include "boundary/param_blocks.h"
 #include "boundary/result_codes.h"
 
 namespace {
-constexpr uint32_t kPropertyBlockSize = 21;
-constexpr size_t kIdField = 9, kSizeField = 13, kOffsetField = 17;
+// The property id, and the area of its value: its size (the room, answered as the value's
+// size) and its offset.
+using PropertyBlock = tPTValueAndAreaBlock;
+constexpr uint32_t kPropertyBlockSize = sizeof(PropertyBlock);
+constexpr size_t kIdField = offsetof(PropertyBlock, value);
+constexpr size_t kSizeField = offsetof(PropertyBlock, area.length);
+constexpr size_t kOffsetField = offsetof(PropertyBlock, area.offset);
 
 using PropertyValue = std::variant<int32_t, double, std::string>;
 

@@ -7,11 +7,15 @@
 #include "blank/object_messages.h"
 #include "boundary/message_codes.h"
 #include "boundary/param_block.h"
+#include "boundary/param_blocks.h"
 #include "boundary/registration.h"
 #include "boundary/result_codes.h"
 
 namespace {
-constexpr uint32_t kShowMinimum = 21, kOriginMinimum = 17;
+// Show: the window answered, and the stored data to show, if any.
+using ShowBlock = tPTValueAndAreaBlock;
+// The origin: x and y answered.
+using OriginBlock = tPTTwoValuesBlock;
 
 // Runs step with the window; a missing window or an error gives failure.
 template <typename Step>
@@ -32,31 +36,27 @@ bool DispatchFormMessage(tPTHandle handle, uint32_t code, void* block, int32_t* 
   *rc = PTE_NOT_HANDLED;
   switch (code) {
     case PTM_FORM_SHOW: {
-      if (!CheckBlock(block, kShowMinimum, rc)) return false;
-      const auto length = BlockGet<int32_t>(block, 13);
-      const auto offset = BlockGet<int32_t>(block, 17);
+      if (!CheckBlock(block, sizeof(ShowBlock), rc)) return false;
       const uint8_t* data = nullptr;
-      if (length > 0 && offset > 0) {
-        if (!DataAreaInside(block, length, offset)) {
-          *rc = PTE_BLOCK_TOO_SMALL;
-          return false;
-        }
-        data = static_cast<const uint8_t*>(block) + offset;
+      int32_t length = 0;
+      if (!OptionalDataArea(block, offsetof(ShowBlock, area), &data, &length)) {
+        *rc = PTE_BLOCK_TOO_SMALL;
+        return false;
       }
       return WithWindow(rc, PTE_FORM_SHOW_FAILED, [&](tFormInstance& form) {
-        form.ShowStored(data, data ? length : 0);
-        BlockPut<uint32_t>(block, 9, form.WindowHandle());
+        form.ShowStored(data, length);
+        BlockPut<uint32_t>(block, offsetof(ShowBlock, value), form.WindowHandle());
       });
     }
     case PTM_FORM_HIDE:
       return WithWindow(rc, PTE_FORM_HIDE_FAILED, [](tFormInstance& form) { form.Hide(); });
     case PTM_FORM_GET_ORIGIN: {
-      if (!CheckBlock(block, kOriginMinimum, rc)) return false;
+      if (!CheckBlock(block, sizeof(OriginBlock), rc)) return false;
       return WithWindow(rc, PTE_EXCEPTION, [&](tFormInstance& form) {
         int32_t x = 0, y = 0;
         form.GetOrigin(x, y);
-        BlockPut<int32_t>(block, 9, x);
-        BlockPut<int32_t>(block, 13, y);
+        BlockPut<int32_t>(block, offsetof(OriginBlock, first), x);
+        BlockPut<int32_t>(block, offsetof(OriginBlock, second), y);
       });
     }
     default:

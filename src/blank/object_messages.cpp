@@ -13,6 +13,7 @@
 #include "boundary/message_codes.h"
 #include "boundary/object_manager.h"
 #include "boundary/param_block.h"
+#include "boundary/param_blocks.h"
 #include "boundary/result_codes.h"
 
 tRMTBlank* CreateBlank(tPTHandle hostHandle, tPTHandle sessionHandle, int64_t blankId,
@@ -40,25 +41,23 @@ tRMTBlank* CreateBlank(tPTHandle hostHandle, tPTHandle sessionHandle, int64_t bl
 namespace {
 // Each message: minimum size, then its operation; the caller has set rc by CheckBlock.
 struct ObjectCreate {
-  static constexpr uint32_t kMinimum = 37;
+  using B = tPTObjectCreateBlock;
+  static constexpr uint32_t kMinimum = sizeof(B);
   static bool Run(void* block, int32_t* rc) {
-    const auto hostHandle = BlockGet<uint32_t>(block, 9);
-    const auto sessionHandle = BlockGet<uint32_t>(block, 13);
-    const auto blankId = BlockGet<int64_t>(block, 17);
-    const auto length = BlockGet<int32_t>(block, 25);
-    const auto offset = BlockGet<int32_t>(block, 29);
+    const auto hostHandle = BlockGet<uint32_t>(block, offsetof(B, hostHandle));
+    const auto sessionHandle = BlockGet<uint32_t>(block, offsetof(B, sessionHandle));
+    const auto blankId = BlockGet<int64_t>(block, offsetof(B, blankId));
+    // The blank is told the length as the host gave it, area or not.
+    const auto length = BlockGet<int32_t>(block, offsetof(B, data.length));
     const uint8_t* data = nullptr;
-    if (length > 0 && offset > 0) {
-      if (!DataAreaInside(block, length, offset)) {
-        BlockPut<uint32_t>(block, 33, 0);
-        *rc = PTE_BLOCK_TOO_SMALL;
-        return false;
-      }
-      data = static_cast<const uint8_t*>(block) + offset;
+    if (!OptionalDataArea(block, offsetof(B, data), &data, nullptr)) {
+      BlockPut<uint32_t>(block, offsetof(B, blankHandle), 0);
+      *rc = PTE_BLOCK_TOO_SMALL;
+      return false;
     }
     try {
       tRMTBlank* blank = CreateBlank(hostHandle, sessionHandle, blankId, data, length);
-      BlockPut<uint32_t>(block, 33, blank ? blank->ModuleHandle() : 0);
+      BlockPut<uint32_t>(block, offsetof(B, blankHandle), blank ? blank->ModuleHandle() : 0);
       if (!blank) {
         *rc = PTE_CREATE_FAILED;
         return false;
@@ -72,17 +71,17 @@ struct ObjectCreate {
 };
 
 struct EvalField {
-  static constexpr uint32_t kMinimum = 66;
+  using B = tPTEvalFieldBlock;
+  static constexpr uint32_t kMinimum = sizeof(B);
   static bool Run(void* block, int32_t* rc) {
-    tRMTBlank* blank = ObjectManager
-                           ? ObjectManager->Find<tRMTBlank>(BlockGet<uint32_t>(block, 9), okBlank)
-                           : nullptr;
+    const auto handle = BlockGet<uint32_t>(block, offsetof(B, blankHandle));
+    tRMTBlank* blank = ObjectManager ? ObjectManager->Find<tRMTBlank>(handle, okBlank) : nullptr;
     if (!blank) {
       *rc = PTE_NO_OBJECT;
       return false;
     }
-    const auto length = BlockGet<int32_t>(block, 54);
-    const auto offset = BlockGet<int32_t>(block, 58);
+    const auto length = BlockGet<int32_t>(block, offsetof(B, value.length));
+    const auto offset = BlockGet<int32_t>(block, offsetof(B, value.offset));
     if (length < int32_t(tPTFieldValue::kHeaderSize) || !DataAreaInside(block, length, offset)) {
       *rc = PTE_BLOCK_TOO_SMALL;
       return false;
@@ -90,8 +89,9 @@ struct EvalField {
     try {
       tPTFieldValue record(static_cast<uint8_t*>(block) + offset, size_t(length));
       std::string text;
-      blank->EvaluateField(BlockGet<int32_t>(block, 62), ReadZText(block, 13, 33), text, &record,
-                           {});
+      blank->EvaluateField(BlockGet<int32_t>(block, offsetof(B, templateId)),
+                           ReadZText(block, offsetof(B, fieldName), sizeof B::fieldName), text,
+                           &record, {});
       return true;
     } catch (...) {
       *rc = PTE_NO_OBJECT;
@@ -100,43 +100,50 @@ struct EvalField {
   }
 };
 
+// The id array: its size in bytes, then the ids.
 struct TemplateIds {
-  static constexpr uint32_t kMinimum = 14;
+  using B = tPTLengthAndBytesBlock;
+  static constexpr uint32_t kMinimum = sizeof(B);
   static bool Run(const tRMTBlankClass& blankClass, void* block, int32_t* rc) {
+    constexpr size_t kIds = offsetof(B, bytes);
     // The id array holds only what lies inside the block, whatever room is claimed.
-    const int64_t inBlock = (int64_t(BlockSizeOf(block)) - 13) / 4;
-    int32_t count = int32_t(std::min<int64_t>(BlockGet<int32_t>(block, 9) / 4, inBlock));
+    const int64_t inBlock = (int64_t(BlockSizeOf(block)) - int64_t(kIds)) / 4;
+    int32_t count =
+        int32_t(std::min<int64_t>(BlockGet<int32_t>(block, offsetof(B, length)) / 4, inBlock));
     std::vector<int32_t> ids(size_t(std::max(count, 0)));
     const bool ok = blankClass.GetTemplateIds(ids.data(), count);
     for (size_t i = 0; i < ids.size() && i < size_t(std::max(count, 0)); ++i)
-      BlockPut<int32_t>(block, 13 + 4 * i, ids[i]);
-    BlockPut<int32_t>(block, 9, count * 4);
+      BlockPut<int32_t>(block, kIds + 4 * i, ids[i]);
+    BlockPut<int32_t>(block, offsetof(B, length), count * 4);
     if (!ok) *rc = PTE_ERROR;
     return ok;
   }
 };
 
+// The help index, and the area for its text: the room, and the length answered there.
 struct FieldsHelp {
-  static constexpr uint32_t kMinimum = 21;
+  using B = tPTValueAndAreaBlock;
+  static constexpr uint32_t kMinimum = sizeof(B);
   static bool Run(const tRMTBlankClass& blankClass, void* block, int32_t* rc) {
-    const std::string text = blankClass.GetFieldsHelp(BlockGet<int32_t>(block, 9));
-    const int32_t room = std::max(BlockGet<int32_t>(block, 13), 0);
-    const int32_t offset = BlockGet<int32_t>(block, 17);
+    const std::string text = blankClass.GetFieldsHelp(BlockGet<int32_t>(block, offsetof(B, value)));
+    const int32_t room = std::max(BlockGet<int32_t>(block, offsetof(B, area.length)), 0);
+    const int32_t offset = BlockGet<int32_t>(block, offsetof(B, area.offset));
     const size_t n = std::min(text.size(), size_t(room));
     if (!DataAreaInside(block, int32_t(n + 1), offset)) {
       *rc = PTE_BLOCK_TOO_SMALL;
       return false;
     }
     WriteZText(block, size_t(offset), text, n);
-    if (text.size() < size_t(room)) BlockPut<int32_t>(block, 13, int32_t(text.size()));
+    if (text.size() < size_t(room))
+      BlockPut<int32_t>(block, offsetof(B, area.length), int32_t(text.size()));
     return true;
   }
 };
 
 struct ClassParam {
-  static constexpr uint32_t kMinimum = 13;
+  static constexpr uint32_t kMinimum = sizeof(tPTOneValueBlock);
   static bool Run(const tRMTBlankClass& blankClass, void* block, int32_t*) {
-    BlockPut<int32_t>(block, 9, blankClass.GetClassParam());
+    BlockPut<int32_t>(block, offsetof(tPTOneValueBlock, value), blankClass.GetClassParam());
     return true;
   }
 };
@@ -185,21 +192,19 @@ bool DispatchObjectMessage(tPTHandle handle, uint32_t code, void* block, int32_t
 bool DispatchDescribeData(tPTHandle, uint32_t code, void* block, int32_t* rc) {
   *rc = PTE_NOT_HANDLED;
   if (code != PTM_CLASS_DESCRIBE_DATA) return false;
-  if (!CheckBlock(block, 1046, rc)) return false;
+  using B = tPTDescribeDataBlock;
+  if (!CheckBlock(block, sizeof(B), rc)) return false;
   const tRMTBlankClass* blankClass = RegisteredBlankClass();
   try {
     if (!blankClass) throw std::logic_error("no blank class");
-    const auto length = BlockGet<int32_t>(block, 1038);
-    const auto offset = BlockGet<int32_t>(block, 1042);
     const uint8_t* data = nullptr;
-    if (length > 0 && offset > 0) {
-      if (!DataAreaInside(block, length, offset)) {
-        *rc = PTE_BLOCK_TOO_SMALL;
-        return false;
-      }
-      data = static_cast<const uint8_t*>(block) + offset;
+    int32_t length = 0;
+    if (!OptionalDataArea(block, offsetof(B, data), &data, &length)) {
+      *rc = PTE_BLOCK_TOO_SMALL;
+      return false;
     }
-    WriteZText(block, 9, blankClass->DescribeData(data, data ? length : 0), 1024);
+    // The text is cut to 1024 characters, its zero inside the field.
+    WriteZText(block, offsetof(B, text), blankClass->DescribeData(data, length), 1024);
     return true;
   } catch (...) {
     *rc = PTE_EXCEPTION;

@@ -12,6 +12,7 @@
 #include "boundary/message_codes.h"
 #include "boundary/object_manager.h"
 #include "boundary/param_block.h"
+#include "boundary/param_blocks.h"
 #include "boundary/registration.h"
 #include "proxies/host_services.h"
 #include "proxies/proxy_lookup.h"
@@ -86,22 +87,11 @@ int32_t tRMTBlank::GetBaseIndex() {
 }
 
 namespace {
-// A 13-byte question whose answer is the int32 at 9.
+// A one-value question; value is left alone when the host does not answer.
 bool AskInt32(tRMTBlank& blank, uint32_t code, int32_t& value) {
-  uint8_t block[13] = {};
-  SetBlockSize(block, sizeof block);
-  if (!SendToHostFor(blank, code, block, nullptr)) return false;
-  value = BlockGet<int32_t>(block, 9);
-  return true;
-}
-
-// A 17-byte question whose answer is the double at 9.
-bool AskDouble(tRMTBlank& blank, uint32_t code, double& value) {
-  uint8_t block[17] = {};
-  SetBlockSize(block, sizeof block);
-  if (!SendToHostFor(blank, code, block, nullptr)) return false;
-  value = BlockGet<double>(block, 9);
-  return true;
+  const std::optional<uint32_t> answer = AskOneValue(&blank, code);
+  if (answer) value = int32_t(*answer);
+  return answer.has_value();
 }
 }  // namespace
 
@@ -116,13 +106,15 @@ int32_t tRMTBlank::GetHostInputZone() {
 }
 
 void tRMTBlank::GetCallerNumber(std::string& text) {
-  uint8_t block[82] = {};
+  using B = tPTCallerNumberBlock;
+  uint8_t block[sizeof(B)] = {};
   SetBlockSize(block, sizeof block);
-  BlockPut<int32_t>(block, 9, 64);
+  BlockPut<int32_t>(block, offsetof(B, room), int32_t(sizeof B::text - 1));
   text.clear();
   if (!Send(HCM_BLANK_GET_CALLER_NUMBER, block)) return;
-  BlockPut<int32_t>(block, 78, 0);
-  text = ReadZText(block, 13, 65);
+  // A zero after the text's field stops it whatever the host wrote.
+  BlockPut<int32_t>(block, offsetof(B, reserved), 0);
+  text = ReadZText(block, offsetof(B, text), sizeof B::text);
 }
 
 tRMTSession* tRMTBlank::GetSession() { return FSession ? SessionProxy(FSession) : nullptr; }
@@ -135,8 +127,8 @@ int32_t tRMTBlank::GetOrderNo() {
 
 TDateTime tRMTBlank::GetOrderTime() {
   if (FHandle) {
-    double value = 0;
-    FOrderTime = AskDouble(*this, HCM_BLANK_GET_ORDER_TIME, value) ? value : Now();
+    const std::optional<double> answer = AskTime(this, HCM_BLANK_GET_ORDER_TIME);
+    FOrderTime = answer ? *answer : Now();
   }
   return FOrderTime;
 }
@@ -157,8 +149,8 @@ TDateTime tRMTBlank::GetCloseTime() { return FCloseTime; }
 
 TDateTime tRMTBlank::GetHostDateTime() {
   if (FHandle) {
-    double value = 0;
-    FHostDateTime = AskDouble(*this, HCM_BLANK_GET_DATETIME, value) ? value : Now();
+    const std::optional<double> answer = AskTime(this, HCM_BLANK_GET_DATETIME);
+    FHostDateTime = answer ? *answer : Now();
   }
   return FHostDateTime;
 }
@@ -172,11 +164,11 @@ tRMTCall* tRMTBlank::GetSessionCall() {
 }
 
 tRMTCall* tRMTBlank::GetCall(char letter) {
-  uint8_t block[14] = {};
+  uint8_t block[sizeof(tPTLetterCallBlock)] = {};
   SetBlockSize(block, sizeof block);
-  block[9] = uint8_t(letter);
+  BlockPut<char>(block, offsetof(tPTLetterCallBlock, letter), letter);
   if (!Send(HCM_BLANK_GET_CALL, block)) return nullptr;
-  return CallProxy(BlockGet<uint32_t>(block, 10));
+  return CallProxy(BlockGet<uint32_t>(block, offsetof(tPTLetterCallBlock, call)));
 }
 
 tRMTConn* tRMTBlank::GetConnection() {
@@ -285,11 +277,14 @@ bool tRMTBlank::OnHostEvent42(tRMTCall*) { return true; }
 
 void tRMTBlank::ShowMessage(const std::string& text) {
   if (text.empty()) return;
-  uint8_t block[274] = {};
+  using B = tPTShowMessageBlock;
+  constexpr size_t kRoom = 256;  // characters; the zero still fits the field
+  uint8_t block[sizeof(B)] = {};
   SetBlockSize(block, sizeof block);
-  BlockPut<int32_t>(block, 9, text.size() <= 256 ? int32_t(text.size()) + 1 : 256);
-  WriteZText(block, 13, text, 256);
-  BlockPut<int32_t>(block, 270, 0);
+  BlockPut<int32_t>(block, offsetof(B, textSize),
+                    text.size() <= kRoom ? int32_t(text.size()) + 1 : int32_t(kRoom));
+  WriteZText(block, offsetof(B, text), text, kRoom);
+  BlockPut<int32_t>(block, offsetof(B, reserved), 0);
   Send(HCM_BLANK_SHOW_MESSAGE, block);
 }
 
@@ -325,10 +320,10 @@ void SendOutputTemplate(tRMTBlank& blank, uint32_t code, int32_t templateId) {
     }
   }
   if (!blank.IsDestroyed()) {
-    uint8_t block[17] = {};
+    uint8_t block[sizeof(tPTTwoValuesBlock)] = {};
     SetBlockSize(block, sizeof block);
-    BlockPut<uint32_t>(block, 9, blank.ModuleHandle());
-    BlockPut<int32_t>(block, 13, templateId);
+    BlockPut<uint32_t>(block, offsetof(tPTTwoValuesBlock, first), blank.ModuleHandle());
+    BlockPut<int32_t>(block, offsetof(tPTTwoValuesBlock, second), templateId);
     SendToHostFor(blank, code, block, nullptr);
   }
   if (session) {
@@ -366,11 +361,12 @@ void tRMTBlank::ShowLastError() {
 
 int64_t tRMTBlank::GetBlankId() {
   if (FBlankId != kNoBlankId) return FBlankId;
-  uint8_t block[25] = {};
+  using B = tPTBlankIdBlock;
+  uint8_t block[sizeof(B)] = {};
   SetBlockSize(block, sizeof block);
-  BlockPut<int32_t>(block, 9, 8);
-  BlockPut<int64_t>(block, 13, -1);
+  BlockPut<int32_t>(block, offsetof(B, size), int32_t(sizeof B::blankId));
+  BlockPut<int64_t>(block, offsetof(B, blankId), -1);
   if (!Send(HCM_BLANK_GET_ID, block)) return kNoBlankId;
-  BlockPut<int32_t>(block, 21, 0);
-  return BlockGet<int64_t>(block, 13);
+  BlockPut<int32_t>(block, offsetof(B, reserved), 0);
+  return BlockGet<int64_t>(block, offsetof(B, blankId));
 }

@@ -46,6 +46,13 @@ const uint8_t* DataAreaBytes(const void* block, size_t areaField, int32_t* lengt
   return static_cast<const uint8_t*>(block) + area.offset;
 }
 
+bool OptionalDataArea(const void* block, size_t areaField, const uint8_t** data,
+                      int32_t* lengthOut) {
+  *data = DataAreaBytes(block, areaField, lengthOut);
+  const auto area = BlockGet<tPTDataArea>(block, areaField);
+  return *data || area.length <= 0 || area.offset <= 0;
+}
+
 std::string ReadZText(const void* block, size_t offset, size_t maxChars) {
   const char* start = static_cast<const char*>(block) + offset;
   const void* zero = std::memchr(start, 0, maxChars);

@@ -62,6 +62,11 @@ bool DataAreaInside(const void* block, int32_t length, int32_t offset);
 // Reads the tPTDataArea at areaField and returns a pointer to its bytes when the area
 // lies inside the block; nullptr when there is no area or it does not fit.
 const uint8_t* DataAreaBytes(const void* block, size_t areaField, int32_t* lengthOut);
+// An area that a message may leave out (length or offset 0 or less): false when the area
+// is given but does not lie inside the block; otherwise true, with *data at its bytes, or
+// nullptr and *lengthOut 0 when there is none.
+bool OptionalDataArea(const void* block, size_t areaField, const uint8_t** data,
+                      int32_t* lengthOut);
 
 // The text at offset up to its first zero byte, reading at most maxChars bytes.
 std::string ReadZText(const void* block, size_t offset, size_t maxChars);

@@ -6,32 +6,28 @@
 
 #include "boundary/message_codes.h"
 #include "boundary/param_block.h"
+#include "boundary/param_blocks.h"
 #include "proxies/proxy_lookup.h"
 #include "proxies/send_to_host.h"
 
 namespace {
-constexpr uint32_t kKeyBlockSize = 16;
-constexpr size_t kKeyCode = 9, kKeyShift = 11, kKeyHandled = 15;
-
-constexpr uint32_t kChannelTextBlockSize = 32794;
-constexpr size_t kChannelNumber = 9, kChannelKind = 13, kChannelRoom = 17, kChannelText = 21;
-constexpr int32_t kChannelTextRoom = 32768;
-// A zero int32 here before reading bounds the text to 32769 characters whatever the host
-// wrote.
-constexpr size_t kChannelTextStop = 32790;
-
-constexpr uint32_t kValueBlockSize = 21;
-constexpr size_t kValueId = 9, kValueSize = 13, kValue = 17;
+using KeyBlock = tPTKeyBlock;
+using ChannelBlock = tPTChannelTextBlock;
+constexpr int32_t kChannelTextRoom = sizeof ChannelBlock::text - 1;
+// A zero int32 after the text's field before reading bounds the text to 32769 characters
+// whatever the host wrote.
+constexpr size_t kChannelTextStop = offsetof(ChannelBlock, textStop);
+using ValueBlock = tPTHostValueBlock;
 }  // namespace
 
 bool HostKey(uint16_t& key, int32_t shift) {
-  std::array<uint8_t, kKeyBlockSize> block{};
-  SetBlockSize(block.data(), kKeyBlockSize);
-  BlockPut<uint16_t>(block.data(), kKeyCode, key);
-  BlockPut<int32_t>(block.data(), kKeyShift, shift);
+  std::array<uint8_t, sizeof(KeyBlock)> block{};
+  SetBlockSize(block.data(), sizeof(KeyBlock));
+  BlockPut<uint16_t>(block.data(), offsetof(KeyBlock, key), key);
+  BlockPut<int32_t>(block.data(), offsetof(KeyBlock, shift), shift);
   if (!SendToHost(0, HCM_GLOBAL_KEY, block.data(), nullptr)) return false;
-  key = BlockGet<uint16_t>(block.data(), kKeyCode);
-  return block[kKeyHandled] != 0;
+  key = BlockGet<uint16_t>(block.data(), offsetof(KeyBlock, key));
+  return block[offsetof(KeyBlock, handled)] != 0;
 }
 
 int32_t HostActivateCheck() {
@@ -47,22 +43,22 @@ bool HostChannelText(int32_t channel, int32_t kind, std::string& text) {
   text.clear();
   // Fixed size, so on the stack as every fixed block is; static would not survive a host
   // that asks again from inside its answer.
-  std::array<uint8_t, kChannelTextBlockSize> block{};
-  SetBlockSize(block.data(), kChannelTextBlockSize);
-  BlockPut<int32_t>(block.data(), kChannelNumber, channel);
-  BlockPut<int32_t>(block.data(), kChannelKind, kind);
-  BlockPut<int32_t>(block.data(), kChannelRoom, kChannelTextRoom);
+  std::array<uint8_t, sizeof(ChannelBlock)> block{};
+  SetBlockSize(block.data(), sizeof(ChannelBlock));
+  BlockPut<int32_t>(block.data(), offsetof(ChannelBlock, channel), channel);
+  BlockPut<int32_t>(block.data(), offsetof(ChannelBlock, kind), kind);
+  BlockPut<int32_t>(block.data(), offsetof(ChannelBlock, room), kChannelTextRoom);
   if (!SendToHost(0, HCM_GLOBAL_GET_CHANNEL_TEXT, block.data(), nullptr)) return false;
   BlockPut<int32_t>(block.data(), kChannelTextStop, 0);
-  text = ReadZText(block.data(), kChannelText, kChannelTextStop - kChannelText);
+  text = ReadZText(block.data(), offsetof(ChannelBlock, text), sizeof ChannelBlock::text);
   return true;
 }
 
 int32_t HostValue(int32_t id, int32_t def) {
-  std::array<uint8_t, kValueBlockSize> block{};
-  SetBlockSize(block.data(), kValueBlockSize);
-  BlockPut<int32_t>(block.data(), kValueId, id);
-  BlockPut<int32_t>(block.data(), kValueSize, int32_t(sizeof(int32_t)));
+  std::array<uint8_t, sizeof(ValueBlock)> block{};
+  SetBlockSize(block.data(), sizeof(ValueBlock));
+  BlockPut<int32_t>(block.data(), offsetof(ValueBlock, id), id);
+  BlockPut<int32_t>(block.data(), offsetof(ValueBlock, size), int32_t(sizeof ValueBlock::value));
   if (!SendToHost(0, HCM_GLOBAL_GET_VALUE, block.data(), nullptr)) return def;
-  return BlockGet<int32_t>(block.data(), kValue);
+  return BlockGet<int32_t>(block.data(), offsetof(ValueBlock, value));
 }

@@ -8,29 +8,24 @@
 
 #include "boundary/message_codes.h"
 #include "boundary/param_block.h"
+#include "boundary/param_blocks.h"
 #include "proxies/send_to_host.h"
 
 namespace {
-// The time block: the header and a double at offset 9.
-constexpr uint32_t kTimeBlockSize = 17;
+using TextBlock = tPTCallTextBlock;
+constexpr int32_t kTextRoom = sizeof TextBlock::text - 1;
 
-// Text block: the room, the text area, and an int32 the module sends as 0.
-constexpr uint32_t kTextBlockSize = 146;
-constexpr size_t kTextRoomField = 9, kText = 13, kTextReserved = 142;
-constexpr int32_t kTextRoom = 128;
+using AddressBlock = tPTDialAddressBlock;
+constexpr size_t kAddressEmpty = offsetof(AddressBlock, empty);
+constexpr size_t kAddressRecord = offsetof(AddressBlock, record);
 
-// Address block: the empty byte and the record.
-constexpr uint32_t kAddressBlockSize = 411;
-constexpr size_t kAddressEmpty = 9, kAddressRecord = 10;
+using TariffBlock = tPTTariffDataBlock;
 
-constexpr uint32_t kTariffBlockSize = 33;
-constexpr size_t kTariffA = 9, kTariffB = 13, kTariffC = 17, kTariffD = 25;
-
-// Long text block: the host is told the room at offset 9 and answers the length there.
-constexpr size_t kInfoLength = 9, kInfoText = 13;
+// Long text block: the host is told the room in the length field and answers the length
+// there. The block announces only its fixed fields.
+using InfoBlock = tPTLengthAndBytesBlock;
+constexpr size_t kInfoLength = offsetof(InfoBlock, length), kInfoText = offsetof(InfoBlock, bytes);
 constexpr int32_t kInfoRoom = 32782;
-// The block announces only its fixed part; the room travels at offset 9.
-constexpr uint32_t kInfoBlockSize = 14;
 
 bool HasNoChannel(int32_t state) { return state == 0 || state == 11 || state == 12; }
 }  // namespace
@@ -55,12 +50,12 @@ void tRMTCall::TellInt32(uint32_t code, int32_t value) {
 }
 
 std::string tRMTCall::AskText(uint32_t code) {
-  std::array<uint8_t, kTextBlockSize> block{};
-  SetBlockSize(block.data(), kTextBlockSize);
-  BlockPut<int32_t>(block.data(), kTextRoomField, kTextRoom);
-  BlockPut<int32_t>(block.data(), kTextReserved, 0);
+  std::array<uint8_t, sizeof(TextBlock)> block{};
+  SetBlockSize(block.data(), sizeof(TextBlock));
+  BlockPut<int32_t>(block.data(), offsetof(TextBlock, room), kTextRoom);
+  BlockPut<int32_t>(block.data(), offsetof(TextBlock, reserved), 0);
   if (!Send(code, block.data())) return {};
-  return ReadZText(block.data(), kText, kTextRoom);
+  return ReadZText(block.data(), offsetof(TextBlock, text), kTextRoom);
 }
 
 int32_t tRMTCall::GetState() { return AskInt32(HCM_CALL_GET_STATE, 0); }
@@ -69,12 +64,7 @@ uint8_t tRMTCall::GetReturnFlag() { return AskByte(HCM_CALL_GET_RETURN_FLAG, 0);
 char tRMTCall::GetLetter() { return char(AskByte(HCM_CALL_GET_LETTER, ' ')); }
 int32_t tRMTCall::GetValue0B() { return AskInt32(HCM_CALL_GET_VALUE_0B, -1); }
 
-double tRMTCall::GetTime() {
-  std::array<uint8_t, kTimeBlockSize> block{};
-  SetBlockSize(block.data(), kTimeBlockSize);
-  if (!Send(HCM_CALL_GET_TIME, block.data())) return -1.0;
-  return BlockGet<double>(block.data(), kOneValueOffset);
-}
+double tRMTCall::GetTime() { return AskTime(this, HCM_CALL_GET_TIME).value_or(-1.0); }
 
 int32_t tRMTCall::GetChannel() { return AskInt32(HCM_CALL_GET_CHANNEL, -1); }
 std::string tRMTCall::GetDialText() { return AskText(HCM_CALL_GET_DIAL_TEXT); }
@@ -84,8 +74,8 @@ int32_t tRMTCall::GetValue13() { return AskInt32(HCM_CALL_GET_VALUE_13, -1); }
 void tRMTCall::SetValue14(int32_t value) { TellInt32(HCM_CALL_SET_VALUE_14, value); }
 
 const tCallInfoRecord* tRMTCall::GetDialAddress() {
-  std::array<uint8_t, kAddressBlockSize> block{};
-  SetBlockSize(block.data(), kAddressBlockSize);
+  std::array<uint8_t, sizeof(AddressBlock)> block{};
+  SetBlockSize(block.data(), sizeof(AddressBlock));
   if (!Send(HCM_CALL_GET_DIAL_ADDRESS, block.data())) return nullptr;
   // A call that the host destroyed while it answered has no address any more.
   if (block[kAddressEmpty] != 0 || IsDestroyed()) return nullptr;
@@ -94,8 +84,8 @@ const tCallInfoRecord* tRMTCall::GetDialAddress() {
 }
 
 void tRMTCall::SetDialAddress(tCallInfoRecord* record) {
-  std::array<uint8_t, kAddressBlockSize> block{};
-  SetBlockSize(block.data(), kAddressBlockSize);
+  std::array<uint8_t, sizeof(AddressBlock)> block{};
+  SetBlockSize(block.data(), sizeof(AddressBlock));
   block[kAddressEmpty] = record ? 0 : 1;
   if (record) {
     // GetChannel only for a call that has one: a state that says none costs no question.
@@ -125,19 +115,19 @@ std::string tRMTCall::GetCallerNumber() { return AskText(HCM_CALL_GET_CALLER_NUM
 bool tRMTCall::GetTariffData(int32_t& a, int32_t& b, int64_t& c, int64_t& d) {
   a = b = 0;
   c = d = 0;
-  std::array<uint8_t, kTariffBlockSize> block{};
-  SetBlockSize(block.data(), kTariffBlockSize);
+  std::array<uint8_t, sizeof(TariffBlock)> block{};
+  SetBlockSize(block.data(), sizeof(TariffBlock));
   if (!Send(HCM_CALL_GET_TARIFF_DATA, block.data())) return false;
-  a = BlockGet<int32_t>(block.data(), kTariffA);
-  b = BlockGet<int32_t>(block.data(), kTariffB);
-  c = BlockGet<int64_t>(block.data(), kTariffC);
-  d = BlockGet<int64_t>(block.data(), kTariffD);
+  a = BlockGet<int32_t>(block.data(), offsetof(TariffBlock, a));
+  b = BlockGet<int32_t>(block.data(), offsetof(TariffBlock, b));
+  c = BlockGet<int64_t>(block.data(), offsetof(TariffBlock, c));
+  d = BlockGet<int64_t>(block.data(), offsetof(TariffBlock, d));
   return true;
 }
 
 std::string tRMTCall::GetCallInfoText() {
   std::vector<uint8_t> block(kInfoText + kInfoRoom, 0);
-  SetBlockSize(block.data(), kInfoBlockSize);
+  SetBlockSize(block.data(), sizeof(InfoBlock));
   BlockPut<int32_t>(block.data(), kInfoLength, kInfoRoom);
   if (!Send(HCM_CALL_GET_INFO_TEXT, block.data())) return {};
   const int32_t length = std::clamp(BlockGet<int32_t>(block.data(), kInfoLength), 0, kInfoRoom);

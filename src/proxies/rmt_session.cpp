@@ -8,20 +8,18 @@
 
 #include "boundary/message_codes.h"
 #include "boundary/param_block.h"
+#include "boundary/param_blocks.h"
 #include "proxies/proxy_lookup.h"
 #include "proxies/rmt_call.h"
 #include "proxies/send_to_host.h"
 
 namespace {
-constexpr uint32_t kAttachBlockSize = 14;
-constexpr size_t kAttachLetter = 9, kAttachCall = 10;
+using AttachBlock = tPTLetterCallBlock;
 
 // Channel lookup block: fixed part, then room int32 channel numbers.
-constexpr size_t kPhone = 9, kLookupArg1 = 74, kLookupArg2 = 78, kChannelCount = 82,
-                 kChannelOffset = 86, kPhoneText = 90, kChannels = 155;
-constexpr size_t kPhoneRoom = 64;
-// The host's form of the phone: a zero-terminated text in the 65 bytes from 90.
-constexpr size_t kPhoneTextMax = kChannels - kPhoneText;
+using LookupBlock = tPTFindChannelsBlock;
+constexpr size_t kChannelCount = offsetof(LookupBlock, channelCount);
+constexpr size_t kChannels = sizeof(LookupBlock);
 }  // namespace
 
 tRMTSession::tRMTSession(tPTHandle handle) : tInternalClass(handle) {}
@@ -52,10 +50,10 @@ bool tRMTSession::ReturnToQueue() {
 }
 
 void tRMTSession::AttachCall(tRMTCall* call, char letter) {
-  std::array<uint8_t, kAttachBlockSize> block{};
-  SetBlockSize(block.data(), kAttachBlockSize);
-  block[kAttachLetter] = uint8_t(letter);
-  BlockPut<uint32_t>(block.data(), kAttachCall, call ? call->Handle() : 0);
+  std::array<uint8_t, sizeof(AttachBlock)> block{};
+  SetBlockSize(block.data(), sizeof(AttachBlock));
+  BlockPut<char>(block.data(), offsetof(AttachBlock, letter), letter);
+  BlockPut<uint32_t>(block.data(), offsetof(AttachBlock, call), call ? call->Handle() : 0);
   SendToHostFor(*this, HCM_SESSION_ATTACH_CALL, block.data(), nullptr);
 }
 
@@ -66,11 +64,11 @@ void tRMTSession::FindChannels(std::string_view phone, int32_t lookupArg1, int32
   const int32_t room = std::max(count, 0);
   std::vector<uint8_t> block(kChannels + 4 * size_t(room), 0);
   SetBlockSize(block.data(), uint32_t(block.size()));
-  WriteShortText(block.data(), kPhone, phone, kPhoneRoom);
-  BlockPut<int32_t>(block.data(), kLookupArg1, lookupArg1);
-  BlockPut<int32_t>(block.data(), kLookupArg2, lookupArg2);
+  WriteShortText(block.data(), offsetof(LookupBlock, phone), phone, sizeof LookupBlock::phone - 1);
+  BlockPut<int32_t>(block.data(), offsetof(LookupBlock, lookupArg1), lookupArg1);
+  BlockPut<int32_t>(block.data(), offsetof(LookupBlock, lookupArg2), lookupArg2);
   BlockPut<int32_t>(block.data(), kChannelCount, room);
-  BlockPut<int32_t>(block.data(), kChannelOffset, int32_t(kChannels));
+  BlockPut<int32_t>(block.data(), offsetof(LookupBlock, channelOffset), int32_t(kChannels));
   if (!SendToHostFor(*this, HCM_SESSION_FIND_CHANNELS, block.data(), nullptr)) {
     count = 0;
     return;
@@ -79,5 +77,7 @@ void tRMTSession::FindChannels(std::string_view phone, int32_t lookupArg1, int32
   // a count beyond the room is the host's error.
   count = std::clamp(BlockGet<int32_t>(block.data(), kChannelCount), 0, room);
   if (channels && count > 0) std::memcpy(channels, block.data() + kChannels, 4 * size_t(count));
-  phoneText = ReadZText(block.data(), kPhoneText, kPhoneTextMax);
+  // The host's form of the phone: a zero-terminated text in its field.
+  phoneText =
+      ReadZText(block.data(), offsetof(LookupBlock, phoneText), sizeof LookupBlock::phoneText);
 }

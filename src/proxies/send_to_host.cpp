@@ -68,3 +68,10 @@ bool TellOneValue(tInternalClass* obj, uint32_t code, uint32_t value) {
   BlockPut<uint32_t>(block.data(), kOneValueOffset, value);
   return SendOneValue(obj, code, block.data());
 }
+
+std::optional<double> AskTime(tInternalClass* obj, uint32_t code) {
+  std::array<uint8_t, sizeof(tPTTimeBlock)> block{};
+  SetBlockSize(block.data(), uint32_t(block.size()));
+  if (!SendOneValue(obj, code, block.data())) return std::nullopt;
+  return BlockGet<double>(block.data(), offsetof(tPTTimeBlock, time));
+}

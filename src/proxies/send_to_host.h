@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "boundary/param_blocks.h"
 #include "boundary/pt_api.h"
 
 class tInternalClass;
@@ -25,11 +26,14 @@ bool SendToHost(tPTHandle handle, uint32_t code, void* block, int32_t* errOut);
 bool SendToHostFor(tInternalClass& obj, uint32_t code, void* block, int32_t* errOut);
 
 // The block of most questions and orders to the host: the header, then one 32-bit value.
-constexpr uint32_t kOneValueBlockSize = 13;
-constexpr size_t kOneValueOffset = 9;
+constexpr uint32_t kOneValueBlockSize = sizeof(tPTOneValueBlock);
+constexpr size_t kOneValueOffset = offsetof(tPTOneValueBlock, value);
 
 // A one-value question about obj (nullptr: a global one, handle 0): the value as the host
 // left it, or nullopt when the host did not carry the message out.
 std::optional<uint32_t> AskOneValue(tInternalClass* obj, uint32_t code);
 // Tells the host one value about obj (nullptr: global); whether the host carried it out.
 bool TellOneValue(tInternalClass* obj, uint32_t code, uint32_t value);
+// A question about obj whose answer is one date-time, or nullopt when the host did not
+// carry the message out.
+std::optional<double> AskTime(tInternalClass* obj, uint32_t code);

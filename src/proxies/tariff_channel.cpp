@@ -9,16 +9,18 @@
 
 #include "boundary/message_codes.h"
 #include "boundary/param_block.h"
+#include "boundary/param_blocks.h"
 #include "proxies/send_to_host.h"
 
 namespace {
-constexpr size_t kEnvelopeLength = 9, kEnvelopeRecord = 13;
+using Envelope = tPTLengthAndBytesBlock;
+constexpr size_t kEnvelopeLength = offsetof(Envelope, length);
+constexpr size_t kEnvelopeRecord = offsetof(Envelope, bytes);
 // Header, the length field and one spare byte after the record.
-constexpr uint32_t kEnvelopeOverhead = 14;
+constexpr uint32_t kEnvelopeOverhead = sizeof(Envelope);
 
-constexpr uint32_t kErrorTextBlockSize = 1046;
-constexpr size_t kErrorDbIndex = 9, kErrorCode = 13, kErrorText = 17, kErrorReserved = 1042;
-constexpr size_t kErrorTextMax = 1024;
+using ErrorTextBlock = tPTTariffErrorTextBlock;
+constexpr size_t kErrorTextMax = sizeof ErrorTextBlock::text - 1;
 }  // namespace
 
 bool SendTariffEnvelope(void* record, uint32_t recSize) {
@@ -37,12 +39,12 @@ bool SendTariffEnvelope(void* record, uint32_t recSize) {
 
 std::string HostTariffErrorText(int32_t dbIndex, int32_t errorCode, bool* sent) {
   if (sent) *sent = false;
-  std::array<uint8_t, kErrorTextBlockSize> block{};
-  SetBlockSize(block.data(), kErrorTextBlockSize);
-  BlockPut<int32_t>(block.data(), kErrorDbIndex, dbIndex);
-  BlockPut<int32_t>(block.data(), kErrorCode, errorCode);
-  BlockPut<int32_t>(block.data(), kErrorReserved, 0);
+  std::array<uint8_t, sizeof(ErrorTextBlock)> block{};
+  SetBlockSize(block.data(), sizeof(ErrorTextBlock));
+  BlockPut<int32_t>(block.data(), offsetof(ErrorTextBlock, dbIndex), dbIndex);
+  BlockPut<int32_t>(block.data(), offsetof(ErrorTextBlock, errorCode), errorCode);
+  BlockPut<int32_t>(block.data(), offsetof(ErrorTextBlock, reserved), 0);
   if (!SendToHost(0, HCM_TARIFF_ERROR_TEXT, block.data(), nullptr)) return {};
   if (sent) *sent = true;
-  return ReadZText(block.data(), kErrorText, kErrorTextMax);
+  return ReadZText(block.data(), offsetof(ErrorTextBlock, text), kErrorTextMax);
 }

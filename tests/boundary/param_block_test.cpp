@@ -64,6 +64,30 @@ TEST(ParamBlock, DataAreaBytesReadsTheAreaFieldAndRefusesOutside) {
   EXPECT_EQ(length, 0);
 }
 
+TEST(ParamBlock, OptionalDataAreaRefusesOnlyAGivenAreaOutsideTheBlock) {
+  auto block = Block(40, 40);
+  struct Case {
+    int32_t length, offset;
+    bool accepted;
+    bool hasData;
+  } cases[] = {
+      {8, 32, true, true},    // inside
+      {9, 32, false, false},  // given, one byte beyond blockSize
+      {0, 32, true, false},   // no length: no area
+      {8, 0, true, false},    // no offset: no area
+      {-1, -1, true, false},
+  };
+  for (const Case& c : cases) {
+    BlockPut<tPTDataArea>(block.data(), 9, {c.length, c.offset});
+    const uint8_t* data = block.data();
+    int32_t length = -1;
+    EXPECT_EQ(OptionalDataArea(block.data(), 9, &data, &length), c.accepted)
+        << c.length << "@" << c.offset;
+    EXPECT_EQ(data, c.hasData ? block.data() + c.offset : nullptr) << c.length << "@" << c.offset;
+    EXPECT_EQ(length, c.hasData ? c.length : 0) << c.length << "@" << c.offset;
+  }
+}
+
 TEST(ParamBlock, TextsStayInsideTheirRoom) {
   auto block = Block(64, 64);
   // A short text whose length byte claims more than its room reads only the room.

@@ -1,13 +1,16 @@
 // The message catalogue: every code of both directions has its name and a layout whose
-// fields fit the block and do not overlap.
+// fields fit the block and do not overlap, each block's size and field places those of its
+// record.
 #include "protocol/message_catalogue.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "boundary/message_codes.h"
+#include "boundary/param_block_fields.h"
 
 namespace {
 struct Code {
@@ -75,5 +78,46 @@ TEST(MessageCatalogue, FieldsLieInsideTheBlockAndDoNotOverlap) {
       }
     }
   }
+}
+
+const tMessageBlock* RecordOf(const MessageLayout& m) {
+  for (const tMessageBlock& b : MessageBlocks())
+    if (b.code == m.code && b.toHost == (m.direction == MessageDirection::ToHost)) return &b;
+  return nullptr;
+}
+
+// The catalogue states its places from the records; the table beside the records names the
+// same places independently, so a row typed by hand, or taken from the wrong member,
+// differs here.
+TEST(MessageCatalogue, EveryBlockHasItsRecordsSizeAndPlaces) {
+  size_t withBlock = 0;
+  for (const MessageLayout& m : AllMessages()) {
+    SCOPED_TRACE(m.name);
+    const tMessageBlock* record = RecordOf(m);
+    if (!m.hasBlock) {
+      EXPECT_EQ(record, nullptr) << "a record for a message without a block";
+      continue;
+    }
+    ++withBlock;
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(m.size, record->size);
+    size_t placed = 0;
+    for (const FieldLayout& f : m.fields) {
+      if (IsArea(f)) continue;
+      SCOPED_TRACE(std::string(f.name));
+      ++placed;
+      const auto same = [&f](const tBlockField& r) { return r.name == f.name; };
+      const auto it = std::find_if(record->fields.begin(), record->fields.end(), same);
+      ASSERT_NE(it, record->fields.end()) << "no member of the record";
+      EXPECT_EQ(f.offset, it->place.offset);
+      EXPECT_EQ(f.width, it->place.width);
+      // A number's member is as wide as its kind reads.
+      if (FixedWidthOf(f.kind) != 0) {
+        EXPECT_EQ(f.width, FixedWidthOf(f.kind));
+      }
+    }
+    EXPECT_EQ(placed, record->fields.size()) << "a record's field the catalogue lacks";
+  }
+  EXPECT_EQ(withBlock, MessageBlocks().size()) << "a record for a code of no layout";
 }
 }  // namespace
