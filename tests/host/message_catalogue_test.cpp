@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "boundary/message_codes.h"
-#include "boundary/param_block_fields.h"
+#include "message_blocks.h"
 
 namespace {
 struct Code {
@@ -86,7 +86,7 @@ const tMessageBlock* RecordOf(const MessageLayout& m) {
   return nullptr;
 }
 
-// The catalogue states its places from the records; the table beside the records names the
+// The catalogue states its places from the records; the test's table of records names the
 // same places independently, so a row typed by hand, or taken from the wrong member,
 // differs here.
 TEST(MessageCatalogue, EveryBlockHasItsRecordsSizeAndPlaces) {

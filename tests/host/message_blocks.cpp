@@ -1,5 +1,5 @@
 // The table of every message's block fields, each place taken from its record.
-#include "boundary/param_block_fields.h"
+#include "message_blocks.h"
 
 #include <initializer_list>
 
