@@ -21,6 +21,7 @@
 #include "forms/custom_form.h"
 #include "forms/qt_text.h"
 #include "exchange/pt_host.h"
+#include "module_state.h"
 #include "test_blank.h"
 
 class TestBlankForm : public TfmCustomMTF {
@@ -100,8 +101,6 @@ class BlankWindowWorld {
   static constexpr tPTHandle kSession = 600;
 
   BlankWindowWorld() {
-    ObjectManager = new tObjectManager();
-    Registration.HostCallback = PtHost::Callback();
     Registration.BlankClass = &blankClass;
     host.Model().AddSession(kSession);
     host.Model().currentSession = kSession;
@@ -115,12 +114,10 @@ class BlankWindowWorld {
       ObjectManager->EndAll();
     }
     form->SetBlank(nullptr);
-    delete ObjectManager;
-    ObjectManager = nullptr;
+    moduleState.FreeTable();
     Registration.Form = nullptr;
     form.reset();
     Registration.BlankClass = nullptr;
-    Registration.HostCallback = nullptr;
   }
 
   // A blank of the host's record `record` (order number, order time) in the handle table,
@@ -142,4 +139,5 @@ class BlankWindowWorld {
   PtHost host;
   TestBlankClass blankClass;
   std::unique_ptr<TestBlankForm> form;
+  ModuleState moduleState{PtHost::Callback()};  // last: the callback goes when the world ends
 };
