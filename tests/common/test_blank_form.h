@@ -107,18 +107,7 @@ class BlankWindowWorld {
     form = std::make_unique<TestBlankForm>();
     Registration.Form = form.get();
   }
-  ~BlankWindowWorld() {
-    // As the module finalizes: every blank ends while the window still stands.
-    {
-      tReentrantScope scope;
-      ObjectManager->EndAll();
-    }
-    form->SetBlank(nullptr);
-    moduleState.FreeTable();
-    Registration.Form = nullptr;
-    form.reset();
-    Registration.BlankClass = nullptr;
-  }
+  ~BlankWindowWorld() { moduleState.EndWithWindow(form); }
 
   // A blank of the host's record `record` (order number, order time) in the handle table,
   // with or without the operator session.

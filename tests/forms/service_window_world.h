@@ -33,17 +33,7 @@ class ServiceWindowWorld {
     form = std::make_unique<TfmServiceExMTF>();
     Registration.Form = form.get();
   }
-  ~ServiceWindowWorld() {
-    {
-      tReentrantScope scope;
-      ObjectManager->EndAll();
-    }
-    form->SetBlank(nullptr);
-    moduleState.FreeTable();
-    Registration.Form = nullptr;
-    form.reset();
-    Registration.BlankClass = nullptr;
-  }
+  ~ServiceWindowWorld() { moduleState.EndWithWindow(form); }
 
   // A service blank of the host's record, created at kCreated, in the handle table.
   tServiceExMTF* AddBlank(tPTHandle record, int32_t orderNo = 7, tPTHandle* handle = nullptr) {
