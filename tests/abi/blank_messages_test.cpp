@@ -1,5 +1,6 @@
 // Every blank message through the test module's entry points: at its minimum size, one
-// byte short, and what it writes back; and the messages' special cases.
+// byte short, what it writes back and the blank's operation it reaches with the values it
+// carries; and the messages' special cases.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "boundary/param_block.h"
 #include "boundary/result_codes.h"
 #include "exchange/pt_host.h"
+#include "spy_blank.h"
 #include "support/text.h"
 
 namespace {
@@ -32,6 +34,20 @@ class BlankMessagesTest : public ::testing::Test {
     host.Send(0, PTM_OBJECT_CREATE, block);
     return tPTHandle(block.Int("blankHandle"));
   }
+  // The operations the blank's messages reached since the last look, as the test module's
+  // blank tells them (spy_blank.h).
+  std::string Seen() {
+    BlockBuilder block = BlockBuilder::ToModule(PTM_BLANK_GET_PROPERTY);
+    block.SetInt("propertyId", kSeenOperations);
+    block.PutArea("value", std::string(1000, '\0'));
+    EXPECT_TRUE(host.Send(blank, PTM_BLANK_GET_PROPERTY, block).result);
+    // valueSize tells the text's length; no text is no area.
+    return block.Int("valueSize") > 0 ? block.Text("value") : std::string();
+  }
+  // A row's check: the message reached these operations with these values, and no other.
+  std::function<void(const BlockView&)> Saw(std::string operations) {
+    return [this, operations](const BlockView&) { EXPECT_EQ(Seen(), operations); };
+  }
 
   PtHost host{PT_TEST_MODULE};
   ExchangeModel::BlankRecord* record = nullptr;
@@ -47,12 +63,22 @@ struct Row {
 };
 
 void Nothing(BlockView&) {}
-void Unchecked(const BlockView&) {}
 std::function<void(const BlockView&)> Field(const char* name, int64_t value) {
   return [=](const BlockView& b) { EXPECT_EQ(b.Int(name), value) << name; };
 }
 std::function<void(BlockView&)> Put(const char* name, int64_t value) {
   return [=](BlockView& b) { b.SetInt(name, value); };
+}
+std::function<void(BlockView&)> Put(const char* name, int64_t value, const char* name2,
+                                    int64_t value2) {
+  return [=](BlockView& b) {
+    b.SetInt(name, value);
+    b.SetInt(name2, value2);
+  };
+}
+template <typename... Checks>
+std::function<void(const BlockView&)> Both(Checks... checks) {
+  return [=](const BlockView& b) { (checks(b), ...); };
 }
 }  // namespace
 
@@ -66,29 +92,31 @@ TEST_F(BlankMessagesTest, EveryRowAtItsMinimumAndOneByteShort) {
          b.SetInt("valueSize", 4);
        },
        Field("valueSize", 4)},
-      {PTM_BLANK_SET_PROPERTY, Put("propertyId", 8), Unchecked},
+      {PTM_BLANK_SET_PROPERTY, Put("propertyId", 8), Saw("SetProperty 8")},
       {PTM_BLANK_GET_HOST_FLAG, Nothing, Field("answer", 1)},
-      {PTM_BLANK_CAN_CHANGE_CALL, Put("letter", 'A'), Field("answer", 1)},
-      {PTM_BLANK_HAS_CALL, Put("letter", 'A'), Field("answer", 0)},
+      {PTM_BLANK_CAN_CHANGE_CALL, Put("letter", 'B'),
+       Both(Field("answer", 1), Saw("CanChangeCall B"))},
+      {PTM_BLANK_HAS_CALL, Put("letter", 'B'), Both(Field("answer", 0), Saw("HasCall B"))},
       {PTM_BLANK_PARSE_NUMBER, [](BlockView& b) { b.SetText("number", "4951234567"); },
        [](const BlockView& b) {
          EXPECT_EQ(b.Text("part1"), "4951234567");
          EXPECT_EQ(b.Text("part2"), "4951234567");
        }},
-      {PTM_BLANK_EVENT_17, Put("value", 3), Unchecked},
-      {PTM_BLANK_CALL_ATTACHED, Put("call", kCall), Unchecked},
-      {PTM_BLANK_CALL_DETACHED, Put("call", kCall), Unchecked},
-      {PTM_BLANK_CALL_CHANGED, Put("call", kCall), Unchecked},
-      {PTM_BLANK_CALL_TAR_CHANGED, Put("call", kCall), Unchecked},
-      {PTM_BLANK_CALL_RELEASED, Put("call", kCall), Unchecked},
-      {PTM_BLANK_CALL_STATE_CHANGED, Put("call", kCall), Unchecked},
-      {PTM_BLANK_CALL_ANSWERED, Put("call", kCall), Field("answer", 1)},
-      {PTM_BLANK_GET_DIAL_ADDRESSES, Put("letter", 'A'), Unchecked},
-      {PTM_BLANK_EVENT_20, Nothing, Field("answer", 1)},
-      {PTM_BLANK_CHECK_TALK_LIMIT, Nothing, Field("answer", 1)},
-      {PTM_BLANK_EVENT_24, Nothing, Field("answer", 1)},
-      {PTM_BLANK_EVENT_26, Put("value", 1), Unchecked},
-      {PTM_BLANK_EVENT_27, Put("value", 1), Unchecked},
+      {PTM_BLANK_EVENT_17, Put("value", 70000), Saw("OnHostEvent17 70000")},
+      {PTM_BLANK_CALL_ATTACHED, Put("call", kCall), Saw("CallAttached 0x7001")},
+      {PTM_BLANK_CALL_DETACHED, Put("call", kCall), Saw("CallDetached 0x7001")},
+      {PTM_BLANK_CALL_CHANGED, Put("call", kCall, "value", 70000), Saw("CallChanged 0x7001 70000")},
+      {PTM_BLANK_CALL_TAR_CHANGED, Put("call", kCall), Saw("CallTarChanged 0x7001")},
+      {PTM_BLANK_CALL_RELEASED, Put("call", kCall), Saw("CallReleased 0x7001")},
+      {PTM_BLANK_CALL_STATE_CHANGED, Put("call", kCall), Saw("CallStateChanged 0x7001")},
+      {PTM_BLANK_CALL_ANSWERED, Put("call", kCall),
+       Both(Field("answer", 1), Saw("CallAnswered 0x7001"))},
+      {PTM_BLANK_GET_DIAL_ADDRESSES, Put("letter", 'B'), Saw("GetDialAddressList B")},
+      {PTM_BLANK_EVENT_20, Nothing, Both(Field("answer", 1), Saw("OnHostEvent20"))},
+      {PTM_BLANK_CHECK_TALK_LIMIT, Nothing, Both(Field("answer", 1), Saw("CheckTalkLimit"))},
+      {PTM_BLANK_EVENT_24, Nothing, Both(Field("answer", 1), Saw("OnHostEvent24"))},
+      {PTM_BLANK_EVENT_26, Put("value", 200), Saw("OnHostEvent26 200")},
+      {PTM_BLANK_EVENT_27, Put("value", 70000, "flag", 3), Saw("OnHostEvent27 70000 3")},
       {PTM_BLANK_SHOW, Put("mode", 1), Field("window", 0)},  // the test form is no blank window
       {PTM_BLANK_GET_HEADER_TEXT, Put("index", 0),
        [](const BlockView& b) {
@@ -96,25 +124,35 @@ TEST_F(BlankMessagesTest, EveryRowAtItsMinimumAndOneByteShort) {
        }},
       {PTM_BLANK_GET_CALL_TEXT, Put("letter", 'A'),
        [](const BlockView& b) { EXPECT_EQ(b.Text("text"), ""); }},
-      {PTM_BLANK_EVENT_2D, Put("call", kCall), Unchecked},
+      {PTM_BLANK_EVENT_2D, Put("call", kCall), Saw("OnHostEvent2D 0x7001")},
       {PTM_BLANK_GET_EXTRA_VALUE, Nothing, Field("value", 0)},
-      {PTM_BLANK_CAN_ARCHIVE, Nothing, Field("answer", 1)},
-      {PTM_BLANK_CAN_ANNUL, Nothing, Field("answer", 1)},
-      {PTM_BLANK_CAN_POSTPONE, Nothing, Field("answer", 1)},
-      {PTM_BLANK_ARCHIVE, Nothing, Field("answer", 1)},
-      {PTM_BLANK_ANNUL, Nothing, Field("answer", 1)},
-      {PTM_BLANK_POSTPONE, Nothing, Field("answer", 1)},
-      {PTM_BLANK_EVENT_40, Nothing, Unchecked},
+      {PTM_BLANK_CAN_ARCHIVE, Nothing, Both(Field("answer", 1), Saw("CanArchive"))},
+      {PTM_BLANK_CAN_ANNUL, Nothing, Both(Field("answer", 1), Saw("CanAnnul"))},
+      {PTM_BLANK_CAN_POSTPONE, Nothing, Both(Field("answer", 1), Saw("CanPostpone"))},
+      // The host's archive and annulment ask first and never keep party A's call.
+      {PTM_BLANK_ARCHIVE, Nothing, Both(Field("answer", 1), Saw("CanArchive; Archive 0"))},
+      {PTM_BLANK_ANNUL, Nothing, Both(Field("answer", 1), Saw("CanAnnul; Annul 0"))},
+      {PTM_BLANK_POSTPONE, Nothing, Both(Field("answer", 1), Saw("CanPostpone; Postpone"))},
+      // At its minimum the block has room for one value.
+      {PTM_BLANK_EVENT_40,
+       [](BlockView& b) {
+         b.SetInt("value", 70000);
+         b.SetInt("flag", 3);
+         b.SetInt("count", 1);
+         b.SetAt("values", 0, 9);
+       },
+       Saw("OnHostEvent40 70000 [9] 3")},
       {PTM_BLANK_GET_EXTRA_VALUE2, Nothing, Field("value", -2)},
-      {PTM_BLANK_EVENT_42, Put("call", kCall), Field("answer", 1)},
-      {PTM_BLANK_UPDATE_VIEW, Nothing, Unchecked},
-      {PTM_BLANK_REFRESH, Nothing, Unchecked},
-      {PTM_BLANK_TIMER, Nothing, Unchecked},
-      {PTM_BLANK_TALK_STARTED, Nothing, Unchecked},
-      {PTM_BLANK_TALK_STOPPED, Nothing, Unchecked},
-      {PTM_BLANK_EVENT_25, Nothing, Unchecked},
-      {PTM_BLANK_EVENT_2C, Nothing, Unchecked},
-      {PTM_BLANK_HIDE, Nothing, Unchecked},
+      {PTM_BLANK_EVENT_42, Put("call", kCall),
+       Both(Field("answer", 1), Saw("OnHostEvent42 0x7001"))},
+      {PTM_BLANK_UPDATE_VIEW, Nothing, Saw("UpdateView")},
+      {PTM_BLANK_REFRESH, Nothing, Saw("Refresh")},
+      {PTM_BLANK_TIMER, Nothing, Saw("OnTimer")},
+      {PTM_BLANK_TALK_STARTED, Nothing, Saw("TalkStarted")},
+      {PTM_BLANK_TALK_STOPPED, Nothing, Saw("TalkStopped")},
+      {PTM_BLANK_EVENT_25, Nothing, Saw("OnHostEvent25")},
+      {PTM_BLANK_EVENT_2C, Nothing, Saw("OnHostEvent2C")},
+      {PTM_BLANK_HIDE, Nothing, Saw("Hide")},
   };
   for (const Row& row : rows) {
     const std::string name = MessageName(MessageDirection::ToModule, row.code);
@@ -125,6 +163,7 @@ TEST_F(BlankMessagesTest, EveryRowAtItsMinimumAndOneByteShort) {
       const PtHost::Reply reply = host.Send(blank, row.code, nullptr);
       EXPECT_TRUE(reply.result);
       EXPECT_EQ(reply.errOut, PTE_OK);
+      row.check(BlockView());
       continue;
     }
     BlockBuilder block = BlockBuilder::Raw(MessageDirection::ToModule, row.code, layout->size);
@@ -140,6 +179,9 @@ TEST_F(BlankMessagesTest, EveryRowAtItsMinimumAndOneByteShort) {
     reply = host.Send(blank, row.code, shortBlock);
     EXPECT_FALSE(reply.result);
     EXPECT_EQ(reply.errOut, PTE_BLOCK_TOO_SMALL);
+    // A short block reaches no operation; the property operations check their block
+    // themselves.
+    EXPECT_EQ(Seen(), row.code == PTM_BLANK_SET_PROPERTY ? "SetProperty 0" : "");
   }
 }
 

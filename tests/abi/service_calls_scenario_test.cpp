@@ -8,6 +8,7 @@
 
 #include "boundary/message_codes.h"
 #include "boundary/param_block.h"
+#include "paying_account.h"
 #include "scenario/order_scenario.h"
 #include "exchange/pt_host.h"
 #include "support/name_value_text.h"
@@ -22,11 +23,7 @@ class ServiceCallsScenarioTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(host.Initialize().result, 1);
     TariffEngine& tariff = host.Model().tariff.Engine();
-    TariffEngine::Account account;
-    account.phones = {"111"};
-    account.balance = 1000 * 10000;
-    account.fullAccess = true;
-    tariff.AddAccount(1, account);
+    AddPayingAccount(tariff, 1, "111", 1000 * 10000);
     tariff.SetSessionPhone(kBlankId, "111");
     host.Model().tariff.UseEngine();
     host.Model().AddBlank(kRecord).blankId = kBlankId;

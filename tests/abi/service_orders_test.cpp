@@ -8,6 +8,7 @@
 #include <string>
 
 #include "exchange/pt_host.h"
+#include "paying_account.h"
 #include "scenario/random_order.h"
 #include "store/tariff_engine.h"
 
@@ -18,13 +19,8 @@ constexpr int64_t kBlankId = 0x200000457;
 // The host's tariffication: the order's account pays, and the ordered service X has a price.
 void SetUpTariff(PtHost& host) {
   TariffEngine& tariff = host.Model().tariff.Engine();
-  TariffEngine::Account account;
-  account.phones = {"111"};
-  account.balance = 1000000 * 10000LL;
-  account.fullAccess = true;
-  tariff.AddAccount(1, account);
-  tariff.AddOrderable({"X", 1500, ""});
-  tariff.SetPrice("X", 30 * 10000);
+  AddPayingAccount(tariff, 1, "111", 1000000 * 10000LL);
+  AddPricedService(tariff, "X", 30 * 10000);
   tariff.SetSessionPhone(kBlankId, "111");
   host.Model().tariff.UseEngine();
   host.Model().AddBlank(kRecord).blankId = kBlankId;

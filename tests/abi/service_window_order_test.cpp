@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 
 #include "boundary/message_codes.h"
+#include "paying_account.h"
 #include "protocol/message_catalogue.h"
 #include "scenario/order_scenario.h"
 #include "exchange/pt_host.h"
@@ -34,11 +35,7 @@ class ServiceWindowOrderTest : public ::testing::Test {
   void SetUp() override {
     ExchangeModel& model = host.Model();
     TariffEngine& tariff = model.tariff.Engine();
-    TariffEngine::Account account;
-    account.phones = {"111"};
-    account.balance = 1234 * 10000;
-    account.fullAccess = true;
-    tariff.AddAccount(1, account);
+    AddPayingAccount(tariff, 1, "111", 1234 * 10000);
     tariff.AddOrderable({"X", 1500, ""});
     tariff.AddOrderable({"Y", 1600, ""});
     model.tariff.UseEngine();

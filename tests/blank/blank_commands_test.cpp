@@ -7,10 +7,9 @@
 #include <memory>
 
 #include "boundary/message_codes.h"
-#include "boundary/object_manager.h"
-#include "boundary/registration.h"
-#include "fake_window.h"
 #include "exchange/pt_host.h"
+#include "fake_window.h"
+#include "module_state.h"
 #include "support/text.h"
 #include "test_blank.h"
 
@@ -20,8 +19,6 @@ constexpr tPTHandle kRecord = 500, kSession = 600, kCall = 700;
 class BlankCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ObjectManager = new tObjectManager();
-    Registration.HostCallback = PtHost::Callback();
     host.Model().AddSession(kSession);
     host.Model().currentSession = kSession;
     host.Model().AddCall(kCall);
@@ -30,12 +27,7 @@ class BlankCommandsTest : public ::testing::Test {
     window.SetBlank(blank.get());
     window.calls.clear();
   }
-  void TearDown() override {
-    blank.reset();
-    Registration.HostCallback = nullptr;
-    delete ObjectManager;
-    ObjectManager = nullptr;
-  }
+  void TearDown() override { blank.reset(); }
   // Runs a command answering every question with answer; returns the questions asked.
   std::vector<std::string> Run(tBlankCommand command, bool answer) {
     std::vector<std::string> asked;
@@ -51,6 +43,7 @@ class BlankCommandsTest : public ::testing::Test {
   std::unique_ptr<TestBlank> blank;
   FakeWindow window;
   ExchangeModel::BlankRecord* record = nullptr;
+  ModuleState moduleState{PtHost::Callback()};
 };
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "boundary/object_manager.h"
 #include "boundary/registration.h"
 #include "fake_window.h"
+#include "module_state.h"
 #include "proxies/proxy_lookup.h"
 #include "proxies/rmt_call.h"
 #include "exchange/pt_host.h"
@@ -25,8 +26,6 @@ constexpr tPTHandle kRecord = 500, kSession = 600, kCallA = 700, kConn = 800;
 class BlankHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ObjectManager = new tObjectManager();
-    Registration.HostCallback = PtHost::Callback();
     host.Model().hostValues[HV_OPERATOR] = 12;
     host.Model().AddSession(kSession);
     host.Model().AddBlank(kRecord);
@@ -35,10 +34,7 @@ class BlankHostTest : public ::testing::Test {
   }
   void TearDown() override {
     blank.reset();
-    Registration.HostCallback = nullptr;
     Registration.Form = nullptr;
-    delete ObjectManager;
-    ObjectManager = nullptr;
   }
   // The names of the messages sent to the host, in order.
   std::vector<std::string> Sent() {
@@ -58,6 +54,7 @@ class BlankHostTest : public ::testing::Test {
   PtHost host;
   TestBlankClass blankClass;
   std::unique_ptr<TestBlank> blank;
+  ModuleState moduleState{PtHost::Callback()};
 };
 }  // namespace
 

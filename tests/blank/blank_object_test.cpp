@@ -6,23 +6,19 @@
 #include <vector>
 
 #include "blank/blank_window.h"
-#include "boundary/object_manager.h"
 #include "boundary/param_block.h"
 #include "boundary/result_codes.h"
 #include "proxies/rmt_dial_address_list.h"
+#include "module_state.h"
 #include "support/clock.h"
 #include "test_blank.h"
 
 namespace {
 class BlankObjectTest : public ::testing::Test {
  protected:
-  void SetUp() override { ObjectManager = new tObjectManager(); }
-  void TearDown() override {
-    delete ObjectManager;
-    ObjectManager = nullptr;
-  }
   TestBlankClass FClass;
   TestBlank FBlank{FClass, 0, 33, 5};
+  ModuleState FModule;
 };
 
 // A property block with its value area right after the fixed fields.

@@ -13,6 +13,7 @@
 #include "boundary/object_manager.h"
 #include "boundary/registration.h"
 #include "boundary/result_codes.h"
+#include "module_state.h"
 #include "test_blank.h"
 
 namespace {
@@ -45,7 +46,6 @@ std::string Int32Bytes(int32_t value) {
 class BlankPropertiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ObjectManager = new tObjectManager();
     RegisterBlankPaymentType(&FClass, nullptr);
     BlockBuilder create = BlockBuilder::ToModule(PTM_OBJECT_CREATE);
     create.SetInt("hostHandle", 0);
@@ -57,8 +57,7 @@ class BlankPropertiesTest : public ::testing::Test {
     ASSERT_NE(FObject, nullptr);
   }
   void TearDown() override {
-    delete ObjectManager;
-    ObjectManager = nullptr;
+    FModule.FreeTable();
     Registration = tPTRegistration{};
   }
   bool Send(tPTHandle handle, uint32_t code, BlockBuilder& block) {
@@ -78,6 +77,7 @@ class BlankPropertiesTest : public ::testing::Test {
   CallParamBlankClass FClass;
   tPTHandle FBlank = 0;
   CallParamBlank* FObject = nullptr;
+  ModuleState FModule;
 };
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "boundary/field_value.h"
-#include "boundary/object_manager.h"
+#include "module_state.h"
 #include "support/clock.h"
 #include "support/text.h"
 #include "test_blank.h"
@@ -34,11 +34,6 @@ struct Record {
 
 class BlankTemplatesTest : public ::testing::Test {
  protected:
-  void SetUp() override { ObjectManager = new tObjectManager(); }
-  void TearDown() override {
-    delete ObjectManager;
-    ObjectManager = nullptr;
-  }
   std::string Eval(const std::string& name, Record& record, const std::string& format = {}) {
     tPTFieldValue value(record.bytes.data(), record.bytes.size());
     std::string text = "old";
@@ -49,6 +44,7 @@ class BlankTemplatesTest : public ::testing::Test {
   ScopedClock clock{EncodeDateTime(2005, 8, 10, 14, 30, 5, 0)};
   TestBlankClass blankClass;
   TestBlank blank{blankClass, 0, 0, 1};
+  ModuleState moduleState;
 };
 }  // namespace
 

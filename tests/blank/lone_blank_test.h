@@ -4,19 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "boundary/object_manager.h"
+#include "module_state.h"
 #include "support/clock.h"
 #include "test_blank.h"
 
 class LoneBlankTest : public ::testing::Test {
  protected:
-  void SetUp() override { ObjectManager = new tObjectManager(); }
-  void TearDown() override {
-    delete ObjectManager;
-    ObjectManager = nullptr;
-  }
   TestBlank Make() { return TestBlank(FClass, 0, 0, 5); }
 
   TestBlankClass FClass;
   ScopedClock FClock{EncodeDateTime(2006, 3, 7, 14, 5, 9, 250)};
+  ModuleState FModule;
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "module_state.h"
+
 namespace {
 std::vector<std::string>* freed = nullptr;
 
@@ -28,16 +30,13 @@ class OtherProbe : public tInternalClass {
 
 class ObjectManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    freed = &FFreed;
-    ObjectManager = new tObjectManager();
-  }
+  void SetUp() override { freed = &FFreed; }
   void TearDown() override {
-    delete ObjectManager;
-    ObjectManager = nullptr;
+    FModule.FreeTable();
     freed = nullptr;
   }
   std::vector<std::string> FFreed;
+  ModuleState FModule;
 };
 }  // namespace
 

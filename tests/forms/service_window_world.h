@@ -10,10 +10,12 @@
 #include "boundary/registration.h"
 #include "forms/service_form.h"
 #include "exchange/pt_host.h"
+#include "module_state.h"
+#include "paying_account.h"
 #include "service/service_blank.h"
+#include "store/tariff_engine.h"
 #include "support/clock.h"
 #include "support/date_time.h"
-#include "store/tariff_engine.h"
 
 class ServiceWindowWorld {
  public:
@@ -22,35 +24,16 @@ class ServiceWindowWorld {
   static inline const TDateTime kCreated = EncodeDateTime(2024, 3, 15, 10, 0, 0, 0);
 
   ServiceWindowWorld() {
-    ObjectManager = new tObjectManager();
-    Registration.HostCallback = PtHost::Callback();
     Registration.BlankClass = &ServiceExClass();
     ExchangeModel& model = host.Model();
     model.AddSession(kSession);
     model.currentSession = kSession;
-    TariffEngine& tariff = model.tariff.Engine();
-    TariffEngine::Account account;
-    account.phones = {"111"};
-    account.balance = 250 * 10000;
-    account.fullAccess = true;
-    tariff.AddAccount(1, account);
+    AddPayingAccount(model.tariff.Engine(), 1, "111", 250 * 10000);
     model.tariff.UseEngine();
     form = std::make_unique<TfmServiceExMTF>();
     Registration.Form = form.get();
   }
-  ~ServiceWindowWorld() {
-    {
-      tReentrantScope scope;
-      ObjectManager->EndAll();
-    }
-    form->SetBlank(nullptr);
-    delete ObjectManager;
-    ObjectManager = nullptr;
-    Registration.Form = nullptr;
-    form.reset();
-    Registration.BlankClass = nullptr;
-    Registration.HostCallback = nullptr;
-  }
+  ~ServiceWindowWorld() { moduleState.EndWithWindow(form); }
 
   // A service blank of the host's record, created at kCreated, in the handle table.
   tServiceExMTF* AddBlank(tPTHandle record, int32_t orderNo = 7, tPTHandle* handle = nullptr) {
@@ -70,4 +53,5 @@ class ServiceWindowWorld {
   ScopedClock clock{EncodeDateTime(2024, 3, 15, 10, 20, 30, 0)};
   PtHost host;
   std::unique_ptr<TfmServiceExMTF> form;
+  ModuleState moduleState{PtHost::Callback()};  // last: the callback goes when the world ends
 };

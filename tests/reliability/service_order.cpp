@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "boundary/message_codes.h"
+#include "paying_account.h"
 #include "scenario/order_scenario.h"
 #include "store/tariff_engine.h"
 
@@ -34,13 +35,8 @@ bool AsksAboutBlank(uint32_t code) {
 void SetUpExchange(PtHost& host) {
   ExchangeModel& model = host.Model();
   TariffEngine& tariff = model.tariff.Engine();
-  TariffEngine::Account account;
-  account.phones = {"111"};
-  account.balance = 1000000 * 10000LL;
-  account.fullAccess = true;
-  tariff.AddAccount(1, account);
-  tariff.AddOrderable({"X", 1500, ""});
-  tariff.SetPrice("X", 30 * 10000);
+  AddPayingAccount(tariff, 1, "111", 1000000 * 10000LL);
+  AddPricedService(tariff, "X", 30 * 10000);
   tariff.SetSessionPhone(kBlankId, "111");
   tariff.SetUpdatePeriod(2);
   model.tariff.UseEngine();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "boundary/message_codes.h"
+#include "paying_account.h"
 #include "proxies/proxy_lookup.h"
 #include "service/service_blank.h"
 #include "service_fixture.h"
@@ -20,11 +21,7 @@ class ServiceCallsTest : public ServiceFixture {
  protected:
   void SetUp() override {
     ServiceFixture::SetUp();
-    TariffEngine::Account account;
-    account.phones = {"111"};
-    account.balance = 1000 * 10000;
-    account.fullAccess = true;
-    endpoint().Engine().AddAccount(1, account);
+    AddPayingAccount(endpoint().Engine(), 1, "111", 1000 * 10000);
     endpoint().Engine().SetSessionPhone(kBlankId, "111");
     endpoint().UseEngine();
   }

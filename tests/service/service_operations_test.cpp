@@ -8,6 +8,7 @@
 #include "boundary/field_value.h"
 #include "boundary/message_codes.h"
 #include "boundary/object_manager.h"
+#include "paying_account.h"
 #include "proxies/rmt_dial_address_list.h"
 #include "service/service_blank.h"
 #include "service_fixture.h"
@@ -23,13 +24,8 @@ class ServiceOperationsTest : public ServiceFixture {
   void SetUp() override {
     ServiceFixture::SetUp();
     TariffEngine& tariff = endpoint().Engine();
-    TariffEngine::Account account;
-    account.phones = {"111"};
-    account.balance = 100 * kUnit;
-    account.fullAccess = true;
-    tariff.AddAccount(1, account);
-    tariff.SetPrice("X", 30 * kUnit);
-    tariff.AddOrderable({"X", 1500, ""});
+    AddPayingAccount(tariff, 1, "111", 100 * kUnit);
+    AddPricedService(tariff, "X", 30 * kUnit);
     endpoint().UseEngine();
     model().AddChannel(5, "7001", "МГЛ", "исход");
     model().AddChannel(6, "7002", "ЗСЛ", "входящ");

@@ -2,6 +2,7 @@
 // their caches, directories, orderable services, the account panel and the two services.
 #include <gtest/gtest.h>
 
+#include "paying_account.h"
 #include "service/service_blank.h"
 #include "service/service_tar_session.h"
 #include "service_fixture.h"
@@ -191,11 +192,8 @@ TEST_F(ServiceTariffTest, EachServiceIsFinishedOnceAndAnIdleOneWithNothing) {
 
 TEST_F(ServiceTariffTest, TheHostsTariffEngineFindsTheAccountOfTheLocalPhone) {
   TariffEngine& tariff = endpoint().Engine();
-  TariffEngine::Account account;
-  account.phones = {"111"};
-  account.balance = 1234500;
+  TariffEngine::Account account = PayingAccount("111", 1234500);
   account.currencyId = 810;
-  account.fullAccess = true;
   tariff.AddAccount(1, account);
   tariff.AddCurrency({810, "РУБ"});
   tariff.SetPhoneInputZone("111", 3);

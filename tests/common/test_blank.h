@@ -1,5 +1,5 @@
-// A small payment type for the blank model's tests: a blank that adds nothing to the
-// base, and its class.
+// A small payment type for the tests of the blank model, the windows and the test module:
+// a blank that adds nothing to the base, and its class.
 #pragma once
 
 #include <algorithm>

@@ -21,6 +21,7 @@
 #include "forms/custom_form.h"
 #include "forms/qt_text.h"
 #include "exchange/pt_host.h"
+#include "module_state.h"
 #include "test_blank.h"
 
 class TestBlankForm : public TfmCustomMTF {
@@ -100,28 +101,13 @@ class BlankWindowWorld {
   static constexpr tPTHandle kSession = 600;
 
   BlankWindowWorld() {
-    ObjectManager = new tObjectManager();
-    Registration.HostCallback = PtHost::Callback();
     Registration.BlankClass = &blankClass;
     host.Model().AddSession(kSession);
     host.Model().currentSession = kSession;
     form = std::make_unique<TestBlankForm>();
     Registration.Form = form.get();
   }
-  ~BlankWindowWorld() {
-    // As the module finalizes: every blank ends while the window still stands.
-    {
-      tReentrantScope scope;
-      ObjectManager->EndAll();
-    }
-    form->SetBlank(nullptr);
-    delete ObjectManager;
-    ObjectManager = nullptr;
-    Registration.Form = nullptr;
-    form.reset();
-    Registration.BlankClass = nullptr;
-    Registration.HostCallback = nullptr;
-  }
+  ~BlankWindowWorld() { moduleState.EndWithWindow(form); }
 
   // A blank of the host's record `record` (order number, order time) in the handle table,
   // with or without the operator session.
@@ -142,4 +128,5 @@ class BlankWindowWorld {
   PtHost host;
   TestBlankClass blankClass;
   std::unique_ptr<TestBlankForm> form;
+  ModuleState moduleState{PtHost::Callback()};  // last: the callback goes when the world ends
 };

@@ -1,32 +1,29 @@
-// The proxies' fixture: a handle table, and pthost answering the call-outs in-process
-// through its callback, with its exchange model and trace at hand.
+// The host fixture of the proxies', tariff and service tests: a handle table, and pthost
+// answering the call-outs in-process through its callback, with its exchange model and
+// trace at hand.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "protocol/block_builder.h"
-#include "boundary/object_manager.h"
 #include "boundary/param_block.h"
 #include "boundary/registration.h"
-#include "protocol/message_catalogue.h"
 #include "exchange/pt_host.h"
+#include "module_state.h"
+#include "protocol/block_builder.h"
+#include "protocol/message_catalogue.h"
 #include "support/text.h"
 
 class HostFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ObjectManager = new tObjectManager();
-    Registration.HostCallback = PtHost::Callback();
-  }
-  void TearDown() override {
-    Registration.HostCallback = nullptr;
-    delete ObjectManager;
-    ObjectManager = nullptr;
-  }
+  // The table and the callback live from SetUp to TearDown, so that the derived fixtures'
+  // members are made before them and end after them.
+  void SetUp() override { moduleState.emplace(PtHost::Callback()); }
+  void TearDown() override { moduleState.reset(); }
 
   void NoHost() { Registration.HostCallback = nullptr; }
   Trace& trace() { return host.GetTrace(); }
@@ -84,4 +81,5 @@ class HostFixture : public ::testing::Test {
   }
 
   PtHost host;
+  std::optional<ModuleState> moduleState;
 };
