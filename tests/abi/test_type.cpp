@@ -8,6 +8,7 @@
 
 #include "blank/blank_registration.h"
 #include "boundary/param_block.h"
+#include "boundary/param_blocks.h"
 #include "boundary/result_codes.h"
 #include "proxies/rmt_call.h"
 #include "proxies/rmt_dial_address_list.h"
@@ -56,6 +57,12 @@ class Seen {
  private:
   std::ostringstream FText;
 };
+
+// The property block: the property's id, then its value's area (room, offset).
+using Property = tPTValueAndAreaBlock;
+constexpr size_t kId = offsetof(Property, value);
+constexpr size_t kLength = offsetof(Property, area.length);
+constexpr size_t kOffset = offsetof(Property, area.offset);
 
 // Keeps each operation a blank message reaches, then does what the test blank does.
 class SpyBlank : public TestBlank {
@@ -199,7 +206,8 @@ class SpyBlank : public TestBlank {
     return TestBlank::SetProperty(block, code);
   }
   bool GetProperty(void* block, int32_t* code) override {
-    if (!CheckBlock(block, 21, code) || BlockGet<int32_t>(block, 9) != kSeenOperations)
+    if (!CheckBlock(block, sizeof(Property), code) ||
+        BlockGet<int32_t>(block, kId) != kSeenOperations)
       return TestBlank::GetProperty(block, code);
     return AnswerSeen(block, code);
   }
@@ -207,7 +215,8 @@ class SpyBlank : public TestBlank {
  private:
   // The property block's id, or -1 from a block too short to hold it.
   static int32_t PropertyId(const void* block) {
-    return block && BlockSizeOf(block) >= 13 ? BlockGet<int32_t>(block, 9) : -1;
+    return block && BlockSizeOf(block) >= kId + sizeof(int32_t) ? BlockGet<int32_t>(block, kId)
+                                                                : -1;
   }
   void Keep(const Seen& seen) { FSeen.push_back(seen.Text()); }
 
@@ -215,9 +224,9 @@ class SpyBlank : public TestBlank {
   bool AnswerSeen(void* block, int32_t* code) {
     std::string text;
     for (const std::string& seen : FSeen) text += (text.empty() ? "" : "; ") + seen;
-    const int32_t room = BlockGet<int32_t>(block, 13);
-    const int32_t offset = BlockGet<int32_t>(block, 17);
-    BlockPut<int32_t>(block, 13, int32_t(text.size()));
+    const int32_t room = BlockGet<int32_t>(block, kLength);
+    const int32_t offset = BlockGet<int32_t>(block, kOffset);
+    BlockPut<int32_t>(block, kLength, int32_t(text.size()));
     if (int64_t(text.size()) >= room || !DataAreaInside(block, int32_t(text.size()) + 1, offset)) {
       SetResultCode(code, PTE_BLOCK_TOO_SMALL);
       return false;
