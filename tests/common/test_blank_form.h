@@ -20,6 +20,7 @@
 #include "boundary/registration.h"
 #include "forms/custom_form.h"
 #include "forms/qt_text.h"
+#include "enter_blank.h"
 #include "exchange/pt_host.h"
 #include "module_state.h"
 #include "test_blank.h"
@@ -117,10 +118,7 @@ class BlankWindowWorld {
     r.orderNo = orderNo;
     r.orderTime = orderTime;
     auto* blank = new TestBlank(blankClass, record, inSession ? kSession : 0, orderNo);
-    const tPTHandle token = ObjectManager->IssueBlankHandle();
-    ObjectManager->AddEntry(okBlank, token, blank);
-    blank->SetModuleHandle(token);
-    r.moduleHandle = token;
+    const tPTHandle token = EnterBlank(blank, r);
     if (handle) *handle = token;
     return blank;
   }

@@ -23,6 +23,7 @@
 #include "blank/rmt_blank.h"
 #include "forms/qt_text.h"
 #include "contrast.h"
+#include "enter_blank.h"
 #include "forms/service_form.h"
 #include "forms/source_sign.h"
 #include "forms/spoken_changes.h"
@@ -170,10 +171,7 @@ TEST_F(ServiceWindowAccessTest, TheLimitIsSaidInWordsAndAUsedUpOneAsSuch) {
   record.orderTime = ServiceWindowWorld::kCreated;
   auto* limited = new LimitedBlank(ServiceExClass(), kRecord + 1, ServiceWindowWorld::kSession,
                                    ServiceWindowWorld::kBlankId);
-  const tPTHandle token = ObjectManager->IssueBlankHandle();
-  ObjectManager->AddEntry(okBlank, token, limited);
-  limited->SetModuleHandle(token);
-  record.moduleHandle = token;
+  EnterBlank(limited, record);
   limited->SetLocalPhones("111");
   limited->SetDestPhones("84951234567");
   limited->Show(0);

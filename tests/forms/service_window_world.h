@@ -8,6 +8,7 @@
 
 #include "boundary/object_manager.h"
 #include "boundary/registration.h"
+#include "enter_blank.h"
 #include "forms/service_form.h"
 #include "exchange/pt_host.h"
 #include "module_state.h"
@@ -42,10 +43,7 @@ class ServiceWindowWorld {
     r.orderTime = kCreated;
     r.blankId = kBlankId;
     auto* blank = new tServiceExMTF(ServiceExClass(), record, kSession, kBlankId);
-    const tPTHandle token = ObjectManager->IssueBlankHandle();
-    ObjectManager->AddEntry(okBlank, token, blank);
-    blank->SetModuleHandle(token);
-    r.moduleHandle = token;
+    const tPTHandle token = EnterBlank(blank, r);
     if (handle) *handle = token;
     return blank;
   }
