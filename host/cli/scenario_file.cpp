@@ -47,9 +47,12 @@ const StepForm kHostForms[] = {
 };
 
 // Every form, the host's first.
-std::vector<StepForm> AllForms() {
-  std::vector<StepForm> forms(std::begin(kHostForms), std::end(kHostForms));
-  for (const OrderStepForm& step : OrderStepForms()) forms.push_back({step.form, true});
+const std::vector<StepForm>& AllForms() {
+  static const std::vector<StepForm> forms = [] {
+    std::vector<StepForm> all(std::begin(kHostForms), std::end(kHostForms));
+    for (const OrderStepForm& step : OrderStepForms()) all.push_back({step.form, true});
+    return all;
+  }();
   return forms;
 }
 
@@ -94,8 +97,7 @@ std::vector<FormPart> PartsOf(std::string_view form) {
 }
 
 const StepForm* FindForm(std::string_view verb) {
-  static const std::vector<StepForm> forms = AllForms();
-  for (const StepForm& form : forms)
+  for (const StepForm& form : AllForms())
     if (VerbOf(form.form) == verb) return &form;
   return nullptr;
 }
