@@ -9,8 +9,8 @@
 //   - once the host destroyed the blank, no call-out tells the host about it (it may still
 //     ask its record things while it finishes its services);
 //   - once the host destroyed its objects the blank is out of the handle table and nothing
-//     waits to be freed; when the module is reloaded (an input that asks for it, or one after
-//     which it holds proxies of handles the host made up) PT_Finalize succeeds and frees them;
+//     waits to be freed; proxies of handles the host made up are freed when the host destroys
+//     them, or by PT_Finalize, which succeeds, when an input asks for a reload;
 //   - the stored text saved at the end loads back and saves to the same text.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -35,7 +35,9 @@
 #include "service/service_blank.h"
 #include "service_ledger.h"
 #include "service_order.h"
+#include "scratch_database.h"
 #include "store/sqlite/sqlite_database.h"
+#include "store/tariff_engine.h"
 #include "tariff/tariff_records.h"
 
 namespace {
@@ -185,34 +187,58 @@ void CheckStoredText(const std::string& saved) {
 }  // namespace
 
 // The workstation, made once for the fuzzing process as a host is made once for a shift: its
-// application, the module linked in and initialized behind the interposer, and a ledger
-// migrated once in memory that each input's exchange copies.
+// application, the module linked in and initialized behind the interposer, and a ledger in
+// memory, migrated and set up for the order once, whose changes each input undoes.
 struct Workstation {
   PtHost host{std::make_unique<PtModule>(
       "linked", PtModule::EntryPoints{PT_Initialize, PT_Finalize, PT_ProcessMessage})};
   HostInterposer interposer{*host.Module()};
+  std::shared_ptr<ScratchDatabase> ledger;
 };
 
 Workstation* workstation = nullptr;
 
+namespace {
+std::shared_ptr<ScratchDatabase> OrderLedger() {
+  const std::shared_ptr<SqliteDatabase> ready = SqliteDatabase::Open(":memory:");
+  TariffEngine engine(ready);
+  service_order::SetUpLedger(engine);
+  return std::make_shared<ScratchDatabase>(ready);
+}
+
+// The host destroys what it still has in the module's table: proxies of handles it made up in
+// its answers. Whether that emptied the table.
+bool DestroyLeftovers(PtHost& host) {
+  for (tPTHandle handle : ObjectManager->Handles()) {
+    auto* item = ObjectManager->FindItem(handle);
+    fprintf(stderr, "DBG before %x kind %d\n", handle, item ? int(item->Kind) : -1);
+    auto r = host.Send(handle, PTM_OBJECT_DESTROY, nullptr);
+    fprintf(stderr, "DBG destroy %x -> %d err %d\n", handle, int(r.result), r.errOut);
+  }
+  for (tPTHandle handle : ObjectManager->Handles()) fprintf(stderr, "DBG left %x\n", handle);
+  return ObjectManager->Count() == 0 && ObjectManager->DeferredCount() == 0;
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz_support::MakeHostApplication(argc, argv);
-  static const std::shared_ptr<SqliteDatabase> migrated = SqliteDatabase::Open(":memory:");
-  Database::SetPrivateOpener([] { return SqliteDatabase::CopyInMemory(*migrated); });
   // Never destroyed: Qt ends its own globals before a static of ours would end the module's
   // windows, and the process's end frees it.
   workstation = new Workstation;
+  workstation->ledger = OrderLedger();
+  Database::SetPrivateOpener([] { return workstation->ledger; });
   Check(workstation->host.Initialize().result == 1);
   return 0;
 }
 
 // One whole order on a fresh exchange. The module stays initialized from input to input, as
-// it does for a workstation's shift; an input that asks for it, and every input after which
-// the module still holds objects (proxies of handles the host made up in its answers), ends
-// with PT_Finalize and PT_Initialize, which must free them.
+// it does for a workstation's shift. One input in sixteen ends with PT_Finalize and
+// PT_Initialize, which must free whatever the module still holds; the others end with the host
+// destroying the proxies of handles it made up, each of which the module must free.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PtHost& host = workstation->host;
   const int32_t paymentType = host.Model().paymentType;
+  workstation->ledger->Restart();
   host.Model() = ExchangeModel();
   host.Model().paymentType = paymentType;
   host.GetTrace().Clear();
@@ -221,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return hostile.Answer(handle, code, block, errOut);
   });
   const bool reload = hostile.AsksForReload();
-  service_order::SetUpExchange(host);
+  service_order::SetUpModel(host);
   hostile.blank = service_order::Open(host);
   std::string saved;
   if (hostile.blank != 0) {
@@ -236,11 +262,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hostile.blankGone = true;
   // The blank is gone and nothing waits to be freed.
   Check(ObjectManager->FindItem(hostile.blank) == nullptr && ObjectManager->DeferredCount() == 0);
-  if (reload || ObjectManager->Count() != 0) {
+  if (reload) {
     Check(host.Finalize().result);
     Check(host.Initialize().result == 1);
+  } else {
+    Check(DestroyLeftovers(host));
   }
   workstation->interposer.SetHook(nullptr);
+  for (const auto& f : hostile.ledger.Faults(true)) fprintf(stderr, "DBG fault %s\n", f.c_str());
+  if (getenv("DBG_TRACE")) { FILE* t = fopen(getenv("DBG_TRACE"), "w"); fputs(host.GetTrace().ToText().c_str(), t); fclose(t); }
   Check(hostile.ledger.Faults(/*hostMayRefuseForGood=*/true).empty());
   if (!saved.empty()) CheckStoredText(saved);
   return 0;

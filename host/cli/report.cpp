@@ -19,12 +19,13 @@ Json EntryJson(size_t index, const TraceEntry& entry) {
     json.Add("code", entry.code);
     json.Add("handle", entry.handle);
     json.Add("block", entry.hasBlock ? Json(entry.blockSize) : Json());
-    json.Add("sent", FieldsJson(entry.sent));
+    json.Add("sent", FieldsJson(entry.SentFields()));
   }
   if (entry.done) {
     json.Add("result", entry.result);
     json.Add("errOut", entry.errOut);
-    if (entry.result && !entry.answered.empty()) json.Add("answered", FieldsJson(entry.answered));
+    if (entry.result && !entry.AnsweredFields().empty())
+      json.Add("answered", FieldsJson(entry.AnsweredFields()));
   }
   if (!entry.note.empty()) json.Add("note", Json::FromCp1251(entry.note));
   return json;

@@ -52,13 +52,14 @@ TraceEntry MessageEntry(MessageDirection direction, uint32_t code, tPTHandle han
   entry.hasBlock = view != nullptr;
   if (view) {
     entry.blockSize = view->BlockSize();
-    entry.sent = view->Decode(false);
+    entry.layout = view->Layout();
     entry.sentBytes = BlockBytes(*view);
   }
   return entry;
 }
 
-// Completes an entry when the answer is back; answered, when given, decodes the answer.
+// Completes an entry when the answer is back; answered, when given, is the block as the
+// receiver answered it, whose fields the trace shows.
 void Finish(Trace& trace, size_t index, bool result, int32_t errOut,
             const BlockView* answered = nullptr, std::string note = {}) {
   TraceEntry& done = trace.At(index);
@@ -66,7 +67,8 @@ void Finish(Trace& trace, size_t index, bool result, int32_t errOut,
   done.result = result;
   done.errOut = errOut;
   if (!note.empty()) done.note = std::move(note);
-  if (answered) done.answered = answered->Decode(true);
+  done.answerShown = answered != nullptr;
+  if (answered) done.answeredBytes = BlockBytes(*answered);
 }
 }  // namespace
 
@@ -109,10 +111,7 @@ PtHost::Reply PtHost::Send(tPTHandle handle, uint32_t code, BlockBuilder* block)
   reply.result =
       module.ProcessMessage(handle, code, block ? block->Data() : nullptr, &reply.errOut) != 0;
   Finish(FTrace, index, reply.result, reply.errOut, block);
-  if (block) {
-    FTrace.At(index).answeredBytes = BlockBytes(*block);
-    FModel.OnAnswered(code, handle, *block, reply.result);
-  }
+  if (block) FModel.OnAnswered(code, handle, *block, reply.result);
   return reply;
 }
 
@@ -170,7 +169,8 @@ bool PtHost::OnCallOut(tPTHandle handle, uint32_t code, void* block, int32_t* er
   view.SetResult(rc, result);
   SetResultCode(errOut, rc);
 
+  // The bytes are kept also when the answer is false, for a recording to replay.
   Finish(FTrace, index, result, rc, result ? &view : nullptr, note);
-  FTrace.At(index).answeredBytes = BlockBytes(view);
+  if (!result) FTrace.At(index).answeredBytes = BlockBytes(view);
   return result;
 }

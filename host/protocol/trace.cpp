@@ -18,10 +18,32 @@ std::string Fields(const std::vector<DecodedField>& fields) {
     out += (i ? " " : "") + fields[i].name + "=" + fields[i].value;
   return out + "}";
 }
+
+// The fields of a block's kept bytes, read through the code's layout.
+std::vector<DecodedField> DecodeBytes(const MessageLayout* layout, const std::string& bytes,
+                                      bool answered) {
+  std::vector<uint8_t> block(bytes.begin(), bytes.end());
+  return BlockView(layout, block.empty() ? nullptr : block.data(), block.size()).Decode(answered);
+}
+
+std::vector<DecodedField> Nothing() { return {}; }
 }  // namespace
 
-std::string TraceEntry::Sent(std::string_view field) const { return Find(sent, field); }
-std::string TraceEntry::Answered(std::string_view field) const { return Find(answered, field); }
+const std::vector<DecodedField>& TraceEntry::SentFields() const {
+  if (!FSentFields) FSentFields = hasBlock ? DecodeBytes(layout, sentBytes, false) : Nothing();
+  return *FSentFields;
+}
+
+const std::vector<DecodedField>& TraceEntry::AnsweredFields() const {
+  if (!FAnsweredFields)
+    FAnsweredFields = hasBlock && answerShown ? DecodeBytes(layout, answeredBytes, true) : Nothing();
+  return *FAnsweredFields;
+}
+
+std::string TraceEntry::Sent(std::string_view field) const { return Find(SentFields(), field); }
+std::string TraceEntry::Answered(std::string_view field) const {
+  return Find(AnsweredFields(), field);
+}
 
 std::string TraceEntry::ToText() const {
   char head[96];
@@ -35,11 +57,11 @@ std::string TraceEntry::ToText() const {
     else
       std::snprintf(head, sizeof head, " handle 0x%X ", handle);
     out = std::string(DirectionName(direction)) + " " + name + head;
-    out += hasBlock ? "block " + std::to_string(blockSize) + " " + Fields(sent) : "no block";
+    out += hasBlock ? "block " + std::to_string(blockSize) + " " + Fields(SentFields()) : "no block";
   }
   if (!done) return out + " -> (no answer)";
   out += std::string(" -> ") + (result ? "true" : "false") + ", err " + ResultCodeText(errOut);
-  if (result && !answered.empty()) out += " " + Fields(answered);
+  if (result && !AnsweredFields().empty()) out += " " + Fields(AnsweredFields());
   if (!note.empty()) out += " [" + note + "]";
   return out;
 }

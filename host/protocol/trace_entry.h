@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,10 @@ struct TraceEntry {
   tPTHandle handle = 0;
   bool hasBlock = false;
   uint32_t blockSize = 0;
-  std::vector<DecodedField> sent;
-  std::vector<DecodedField> answered;
+  // How the block's bytes read: the catalogue's layout of the code (nullptr: no fields).
+  const MessageLayout* layout = nullptr;
+  // Whether the answered bytes carry an answer to show (the receiver answered with the block).
+  bool answerShown = false;
   bool done = false;  // the answer came back (false while nested messages run)
   bool result = false;
   int32_t errOut = 0;
@@ -30,9 +33,18 @@ struct TraceEntry {
   std::string sentBytes;
   std::string answeredBytes;
 
+  // The fields the sender filled, and those the receiver answered (none unless answerShown),
+  // in layout order. Decoded from the bytes when first asked for: a trace keeps every
+  // message of a shift, and only those a person or a test looks at need their fields.
+  const std::vector<DecodedField>& SentFields() const;
+  const std::vector<DecodedField>& AnsweredFields() const;
   // The decoded value of a field as sent or answered; empty when it is not there.
   std::string Sent(std::string_view field) const;
   std::string Answered(std::string_view field) const;
   // One line: number, direction, name, code, handle, block, fields, result.
   std::string ToText() const;
+
+ private:
+  mutable std::optional<std::vector<DecodedField>> FSentFields;
+  mutable std::optional<std::vector<DecodedField>> FAnsweredFields;
 };

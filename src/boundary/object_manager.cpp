@@ -31,6 +31,13 @@ void tObjectManager::Free(std::unique_ptr<tInternalClass> obj) {
   }
 }
 
+std::vector<tPTHandle> tObjectManager::Handles() const {
+  std::vector<tPTHandle> handles;
+  handles.reserve(FItems.size());
+  for (const tObjectManagerItem& item : FItems) handles.push_back(item.Handle);
+  return handles;
+}
+
 void tObjectManager::EndAll() {
   // The host may destroy objects while one ends: they leave the list, but the caller's scope
   // keeps them until it closes, so a copy of who is listed now stays valid to walk.

@@ -91,6 +91,8 @@ class tObjectManager {
   tPTHandle IssueBlankHandle();
 
   int Count() const { return int(FItems.size()); }
+  // The listed handles, oldest first (a handle listed twice, twice).
+  std::vector<tPTHandle> Handles() const;
   // Objects destroyed while a reentrant scope was open, waiting to be freed.
   int DeferredCount() const { return int(FDeferred.size()); }
   // Frees the objects whose free was deferred (the outermost scope calls it).

@@ -181,6 +181,7 @@ void TfmCustomMTF::ShowNoBlank() {
   setWindowTitle(FPaymType->text());
   FSourceSign->SetSign(0, FSourceSign->Colour());
   FHistoryView->clear();
+  FHistoryShown = false;
   setEnabled(true);
   FTabStrip->setEnabled(true);
   FPages->setEnabled(true);
@@ -242,7 +243,12 @@ void TfmCustomMTF::ShowSourceSign() {
 
 // The whole history goes in as one edit, then the caret moves to its end once: the view
 // ends up exactly where a line-by-line fill would leave it, without a layout per line.
+// A history the view shows already stays as it is, scrolled where the operator left it: the
+// window refreshes on every event of the order, and most leave the history alone.
 void TfmCustomMTF::ShowHistory(const tBlankHistory& history) {
+  if (FHistoryShown && FShownHistory == history.Lines()) return;
+  FShownHistory = history.Lines();
+  FHistoryShown = true;
   FHistoryView->setUpdatesEnabled(false);
   FHistoryView->clear();
   QTextCursor cursor(FHistoryView->document());

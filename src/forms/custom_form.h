@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "blank/blank_commands.h"
 #include "blank/blank_window.h"
@@ -213,6 +215,9 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
   QWidget* FAddFields = nullptr;
   QWidget* FHistoryPage = nullptr;
   QPlainTextEdit* FHistoryView = nullptr;
+  // The history lines the view shows (when FHistoryShown).
+  std::vector<std::string> FShownHistory;
+  bool FHistoryShown = false;
   QTabBar* FTabStrip = nullptr;
   QMenu* FBlankMenu = nullptr;
   std::unique_ptr<QWindow> FHostWindow;

@@ -5,11 +5,12 @@
 
 #include "support/text.h"
 
-namespace {
-constexpr int kDefaultCharSet = 1;
+// The module's own table, as FromQString uses: every byte stands for a character and comes
+// back as itself (0x98 too), and no codec is opened for each text.
+QString ToQString(std::string_view cp1251) {
+  const std::string utf8 = Cp1251ToUtf8(cp1251);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
-
-QString ToQString(std::string_view cp1251) { return ToQString(cp1251, kDefaultCharSet); }
 
 // Qt's encoder writes 0x1A for a character it cannot encode; the module's own table writes
 // '?', as everywhere else in the module.
@@ -36,6 +37,7 @@ const char* CharSetCodecName(int charSet) {
 }
 
 QString ToQString(std::string_view bytes, int charSet) {
+  if (std::string_view(CharSetCodecName(charSet)) == "windows-1251") return ToQString(bytes);
   QStringDecoder decoder(CharSetCodecName(charSet), QStringConverter::Flag::Default);
   return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }

@@ -299,6 +299,8 @@ void TfmServiceExMTF::FocusField(int mode) {
 void TfmServiceExMTF::KeepInfoText(const std::string& text) {
   FInfoTextCopy = Trim(text);
   const QString shown = AccountPanelText();
+  if (FAccountPanelText == shown) return;
+  FAccountPanelText = shown;
   if (Qt::mightBeRichText(shown)) {
     FAccountPanel->setHtml(shown);
   } else {

@@ -12,6 +12,7 @@
 // panel's keyboard).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "forms/custom_form.h"
@@ -129,4 +130,7 @@ class TfmServiceExMTF : public TfmCustomMTF {
   QGroupBox* gbMemo = nullptr;
   QPlainTextEdit* mmNotes = nullptr;
   QTextBrowser* FAccountPanel = nullptr;
+  // The text the panel was last given: set again only when it changes, since a new text lays
+  // the panel out again and scrolls it back to its top.
+  std::optional<QString> FAccountPanelText;
 };

@@ -62,6 +62,8 @@ TEST_F(ObjectManagerTest, FindsTheOldestEntryOfAHandleAndItsIndex) {
   EXPECT_EQ(ObjectManager->FindItem(5, okBlank), nullptr);
   EXPECT_EQ(ObjectManager->Find<OtherProbe>(5, okCall), nullptr);  // wrong class: none
   EXPECT_NE(ObjectManager->Find<Probe>(5, okCall), nullptr);
+  // Every entry's handle, oldest first.
+  EXPECT_EQ(ObjectManager->Handles(), (std::vector<tPTHandle>{5, 7, 7}));
 }
 
 TEST_F(ObjectManagerTest, ReleaseFreesRemoveDoesNot) {

@@ -8,8 +8,8 @@
 namespace {
 
 TEST(QtText, AgreesWithTheModulesOwnTableForEveryByte) {
+  // 0x98, unassigned in Windows-1251, comes back as itself too.
   for (int b = 1; b < 256; ++b) {
-    if (b == 0x98) continue;  // unassigned in Windows-1251
     const std::string byte(1, static_cast<char>(b));
     EXPECT_EQ(ToQString(byte).toStdString(), Cp1251ToUtf8(byte)) << "byte " << b;
     EXPECT_EQ(FromQString(ToQString(byte)), byte) << "byte " << b;

@@ -32,8 +32,9 @@ std::vector<std::string> SentSince(const Trace& trace, size_t from) {
     std::string line = e.name;
     if (e.hasBlock) {
       line += " {";
-      for (size_t f = 0; f < e.sent.size(); ++f)
-        line += (f ? " " : "") + e.sent[f].name + "=" + e.sent[f].value;
+      const std::vector<DecodedField>& fields = e.SentFields();
+      for (size_t f = 0; f < fields.size(); ++f)
+        line += (f ? " " : "") + fields[f].name + "=" + fields[f].value;
       line += "}";
     }
     sent.push_back(line);

@@ -88,8 +88,11 @@ void ServiceLedger::Answered(const Outgoing& request, const void* block, bool an
 std::vector<std::string> ServiceLedger::Faults(bool hostMayRefuseForGood) const {
   std::vector<std::string> faults;
   for (const auto& [id, entry] : FServices) {
-    const bool leftToHost = hostMayRefuseForGood && entry.created == entry.finished + 1 &&
-                            entry.finishesSent > 0 && entry.lastRefused;
+    // A host that makes up ids may give two services the same one: each left open must have
+    // had a finish refused.
+    const int open = entry.created - entry.finished;
+    const bool leftToHost = hostMayRefuseForGood && open > 0 &&
+                            entry.finishesSent - entry.finished >= open && entry.lastRefused;
     if ((entry.created == entry.finished || leftToHost) && entry.afterFinish == 0 &&
         entry.afterTaken == 0)
       continue;

@@ -32,8 +32,8 @@ class ServiceLedger {
   // Created ids that were not finished exactly as often as they were created, and finishes
   // or other requests naming an id never created or already finished: one line each. Empty:
   // every promise kept. hostMayRefuseForGood: the host may refuse every call-out from some
-  // point on (it went away, or it is hostile), so an id whose finishes were all sent and the
-  // last of them refused is the host's to settle (the module logs it).
+  // point on (it went away, or it is hostile), so an id whose open services each had a finish
+  // refused, the last finish included, is the host's to settle (the module logs it).
   std::vector<std::string> Faults(bool hostMayRefuseForGood = false) const;
   int Created() const { return FCreatedTotal; }
   void Clear() { *this = ServiceLedger(); }

@@ -32,13 +32,20 @@ bool AsksAboutBlank(uint32_t code) {
   }
 }
 
-void SetUpExchange(PtHost& host) {
-  ExchangeModel& model = host.Model();
-  TariffEngine& tariff = model.tariff.Engine();
+void SetUpLedger(TariffEngine& tariff) {
   AddPayingAccount(tariff, 1, "111", 1000000 * 10000LL);
   AddPricedService(tariff, "X", 30 * 10000);
   tariff.SetSessionPhone(kBlankId, "111");
   tariff.SetUpdatePeriod(2);
+}
+
+void SetUpExchange(PtHost& host) {
+  SetUpLedger(host.Model().tariff.Engine());
+  SetUpModel(host);
+}
+
+void SetUpModel(PtHost& host) {
+  ExchangeModel& model = host.Model();
   model.tariff.UseEngine();
   model.AddChannel(4, "7004", "ПА", "входящ");
   model.AddChannel(5, "7005", "МГЛ", "исход");

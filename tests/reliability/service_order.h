@@ -12,6 +12,7 @@
 
 #include "boundary/pt_api.h"
 #include "exchange/pt_host.h"
+#include "store/tariff_engine.h"
 
 namespace service_order {
 
@@ -36,8 +37,14 @@ struct Plan {
 // while it finishes its tariff services, but tells the host nothing more.
 bool AsksAboutBlank(uint32_t code);
 
-// Accounts, prices, channels and the blank's record, so that the order charges.
+// Accounts, prices, channels and the blank's record, so that the order charges:
+// SetUpLedger and SetUpModel.
 void SetUpExchange(PtHost& host);
+// The paying account, the ordered service's price, the blank's session phone and the update
+// period, in the tariff engine's database.
+void SetUpLedger(TariffEngine& tariff);
+// The engine answering tariff requests, the channels, the session and the blank's record.
+void SetUpModel(PtHost& host);
 // PTM_OBJECT_CREATE from stored text: the module's handle, 0 when it made none.
 tPTHandle Open(PtHost& host, const std::string& storedText = kStoredText);
 // Leads the open order through its life up to its ending; the blank stays listed.
