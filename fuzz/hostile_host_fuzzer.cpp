@@ -209,13 +209,7 @@ std::shared_ptr<ScratchDatabase> OrderLedger() {
 // The host destroys what it still has in the module's table: proxies of handles it made up in
 // its answers. Whether that emptied the table.
 bool DestroyLeftovers(PtHost& host) {
-  for (tPTHandle handle : ObjectManager->Handles()) {
-    auto* item = ObjectManager->FindItem(handle);
-    fprintf(stderr, "DBG before %x kind %d\n", handle, item ? int(item->Kind) : -1);
-    auto r = host.Send(handle, PTM_OBJECT_DESTROY, nullptr);
-    fprintf(stderr, "DBG destroy %x -> %d err %d\n", handle, int(r.result), r.errOut);
-  }
-  for (tPTHandle handle : ObjectManager->Handles()) fprintf(stderr, "DBG left %x\n", handle);
+  for (tPTHandle handle : ObjectManager->Handles()) host.Send(handle, PTM_OBJECT_DESTROY, nullptr);
   return ObjectManager->Count() == 0 && ObjectManager->DeferredCount() == 0;
 }
 }  // namespace
@@ -269,8 +263,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(DestroyLeftovers(host));
   }
   workstation->interposer.SetHook(nullptr);
-  for (const auto& f : hostile.ledger.Faults(true)) fprintf(stderr, "DBG fault %s\n", f.c_str());
-  if (getenv("DBG_TRACE")) { FILE* t = fopen(getenv("DBG_TRACE"), "w"); fputs(host.GetTrace().ToText().c_str(), t); fclose(t); }
   Check(hostile.ledger.Faults(/*hostMayRefuseForGood=*/true).empty());
   if (!saved.empty()) CheckStoredText(saved);
   return 0;
