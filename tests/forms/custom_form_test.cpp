@@ -310,6 +310,20 @@ TEST_F(BlankWindowTest, HistoryOfTwoDaysHasTwoBoldHeadings) {
             form->HistoryView()->document()->characterCount() - 1);
 }
 
+TEST_F(BlankWindowTest, ARefreshLeavesTheHistoryWhereTheOperatorMovedUntilItChanges) {
+  for (int i = 0; i < 40; ++i)
+    blank->History().Add("запись " + std::to_string(i), kOrderTime + i / 86400.0);
+  Show(blank);
+  QPlainTextEdit* view = form->HistoryView();
+  view->moveCursor(QTextCursor::Start);
+  blank->Refresh();
+  EXPECT_EQ(view->textCursor().position(), 0);
+  blank->History().Add("новая", kOrderTime + 1);
+  blank->Refresh();
+  EXPECT_TRUE(view->toPlainText().contains(ToQString("новая")));
+  EXPECT_EQ(view->textCursor().position(), view->document()->characterCount() - 1);
+}
+
 TEST_F(BlankWindowTest, StoredBlankShowsOnlyItsHistoryWithoutMenu) {
   const std::string text = "1=77\r\n2=" + DateToStamp(kOrderTime) +
                            "\r\nH.Count=2\r\nH.0=H2005081014\r\nH.1=I0500принят\r\n";

@@ -281,6 +281,12 @@ TEST_F(ServiceWindowAccessTest, TheAccountPanelIsReachedByTabReadOnlyAndScrolled
     EXPECT_EQ(bar->value() < before, !step.down) << step.key;
     EXPECT_EQ(form->CurrentBlank(), blank);  // PgUp scrolled and ran no command
   }
+  // A refresh that leaves the panel's text as it is leaves the panel where it was scrolled.
+  Press(Qt::Key_PageDown);
+  const int scrolled = bar->value();
+  ASSERT_GT(scrolled, 0);
+  blank->Refresh();
+  EXPECT_EQ(bar->value(), scrolled);
   QTest::keyClicks(panel, QStringLiteral("x"));
   Press(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(panel->toPlainText(), text);
