@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -263,7 +264,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(DestroyLeftovers(host));
   }
   workstation->interposer.SetHook(nullptr);
-  Check(hostile.ledger.Faults(/*hostMayRefuseForGood=*/true).empty());
+  // Each broken promise named before the trap, so that a finding says which.
+  const std::vector<std::string> faults = hostile.ledger.Faults(/*hostMayRefuseForGood=*/true);
+  for (const std::string& fault : faults) std::fprintf(stderr, "tariff services: %s\n", fault.c_str());
+  Check(faults.empty());
   if (!saved.empty()) CheckStoredText(saved);
   return 0;
 }

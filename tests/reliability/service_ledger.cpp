@@ -22,7 +22,7 @@ T At(const std::vector<uint8_t>& record, size_t offset) {
 
 void ServiceLedger::CountOther(Entry& entry) {
   ++entry.other;
-  if (entry.finishesSent >= entry.created) ++entry.afterFinish;
+  if (entry.finishing >= entry.created) ++entry.afterFinish;
 }
 
 namespace {
@@ -52,6 +52,10 @@ std::optional<ServiceLedger::Outgoing> ServiceLedger::Sent(uint32_t code, const 
       Entry& entry =
           FServices[At<int32_t>(out.record, offsetof(tTarFinishServiceRequest, serviceId))];
       ++entry.finishesSent;
+      if (entry.refusedToRetry > 0)
+        --entry.refusedToRetry;
+      else
+        ++entry.finishing;
       if (entry.finished >= entry.created) ++entry.afterTaken;
       break;
     }
@@ -76,6 +80,7 @@ void ServiceLedger::Answered(const Outgoing& request, const void* block, bool an
     Entry& entry =
         FServices[At<int32_t>(request.record, offsetof(tTarFinishServiceRequest, serviceId))];
     entry.lastRefused = !done;
+    if (!done) ++entry.refusedToRetry;
     if (done) ++entry.finished;
     return;
   }

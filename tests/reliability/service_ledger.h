@@ -43,8 +43,12 @@ class ServiceLedger {
     int created = 0;
     int finished = 0;
     int other = 0;         // 40 and 50
-    int afterFinish = 0;   // 40 and 50 after a 60 of the id was sent
+    int afterFinish = 0;   // 40 and 50 with every creation of the id finishing
     int finishesSent = 0;  // 60, taken or not
+    // Creations of the id that began to finish: a 60 sent counts as a retry while a refused
+    // one waits to be sent again (a host that makes up ids may give two services one id).
+    int finishing = 0;
+    int refusedToRetry = 0;
     int afterTaken = 0;    // 60 sent with every creation of the id already finished
     bool lastRefused = false;  // the last 60 sent came back refused or unanswered
   };

@@ -40,6 +40,14 @@ class Feed {
     block = Envelope(r);
     ledger.Answered(*sent, block.data(), true);
   }
+  void Start(int32_t id) {
+    tTarStartServiceRequest r{};
+    r.header.recSize = sizeof r;
+    r.header.requestCode = kTarStartService;
+    r.serviceId = id;
+    const std::vector<uint8_t> block = Envelope(r);
+    ASSERT_TRUE(ledger.Sent(HCM_TARIFF_REQUEST, block.data()));
+  }
   void Finish(int32_t id, bool taken) {
     tTarFinishServiceRequest r{};
     r.header.recSize = sizeof r;
@@ -55,29 +63,40 @@ class Feed {
   ServiceLedger ledger;
 };
 
+// Each step: 'c' created, 's' started, 'f' finish taken, 'r' finish refused; all of id 7.
 TEST(ServiceLedger, ServicesLeftOpenAreTheHostsOnlyWhenEachHadAFinishRefused) {
   struct Case {
     const char* what;
-    std::vector<int> created;                  // ids, in order
-    std::vector<std::pair<int, bool>> finishes;  // id, taken
-    bool faultless;                            // when the host may refuse for good
+    const char* steps;
+    bool faultless;  // when the host may refuse for good
   };
   const Case cases[] = {
-      {"finished once", {7}, {{7, true}}, true},
-      {"refused, sent again, taken", {7}, {{7, false}, {7, true}}, true},
-      {"refused for good", {7}, {{7, false}, {7, false}}, true},
-      {"never finished", {7}, {}, false},
-      {"finished twice", {7}, {{7, true}, {7, true}}, false},
-      {"one id given twice, both refused", {7, 7}, {{7, false}, {7, false}, {7, false}}, true},
-      {"one id given twice, one finish refused", {7, 7}, {{7, false}}, false},
-      {"one id given twice, one taken, the other never sent", {7, 7}, {{7, true}}, false},
-      {"one id given twice, one taken, the other refused", {7, 7}, {{7, true}, {7, false}}, true},
-      {"the last finish taken, one open", {7, 7}, {{7, false}, {7, true}}, false},
+      {"finished once", "csf", true},
+      {"refused, sent again, taken", "csrf", true},
+      {"refused for good", "crr", true},
+      {"never finished", "cs", false},
+      {"finished twice", "cff", false},
+      {"started after its finish was refused", "crs", false},
+      {"started after its finish", "cfs", false},
+      {"one id given twice, both refused", "ccrrr", true},
+      {"one id given twice, one finish refused", "ccr", false},
+      {"one id given twice, one taken, the other never sent", "ccf", false},
+      {"one id given twice, one taken, the other refused", "ccfr", true},
+      {"the last finish taken, one open", "ccrf", false},
+      // The first's finish refused, the second created and started, the first's retry
+      // taken, the second started again and finished.
+      {"one id given twice, the first's retry between the second's steps", "crcsfsf", true},
   };
   for (const Case& c : cases) {
     Feed feed;
-    for (int id : c.created) feed.Create(id);
-    for (const auto& [id, taken] : c.finishes) feed.Finish(id, taken);
+    for (const char* step = c.steps; *step; ++step) {
+      switch (*step) {
+        case 'c': feed.Create(7); break;
+        case 's': feed.Start(7); break;
+        case 'f': feed.Finish(7, true); break;
+        default: feed.Finish(7, false); break;
+      }
+    }
     EXPECT_EQ(feed.ledger.Faults(/*hostMayRefuseForGood=*/true).empty(), c.faultless) << c.what;
   }
 }
