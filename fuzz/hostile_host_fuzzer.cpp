@@ -183,6 +183,9 @@ void CheckStoredText(const std::string& saved) {
   again.LoadFromText(saved);
   std::string savedAgain;
   again.SaveToText(savedAgain);
+  if (savedAgain != saved)
+    std::fprintf(stderr, "saved:\n%s\nloaded and saved again:\n%s\n", saved.c_str(),
+                 savedAgain.c_str());
   Check(savedAgain == saved);
 }
 }  // namespace

@@ -53,7 +53,8 @@ void tServiceExMTF::SaveToText(std::string& text) {
   values.Add("InputZoneID", GetInputZoneID());
   if (zoneNamed) values.Add("InputZoneName", GetInputZoneName());
   values.Add("AccountCurrID", GetAccountCurrID());
-  values.Add("AccountCurrName", GetAccountCurrName());
+  // Without the blanks around it, which the load drops: what is saved is what a load keeps.
+  values.Add("AccountCurrName", Trim(GetAccountCurrName()));
   if (!Trim(FNotes).empty()) {
     StringList notes;
     notes.SetText(FNotes);

@@ -140,10 +140,11 @@ TEST_F(ServiceTariffTest, DirectoriesFillUpperCasedAndAreClampedToTheRecord) {
 }
 
 TEST_F(ServiceTariffTest, AuthorisingRendersThePanelAndStoresItsValues) {
+  // The currency's name with blanks around it, which the stored text cannot keep.
   Answer(302, [](BlockView& r) {
     r.SetInt("count", 1);
     r.SetInt(TariffEndpoint::Element("entries", 0, "id"), 810);
-    r.SetText(TariffEndpoint::Element("entries", 0, "name"), "РУБ");
+    r.SetText(TariffEndpoint::Element("entries", 0, "name"), "  РУБ ");
   });
   blank->FillDirectories();
   Answer(20);
@@ -168,6 +169,11 @@ TEST_F(ServiceTariffTest, AuthorisingRendersThePanelAndStoresItsValues) {
   std::string rebuilt;
   stored->GetInfoText(rebuilt);
   EXPECT_EQ(U(rebuilt), U(info));
+  // What was saved is what a load keeps.
+  EXPECT_NE(text.find("AccountCurrName=руб\r\n"), std::string::npos) << U(text);
+  std::string savedAgain;
+  stored->SaveToText(savedAgain);
+  EXPECT_EQ(U(savedAgain), U(text));
 }
 
 TEST_F(ServiceTariffTest, EachServiceIsFinishedOnceAndAnIdleOneWithNothing) {
