@@ -79,7 +79,6 @@ void ServiceLedger::Answered(const Outgoing& request, const void* block, bool an
   if (request.code == kTarFinishService) {
     Entry& entry =
         FServices[At<int32_t>(request.record, offsetof(tTarFinishServiceRequest, serviceId))];
-    entry.lastRefused = !done;
     if (!done) ++entry.refusedToRetry;
     if (done) ++entry.finished;
     return;
@@ -93,11 +92,11 @@ void ServiceLedger::Answered(const Outgoing& request, const void* block, bool an
 std::vector<std::string> ServiceLedger::Faults(bool hostMayRefuseForGood) const {
   std::vector<std::string> faults;
   for (const auto& [id, entry] : FServices) {
-    // A host that makes up ids may give two services the same one: each left open must have
-    // had a finish refused.
+    // Each service of the id left open had a finish refused. A host that makes up ids may
+    // give two services the same one, and then which finish was whose cannot be told.
     const int open = entry.created - entry.finished;
-    const bool leftToHost = hostMayRefuseForGood && open > 0 &&
-                            entry.finishesSent - entry.finished >= open && entry.lastRefused;
+    const bool leftToHost =
+        hostMayRefuseForGood && open > 0 && entry.finishesSent - entry.finished >= open;
     if ((entry.created == entry.finished || leftToHost) && entry.afterFinish == 0 &&
         entry.afterTaken == 0)
       continue;

@@ -33,7 +33,7 @@ class ServiceLedger {
   // or other requests naming an id never created or already finished: one line each. Empty:
   // every promise kept. hostMayRefuseForGood: the host may refuse every call-out from some
   // point on (it went away, or it is hostile), so an id whose open services each had a finish
-  // refused, the last finish included, is the host's to settle (the module logs it).
+  // refused is the host's to settle (the module logs it).
   std::vector<std::string> Faults(bool hostMayRefuseForGood = false) const;
   int Created() const { return FCreatedTotal; }
   void Clear() { *this = ServiceLedger(); }
@@ -50,7 +50,6 @@ class ServiceLedger {
     int finishing = 0;
     int refusedToRetry = 0;
     int afterTaken = 0;    // 60 sent with every creation of the id already finished
-    bool lastRefused = false;  // the last 60 sent came back refused or unanswered
   };
   static void CountOther(Entry& entry);
   std::map<int32_t, Entry> FServices;

@@ -82,7 +82,7 @@ TEST(ServiceLedger, ServicesLeftOpenAreTheHostsOnlyWhenEachHadAFinishRefused) {
       {"one id given twice, one finish refused", "ccr", false},
       {"one id given twice, one taken, the other never sent", "ccf", false},
       {"one id given twice, one taken, the other refused", "ccfr", true},
-      {"the last finish taken, one open", "ccrf", false},
+      {"one id given twice, one refused, then one taken", "ccrf", true},
       // The first's finish refused, the second created and started, the first's retry
       // taken, the second started again and finished.
       {"one id given twice, the first's retry between the second's steps", "crcsfsf", true},
