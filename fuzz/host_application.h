@@ -14,7 +14,17 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 // The allocator keeps freed memory unused for a while to catch a use after free; its default
 // 256 MB of that, on top of Qt's caches, made these targets' resident memory grow to
 // gigabytes. 32 MB still spans many inputs of a window's size.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
+// It also records the stack of every allocation and free, once per distinct stack, for the
+// process's life. The stack is walked by frame pointers, which Qt, SQLite and the C++ library
+// are built without: past their first frame the walk reads whatever the stack holds, so
+// nearly every stack through them is new, and the record grew by some 5 KB an input without
+// bound (at four frames nearly as fast as at thirty). Two frames, the allocation and the code
+// that asked for it, stop before that. A finding's own stack is still walked in full, and
+// its input rerun with ASAN_OPTIONS=malloc_context_size=30 shows the whole stacks of where
+// its memory was allocated and freed.
+extern "C" const char* __asan_default_options() {
+  return "quarantine_size_mb=32:malloc_context_size=2";
+}
 
 namespace fuzz_support {
 
