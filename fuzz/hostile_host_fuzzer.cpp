@@ -57,8 +57,9 @@ class HostileHost {
   bool hostile = true;       // false: the model answers everything
   ServiceLedger ledger;
 
-  // One input in sixteen reloads the module after its order.
-  bool AsksForReload() { return FBytes.ConsumeIntegralInRange<int>(0, 15) == 0; }
+  // One input in 64 reloads the module after its order: building the module's window anew
+  // was a tenth of the time at one in sixteen, and the load cycles are tested on their own.
+  bool AsksForReload() { return FBytes.ConsumeIntegralInRange<int>(0, 63) == 0; }
 
   int32_t Answer(tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
     // A destroyed blank tells the host nothing more about itself.
@@ -230,7 +231,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 // One whole order on a fresh exchange. The module stays initialized from input to input, as
-// it does for a workstation's shift. One input in sixteen ends with PT_Finalize and
+// it does for a workstation's shift. One input in 64 ends with PT_Finalize and
 // PT_Initialize, which must free whatever the module still holds; the others end with the host
 // destroying the proxies of handles it made up, each of which the module must free.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QWindow>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #ifdef Q_OS_WIN
@@ -180,7 +181,7 @@ void TfmCustomMTF::ShowNoBlank() {
   FPaymType->setText(ToQString(paymentTypeName()));
   setWindowTitle(FPaymType->text());
   FSourceSign->SetSign(0, FSourceSign->Colour());
-  FHistoryView->clear();
+  if (!FHistoryView->document()->isEmpty()) FHistoryView->clear();
   FHistoryShown = false;
   setEnabled(true);
   FTabStrip->setEnabled(true);
@@ -241,39 +242,46 @@ void TfmCustomMTF::ShowSourceSign() {
   }
 }
 
-// The whole history goes in as one edit, then the caret moves to its end once: the view
-// ends up exactly where a line-by-line fill would leave it, without a layout per line.
+// The history goes in as one edit, then the caret moves to its end once: the view ends up
+// exactly where a line-by-line fill would leave it, without a layout per line.
 // A history the view shows already stays as it is, scrolled where the operator left it: the
-// window refreshes on every event of the order, and most leave the history alone.
+// window refreshes on every event of the order, and most leave the history alone. A history
+// that only grew at its end (a call event adds the newest entry) gets just the new entries,
+// laid out as a whole fill would lay them out; any other change fills the view anew.
 void TfmCustomMTF::ShowHistory(const tBlankHistory& history) {
-  if (FHistoryShown && FShownHistory == history.Lines()) return;
-  FShownHistory = history.Lines();
-  FHistoryShown = true;
+  const std::vector<std::string>& lines = history.Lines();
+  if (FHistoryShown && FShownHistory == lines) return;
+  const bool grew = FHistoryShown && lines.size() > FShownHistory.size() &&
+                    std::equal(FShownHistory.begin(), FShownHistory.end(), lines.begin());
   FHistoryView->setUpdatesEnabled(false);
-  FHistoryView->clear();
+  if (!grew) {
+    if (!FHistoryView->document()->isEmpty()) FHistoryView->clear();
+    FShownHistory.clear();
+  }
   QTextCursor cursor(FHistoryView->document());
+  cursor.movePosition(QTextCursor::End);
   cursor.beginEditBlock();
   QTextCharFormat heading;
   heading.setFontWeight(QFont::Bold);
   heading.setForeground(kHeadingColour);
   const QTextCharFormat entry;
-  bool first = true;
-  int headingDay = 0;
-  for (int i = 0; i < history.Count(); ++i) {
+  for (int i = int(FShownHistory.size()); i < history.Count(); ++i) {
     TDateTime time = 0;
     std::string text;
     history.Get(i, time, text);
     const int day = int(time);
-    if (first || day != headingDay) {
+    const bool first = i == 0;
+    if (first || day != FShownHeadingDay) {
       if (!first) cursor.insertBlock();
       cursor.insertText(ToQString(FormatDateTime("DD MMMM YYYY", time)), heading);
-      headingDay = day;
-      first = false;
+      FShownHeadingDay = day;
     }
     cursor.insertBlock();
     cursor.insertText(ToQString("    " + FormatDateTime("HH:NN:SS ", time) + text), entry);
   }
   cursor.endEditBlock();
+  FShownHistory = lines;
+  FHistoryShown = true;
   FHistoryView->moveCursor(QTextCursor::End);
   FHistoryView->ensureCursorVisible();
   // The newest entry in view, read from the start of its line: a long last line must not

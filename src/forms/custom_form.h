@@ -218,6 +218,8 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
   // The history lines the view shows (when FHistoryShown).
   std::vector<std::string> FShownHistory;
   bool FHistoryShown = false;
+  // The day of the last heading the view shows.
+  int FShownHeadingDay = 0;
   QTabBar* FTabStrip = nullptr;
   QMenu* FBlankMenu = nullptr;
   std::unique_ptr<QWindow> FHostWindow;

@@ -34,11 +34,23 @@ std::string fieldText(const QLineEdit* field) { return OneLine(FromQString(field
 // A refresh of the same blank (the host asks for one after its call events) leaves the text
 // the operator is typing: the field commits it when it is left. Binding a blank clears the
 // fields first, so typing never carries over to another blank.
+// A control is given a text only when it changed: a new text lays the control out again and
+// moves its caret, and most refreshes change nothing in it.
 void loadUnlessTyping(QLineEdit* field, const QString& text) {
-  if (!(field->hasFocus() && field->isModified())) field->setText(text);
+  if (field->hasFocus() && field->isModified()) return;
+  if (field->text() != text) {
+    field->setText(text);
+  } else {
+    field->setModified(false);
+  }
 }
 void loadUnlessTyping(QPlainTextEdit* memo, const QString& text) {
-  if (!(memo->hasFocus() && memo->document()->isModified())) memo->setPlainText(text);
+  if (memo->hasFocus() && memo->document()->isModified()) return;
+  if (memo->toPlainText() != text) {
+    memo->setPlainText(text);
+  } else {
+    memo->document()->setModified(false);
+  }
 }
 
 // A masked field's text with its literals and blanks, as the operator sees it.
@@ -119,13 +131,17 @@ void TfmServiceExMTF::LoadFields() {
   loadUnlessTyping(meOrderTime, ToQString(OrderTimeText(ordered)));
   loadUnlessTyping(meZakDur, ToQString(OrderedDurationText(blank->GetOrderedDuration())));
 
-  const int selected = lbxSLNotes->currentRow();
-  lbxSLNotes->clear();
   StringList notes;
   notes.SetCommaText(blank->GetServNotes());
-  for (const std::string& note : notes) lbxSLNotes->addItem(ToQString(note));
-  if (lbxSLNotes->hasFocus() && lbxSLNotes->count() > 0)
-    lbxSLNotes->setCurrentRow(std::clamp(selected, 0, lbxSLNotes->count() - 1));
+  QStringList noteItems;
+  for (const std::string& note : notes) noteItems.append(ToQString(note));
+  if (noteItems != NotesListItems()) {
+    const int selected = lbxSLNotes->currentRow();
+    lbxSLNotes->clear();
+    lbxSLNotes->addItems(noteItems);
+    if (lbxSLNotes->hasFocus() && lbxSLNotes->count() > 0)
+      lbxSLNotes->setCurrentRow(std::clamp(selected, 0, lbxSLNotes->count() - 1));
+  }
 
   const int32_t seconds = blank->GetTalkSeconds();
   ShowTalkLine(ToQString(TalkLineText(seconds)),
@@ -142,7 +158,11 @@ void TfmServiceExMTF::LoadChannel(char party, QLineEdit* field, int32_t chosen) 
   QLabel* label = party == 'A' ? lblChA : lblChB;
   field->show();
   label->show();
-  field->clear();
+  // Set once it is known, and only when it changed: the call-outs below may let the host bind
+  // another blank, whose load then owns the field.
+  const auto show = [field](const QString& text) {
+    if (field->text() != text) field->setText(text);
+  };
   int32_t channel = -1;
   if (tRMTCall* call = blank->GetCall(party)) {
     if (!StillShows(blank)) return;
@@ -150,11 +170,14 @@ void TfmServiceExMTF::LoadChannel(char party, QLineEdit* field, int32_t chosen) 
     if (!StillShows(blank)) return;
   }
   if (channel < 0) channel = chosen;
-  if (channel < 0) return;
+  if (channel < 0) {
+    show({});
+    return;
+  }
   std::string ownNumber;
   HostChannelText(channel, 1, ownNumber);
   if (!StillShows(blank)) return;
-  field->setText(ToQString(ChannelText(channel, Trim(ownNumber))));
+  show(ToQString(ChannelText(channel, Trim(ownNumber))));
 }
 
 void TfmServiceExMTF::ResetFields() {
@@ -233,8 +256,14 @@ void TfmServiceExMTF::CommitInput() {
 
 std::string TfmServiceExMTF::NotesListText() const {
   StringList items;
-  for (int i = 0; i < lbxSLNotes->count(); ++i) items.Add(FromQString(lbxSLNotes->item(i)->text()));
+  for (const QString& item : NotesListItems()) items.Add(FromQString(item));
   return items.CommaText();
+}
+
+QStringList TfmServiceExMTF::NotesListItems() const {
+  QStringList items;
+  for (int i = 0; i < lbxSLNotes->count(); ++i) items.append(lbxSLNotes->item(i)->text());
+  return items;
 }
 
 TDateTime TfmServiceExMTF::TypedOrderTime() const {

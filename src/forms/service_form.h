@@ -12,11 +12,13 @@
 // panel's keyboard).
 #pragma once
 
+#include <QStringList>
 #include <optional>
 #include <string>
 
 #include "forms/custom_form.h"
 #include "support/date_time.h"
+#include "support/string_list.h"
 
 class QGroupBox;
 class QLabel;
@@ -87,6 +89,7 @@ class TfmServiceExMTF : public TfmCustomMTF {
   TDateTime TypedOrderTime() const;
   // The notes list's items as a comma list.
   std::string NotesListText() const;
+  QStringList NotesListItems() const;
 
   // service_form_access.cpp
   void SetPartyFieldsReadOnly(bool readOnly);
@@ -109,6 +112,13 @@ class TfmServiceExMTF : public TfmCustomMTF {
   // that needs it.
   std::string FInfoTemplate;
   bool FInfoTemplateLoaded = false;
+  // The panel's text as last worked out, and what it was worked out from.
+  struct PanelShown {
+    std::string infoText;
+    StringList values;
+    QString shown;
+  };
+  std::optional<PanelShown> FPanelShown;
 
   QLineEdit* edLocPhones = nullptr;
   QLineEdit* edChA = nullptr;

@@ -36,17 +36,22 @@ void sayDescription(QLabel* label, const QString& description) {
 }
 }  // namespace
 
+// Called on every refresh: a field or arrow already as asked is left alone, since a new
+// palette or cursor goes through the style and the events of every child again.
 void TfmServiceExMTF::SetPartyFieldsReadOnly(bool readOnly) {
+  const QColor base = readOnly ? kReadOnlyFieldColour : QColor(Qt::white);
   for (QLineEdit* field : {edLocPhones, edChA, edDestPhones, edChB}) {
     field->setReadOnly(readOnly);
+    if (field->palette().color(QPalette::Base) == base) continue;
     QPalette look = field->palette();
-    look.setColor(QPalette::Base, readOnly ? kReadOnlyFieldColour : QColor(Qt::white));
+    look.setColor(QPalette::Base, base);
     field->setPalette(look);
   }
   // The arrows of the channel lists grey out with them and no longer invite a click.
+  const Qt::CursorShape pointer = readOnly ? Qt::ArrowCursor : Qt::PointingHandCursor;
   for (QLabel* arrow : {lChADropDown, lChBDropDown}) {
     arrow->setEnabled(!readOnly);
-    arrow->setCursor(readOnly ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    if (arrow->cursor().shape() != pointer) arrow->setCursor(pointer);
   }
 }
 
@@ -81,16 +86,21 @@ void TfmServiceExMTF::ClearMaxDuration() {
   sayDescription(lblMaxDuration, QString());
 }
 
+// Asked on every refresh; the text is shortened by the template again only when the text or
+// the account's values changed.
 QString TfmServiceExMTF::AccountPanelText() {
-  std::string shown = FInfoTextCopy;
-  if (tServiceExMTF* blank = ServiceBlank(); blank && !FInfoTextCopy.empty()) {
-    if (!FInfoTemplateLoaded) {
-      FInfoTemplate = blank->LoadInfoTemplate();
-      FInfoTemplateLoaded = true;
-    }
-    shown = AccountPanelToShow(FInfoTextCopy, FInfoTemplate, blank->FieldValues());
+  tServiceExMTF* blank = ServiceBlank();
+  if (!blank || FInfoTextCopy.empty()) return ToQString(FInfoTextCopy);
+  if (!FInfoTemplateLoaded) {
+    FInfoTemplate = blank->LoadInfoTemplate();
+    FInfoTemplateLoaded = true;
   }
-  return ToQString(shown);
+  if (!FPanelShown || FPanelShown->infoText != FInfoTextCopy ||
+      FPanelShown->values != blank->FieldValues()) {
+    FPanelShown = PanelShown{FInfoTextCopy, blank->FieldValues(),
+                             ToQString(AccountPanelToShow(FInfoTextCopy, FInfoTemplate, blank->FieldValues()))};
+  }
+  return FPanelShown->shown;
 }
 
 bool TfmServiceExMTF::ControlKeepsKey(QWidget* receiver, QKeyEvent* key) {

@@ -290,24 +290,63 @@ TEST_F(BlankWindowTest, ActivationAsksTheHostFirst) {
   EXPECT_EQ(form->activations, 1);
 }
 
+// The history view's lines, and those of them in bold.
+struct HistoryLines {
+  std::vector<QString> lines, bold;
+  bool operator==(const HistoryLines&) const = default;
+};
+HistoryLines ShownHistory(const QPlainTextEdit* view) {
+  HistoryLines shown;
+  for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
+    shown.lines.push_back(b.text());
+    if (b.begin().fragment().charFormat().fontWeight() == QFont::Bold) shown.bold.push_back(b.text());
+  }
+  return shown;
+}
+
 TEST_F(BlankWindowTest, HistoryOfTwoDaysHasTwoBoldHeadings) {
   blank->History().Add("первая", EncodeDateTime(2026, 12, 14, 9, 30, 5, 0));
   blank->History().Add("вторая", EncodeDateTime(2026, 12, 14, 23, 59, 59, 0));
   blank->History().Add("третья", EncodeDateTime(2026, 12, 15, 0, 0, 1, 0));
   Show(blank);
-  std::vector<QString> lines, bold;
-  for (QTextBlock b = form->HistoryView()->document()->begin(); b.isValid(); b = b.next()) {
-    lines.push_back(b.text());
-    if (b.begin().fragment().charFormat().fontWeight() == QFont::Bold) bold.push_back(b.text());
-  }
   const std::vector<QString> expected = {
       ToQString("14 Декабрь 2026"), ToQString("    09:30:05 первая"),
       ToQString("    23:59:59 вторая"), ToQString("15 Декабрь 2026"),
       ToQString("    00:00:01 третья")};
-  EXPECT_EQ(lines, expected);
-  EXPECT_EQ(bold, (std::vector<QString>{expected[0], expected[3]}));
+  const HistoryLines shown = ShownHistory(form->HistoryView());
+  EXPECT_EQ(shown.lines, expected);
+  EXPECT_EQ(shown.bold, (std::vector<QString>{expected[0], expected[3]}));
   EXPECT_EQ(form->HistoryView()->textCursor().position(),
             form->HistoryView()->document()->characterCount() - 1);
+}
+
+// A refresh appends what was added at the history's end and fills the view anew for any other
+// change; either way the view shows what a window shown the history at once shows.
+TEST_F(BlankWindowTest, AHistoryThatChangesBetweenRefreshesShowsAsAWholeFill) {
+  struct Change {
+    const char* text;
+    TDateTime time;
+  };
+  const std::vector<std::vector<Change>> steps = {
+      {{"принят", EncodeDateTime(2026, 12, 14, 9, 30, 5, 0)}},
+      {{"вызов A", EncodeDateTime(2026, 12, 14, 9, 31, 0, 0)},
+       {"вызов B", EncodeDateTime(2026, 12, 14, 9, 32, 0, 0)}},
+      {{"полночь", EncodeDateTime(2026, 12, 15, 0, 0, 1, 0)}},         // a new day's heading
+      {{"раньше", EncodeDateTime(2026, 12, 14, 9, 30, 30, 0)}},        // into the middle
+      {{"позже", EncodeDateTime(2026, 12, 16, 8, 0, 0, 0)}},           // after the refill
+  };
+  Show(blank);
+  QPlainTextEdit* view = form->HistoryView();
+  for (const std::vector<Change>& step : steps) {
+    for (const Change& change : step) blank->History().Add(change.text, change.time);
+    blank->Refresh();
+    const HistoryLines refreshed = ShownHistory(view);
+    blank->Hide();
+    Show(blank);
+    EXPECT_EQ(refreshed, ShownHistory(view)) << "after adding " << step.front().text;
+    EXPECT_EQ(view->textCursor().position(), view->document()->characterCount() - 1);
+  }
+  EXPECT_EQ(ShownHistory(view).bold.size(), 3u);
 }
 
 TEST_F(BlankWindowTest, ARefreshLeavesTheHistoryWhereTheOperatorMovedUntilItChanges) {
