@@ -44,6 +44,7 @@
 namespace {
 constexpr size_t kEnvelopeLength = offsetof(tPTLengthAndBytesBlock, length);
 constexpr size_t kEnvelopeRecord = offsetof(tPTLengthAndBytesBlock, bytes);
+constexpr int kReloadOn = 21;
 
 using fuzz_support::Check;
 
@@ -59,7 +60,9 @@ class HostileHost {
 
   // One input in 64 reloads the module after its order: building the module's window anew
   // was a tenth of the time at one in sixteen, and the load cycles are tested on their own.
-  bool AsksForReload() { return FBytes.ConsumeIntegralInRange<int>(0, 63) == 0; }
+  // Not on 0, which an empty input reads and which the fuzzer's inputs often end in: a
+  // grown corpus had reloaded one input in seven.
+  bool AsksForReload() { return FBytes.ConsumeIntegralInRange<int>(0, 63) == kReloadOn; }
 
   int32_t Answer(tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
     // A destroyed blank tells the host nothing more about itself.

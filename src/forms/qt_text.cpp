@@ -1,22 +1,40 @@
-// Conversions between the module's single-byte texts and Qt strings, through Qt's own codecs.
+// Conversions between the module's single-byte texts and Qt strings: Windows-1251 through the
+// module's own table, other character sets of a translation through Qt's codecs.
 #include "forms/qt_text.h"
 
 #include <QStringDecoder>
 
 #include "support/text.h"
 
-// The module's own table, as FromQString uses: every byte stands for a character and comes
-// back as itself (0x98 too), and no codec is opened for each text.
+// The module's own table both ways: every byte stands for a character and comes back as
+// itself (0x98 too), straight between the bytes and Qt's UTF-16, with no codec opened and
+// no text in between.
 QString ToQString(std::string_view cp1251) {
-  const std::string utf8 = Cp1251ToUtf8(cp1251);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  QString text(static_cast<qsizetype>(cp1251.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (char c : cp1251) *out++ = QChar(Cp1251ToUnicode(c));
+  return text;
 }
 
-// Qt's encoder writes 0x1A for a character it cannot encode; the module's own table writes
-// '?', as everywhere else in the module.
+// One '?' for each character without a byte, as for the module's other texts: a character
+// beyond the 16-bit plane (a surrogate pair) and a lone surrogate are one character each.
 std::string FromQString(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  return Utf8ToCp1251(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(text.size()));
+  const QChar* in = text.constData();
+  const QChar* end = in + text.size();
+  while (in < end) {
+    const char16_t unit = (in++)->unicode();
+    if (QChar::isHighSurrogate(unit) && in < end && in->isLowSurrogate()) {
+      ++in;
+      bytes += '?';
+    } else if (QChar::isSurrogate(unit)) {
+      bytes += '?';
+    } else {
+      bytes += Cp1251FromUnicode(unit);
+    }
+  }
+  return bytes;
 }
 
 const char* CharSetCodecName(int charSet) {

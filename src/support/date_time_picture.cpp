@@ -66,6 +66,8 @@ bool isAmPm(TokenKind kind) {
 
 std::vector<Token> tokenize(std::string_view pattern) {
   std::vector<Token> tokens;
+  // Never more tokens than bytes: one allocation instead of one per doubling.
+  tokens.reserve(pattern.size());
   const size_t n = pattern.size();
   size_t i = 0;
   while (i < n) {

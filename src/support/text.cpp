@@ -67,12 +67,6 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-char cp1251FromCodePoint(char32_t cp) {
-  if (cp < 0x80) return static_cast<char>(cp);
-  for (int i = 0; i < 128; ++i)
-    if (kHighHalf[i] == cp) return static_cast<char>(0x80 + i);
-  return '?';
-}
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -82,6 +76,20 @@ int hexDigit(char c) {
 }
 
 }  // namespace
+
+char16_t Cp1251ToUnicode(char c) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  return b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80];
+}
+
+// The letters А..я are one run in both tables; the rest of the upper half is looked up.
+char Cp1251FromUnicode(char32_t cp) {
+  if (cp < 0x80) return static_cast<char>(cp);
+  if (cp >= 0x0410 && cp <= 0x044F) return static_cast<char>(0xC0 + (cp - 0x0410));
+  for (int i = 0; i < 0x40; ++i)
+    if (kHighHalf[i] == cp) return static_cast<char>(0x80 + i);
+  return '?';
+}
 
 char UpperChar(char c) { return static_cast<char>(kCase.upper[static_cast<unsigned char>(c)]); }
 char LowerChar(char c) { return static_cast<char>(kCase.lower[static_cast<unsigned char>(c)]); }
@@ -142,10 +150,7 @@ std::string OneLine(std::string_view s) {
 std::string Cp1251ToUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size() * 2);
-  for (char c : s) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    appendUtf8(out, b < 0x80 ? char32_t(b) : char32_t(kHighHalf[b - 0x80]));
-  }
+  for (char c : s) appendUtf8(out, Cp1251ToUnicode(c));
   return out;
 }
 
@@ -184,7 +189,7 @@ std::string Utf8ToCp1251(std::string_view s) {
       ++i;
       continue;
     }
-    out += cp1251FromCodePoint(cp);
+    out += Cp1251FromUnicode(cp);
     i += len;
   }
   return out;

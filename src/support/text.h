@@ -33,6 +33,9 @@ std::string OneLine(std::string_view s);
 // malformed UTF-8 become '?'.
 std::string Cp1251ToUtf8(std::string_view s);
 std::string Utf8ToCp1251(std::string_view s);
+// One character of the same table: a byte's character, and a character's byte or '?'.
+char16_t Cp1251ToUnicode(char c);
+char Cp1251FromUnicode(char32_t cp);
 
 // Accepts optional blanks around the number, an optional sign, then decimal digits or
 // hex digits after a "$" or "0x" prefix. A value outside int64 (or int32 for the 32-bit

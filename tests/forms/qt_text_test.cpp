@@ -20,6 +20,13 @@ TEST(QtText, AgreesWithTheModulesOwnTableForEveryByte) {
 TEST(QtText, CharactersOutsideWindows1251BecomeQuestionMarks) {
   const QString mixed = QString::fromUtf8(u8"Да ") + QChar(0x4E2D) + QString::fromUtf8(u8" №");
   EXPECT_EQ(FromQString(mixed), "Да ? №");
+  // One character beyond the 16-bit plane is one '?', and so is a lone surrogate at either
+  // end or in the middle; a NUL stays a byte of the text.
+  const QString emoji = QString::fromUcs4(U"a\U0001F600b", 3);
+  EXPECT_EQ(FromQString(emoji), "a?b");
+  const char16_t lone[] = {u'x', 0xD800, u'y', 0xDC00, 0, 0xD83D};
+  EXPECT_EQ(FromQString(QString(reinterpret_cast<const QChar*>(lone), 6)), std::string("x?y?\0?", 6));
+  EXPECT_EQ(FromQString(ToQString(std::string("\0\xC0", 2))), std::string("\0\xC0", 2));
 }
 
 TEST(QtText, CharSetPicksTheCodePage) {
