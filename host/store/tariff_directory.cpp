@@ -314,15 +314,19 @@ std::vector<TariffEngine::Orderable> TariffEngine::OrderableServices() {
   return items;
 }
 
+// The base's own text, else the one every base shares (-1): each a lookup by the key, where
+// one query over both had to sort them.
 std::optional<std::string> TariffEngine::ErrorText(int32_t dbIndex, int32_t code) {
-  Statement& s = Db().Prepare(
-      "SELECT text FROM error_texts WHERE code = ?2 AND db_index IN (?1, -1)"
-      " ORDER BY db_index = -1 LIMIT 1");
-  s.Bind(1, int64_t(dbIndex)).Bind(2, int64_t(code));
-  if (!s.Step()) return std::nullopt;
-  std::string text = s.Text(0);
-  s.Reset();
-  return text;
+  Statement& s = Db().Prepare("SELECT text FROM error_texts WHERE db_index = ?1 AND code = ?2");
+  for (const int64_t index : {int64_t(dbIndex), int64_t(-1)}) {
+    s.Bind(1, index).Bind(2, int64_t(code));
+    const bool found = s.Step();
+    std::optional<std::string> text;
+    if (found) text = s.Text(0);
+    s.Reset();
+    if (found) return text;
+  }
+  return std::nullopt;
 }
 
 int64_t TariffEngine::PriceOf(std::string_view notes) {

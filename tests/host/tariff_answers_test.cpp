@@ -235,6 +235,19 @@ TEST_F(TariffAnswersTest, AnalysisAnswersTheLongestPrefixRecognisedInTheInputZon
   EXPECT_EQ(r.Text("thirdPrefix"), "74951");
 }
 
+TEST_F(TariffAnswersTest, AnErrorTextOfTheBaseWinsOverTheOneEveryBaseShares) {
+  engine.SetErrorText(-1, 901, "общий");
+  engine.SetErrorText(2, 901, "свой");
+  engine.SetErrorText(2, 903, "только свой");
+  const struct {
+    int32_t dbIndex, code;
+    std::optional<std::string> text;
+  } cases[] = {{2, 901, "свой"},  {3, 901, "общий"}, {-1, 901, "общий"},
+               {2, 903, "только свой"}, {3, 903, std::nullopt}, {2, 902, std::nullopt}};
+  for (const auto& c : cases)
+    EXPECT_EQ(engine.ErrorText(c.dbIndex, c.code), c.text) << c.dbIndex << " " << c.code;
+}
+
 TEST_F(TariffAnswersTest, ZoneOfANumberIsTheLongestPrefixOrARefusal) {
   engine.AddNumberZone({"8495", 3, "Moscow"});
   engine.AddNumberZone({"849512", 4, "Zelenograd"});
