@@ -63,14 +63,14 @@ std::vector<RecordedMessage> RecordedMessages(const Trace& trace) {
   for (const TraceEntry& entry : trace.Entries()) {
     RecordedMessage message;
     message.index = messages.size() + 1;
-    if (entry.entryPoint && entry.name == HostClock::kTraceName) {
+    if (entry.entryPoint && entry.Name() == HostClock::kTraceName) {
       message.kind = RecordedMessage::Kind::Clock;
       message.clockSeconds = HostClock::SecondsOfNote(entry.note).value_or(0);
       messages.push_back(message);
       continue;
     }
     if (entry.entryPoint)
-      message.kind = entry.name == "PT_Initialize" ? RecordedMessage::Kind::Init
+      message.kind = entry.Name() == "PT_Initialize" ? RecordedMessage::Kind::Init
                                                    : RecordedMessage::Kind::Finalize;
     else
       message.kind = entry.direction == MessageDirection::ToModule ? RecordedMessage::Kind::ToModule

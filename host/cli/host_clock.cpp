@@ -25,7 +25,7 @@ void Note(Trace* trace) {
   if (!trace) return;
   TraceEntry entry;
   entry.entryPoint = true;
-  entry.name = HostClock::kTraceName;
+  entry.SetLastingName(HostClock::kTraceName);
   entry.result = true;
   entry.note = std::to_string(hostSeconds.load());
   trace->Add(entry);

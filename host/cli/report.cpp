@@ -13,7 +13,7 @@ Json FieldsJson(const std::vector<DecodedField>& fields) {
 Json EntryJson(size_t index, const TraceEntry& entry) {
   Json json = Json::Object();
   json.Add("index", int64_t(index + 1));
-  json.Add("name", entry.name);
+  json.Add("name", std::string(entry.Name()));
   if (!entry.entryPoint) {
     json.Add("direction", DirectionName(entry.direction));
     json.Add("code", entry.code);

@@ -47,7 +47,10 @@ TraceEntry MessageEntry(MessageDirection direction, uint32_t code, tPTHandle han
   TraceEntry entry;
   entry.direction = direction;
   entry.code = code;
-  entry.name = MessageName(direction, code);
+  if (const MessageLayout* layout = FindMessage(direction, code))
+    entry.SetLastingName(layout->name);
+  else
+    entry.SetName(MessageName(direction, code));
   entry.handle = handle;
   entry.hasBlock = view != nullptr;
   if (view) {
@@ -76,7 +79,7 @@ PtModule::InitResult PtHost::Initialize(uint32_t hostWindow) {
   PtModule& module = RequireModule();
   TraceEntry entry;
   entry.entryPoint = true;
-  entry.name = "PT_Initialize";
+  entry.SetLastingName("PT_Initialize");
   const size_t index = FTrace.Begin(entry);
   const PtModule::InitResult init = module.Initialize(hostWindow, Callback());
   FInitialized = true;
@@ -94,7 +97,7 @@ PtHost::Reply PtHost::Finalize() {
   PtModule& module = RequireModule();
   TraceEntry entry;
   entry.entryPoint = true;
-  entry.name = "PT_Finalize";
+  entry.SetLastingName("PT_Finalize");
   const size_t index = FTrace.Begin(entry);
   Reply reply;
   reply.result = module.Finalize(&reply.errOut) != 0;

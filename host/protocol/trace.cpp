@@ -49,14 +49,14 @@ std::string TraceEntry::ToText() const {
   char head[96];
   std::string out;
   if (entryPoint) {
-    out = name;
+    out = Name();
   } else {
     // An unknown code is named by its number already.
     if (FindMessage(direction, code))
       std::snprintf(head, sizeof head, " (0x%05X) handle 0x%X ", code, handle);
     else
       std::snprintf(head, sizeof head, " handle 0x%X ", handle);
-    out = std::string(DirectionName(direction)) + " " + name + head;
+    out = std::string(DirectionName(direction)) + " " + std::string(Name()) + head;
     out += hasBlock ? "block " + std::to_string(blockSize) + " " + Fields(SentFields()) : "no block";
   }
   if (!done) return out + " -> (no answer)";
@@ -87,13 +87,13 @@ void Trace::Add(TraceEntry entry) {
 std::vector<const TraceEntry*> Trace::Named(std::string_view name) const {
   std::vector<const TraceEntry*> out;
   for (const TraceEntry& e : FEntries)
-    if (e.name == name) out.push_back(&e);
+    if (e.Name() == name) out.push_back(&e);
   return out;
 }
 
 const TraceEntry* Trace::Last(std::string_view name) const {
   for (auto it = FEntries.rbegin(); it != FEntries.rend(); ++it)
-    if (it->name == name) return &*it;
+    if (it->Name() == name) return &*it;
   return nullptr;
 }
 

@@ -16,7 +16,6 @@ struct TraceEntry {
   bool entryPoint = false;  // PT_Initialize / PT_Finalize rather than a message
   MessageDirection direction = MessageDirection::ToModule;
   uint32_t code = 0;
-  std::string name;
   tPTHandle handle = 0;
   bool hasBlock = false;
   uint32_t blockSize = 0;
@@ -44,7 +43,22 @@ struct TraceEntry {
   // One line: number, direction, name, code, handle, block, fields, result.
   std::string ToText() const;
 
+  // The message's or the entry point's name. A name that lasts as long as the program (the
+  // catalogue's, a literal) is kept as a view, so that tracing a message copies no name; any
+  // other is the entry's own.
+  std::string_view Name() const { return FLastingName.data() ? FLastingName : std::string_view(FName); }
+  void SetLastingName(std::string_view name) {
+    FLastingName = name;
+    FName.clear();
+  }
+  void SetName(std::string name) {
+    FName = std::move(name);
+    FLastingName = {};
+  }
+
  private:
+  std::string_view FLastingName;
+  std::string FName;
   mutable std::optional<std::vector<DecodedField>> FSentFields;
   mutable std::optional<std::vector<DecodedField>> FAnsweredFields;
 };

@@ -156,7 +156,7 @@ TEST_F(ServiceWindowOrderTest, AnOrderDestroyedWhileItsChannelListIsOpenSendsNot
   std::string trace;
   const auto& entries = host.GetTrace().Entries();
   for (size_t i = destroyed; i < entries.size(); ++i) {
-    told.push_back(entries[i].name);
+    told.emplace_back(entries[i].Name());
     trace += entries[i].ToText() + "\n";
   }
   EXPECT_EQ(told, std::vector<std::string>{"HCM_FORM_HIDDEN"}) << trace;

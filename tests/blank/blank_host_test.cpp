@@ -39,7 +39,7 @@ class BlankHostTest : public ::testing::Test {
   // The names of the messages sent to the host, in order.
   std::vector<std::string> Sent() {
     std::vector<std::string> names;
-    for (const TraceEntry& e : host.GetTrace().Entries()) names.push_back(e.name);
+    for (const TraceEntry& e : host.GetTrace().Entries()) names.emplace_back(e.Name());
     return names;
   }
   // Answers a question of the blank with one field.

@@ -74,7 +74,7 @@ class BlankWindowTest : public ::testing::Test {
     std::vector<std::string> told;
     for (const TraceEntry& entry : world->host.GetTrace().Entries())
       for (const char* name : names)
-        if (entry.name == name) told.push_back(name);
+        if (entry.Name() == name) told.push_back(name);
     return told;
   }
 
@@ -187,7 +187,7 @@ TEST_F(BlankWindowTest, BlankDestroyedWhileTheQuestionIsOpenGetsNothingMore) {
   EXPECT_FALSE(form->isVisible());
   // Not even the operator's number that archiving asks first: only the window going away.
   std::vector<std::string> told;
-  for (const TraceEntry& entry : world->host.GetTrace().Entries()) told.push_back(entry.name);
+  for (const TraceEntry& entry : world->host.GetTrace().Entries()) told.emplace_back(entry.Name());
   EXPECT_EQ(told, std::vector<std::string>{"HCM_FORM_HIDDEN"});
 }
 

@@ -29,7 +29,7 @@ std::vector<std::string> SentSince(const Trace& trace, size_t from) {
   for (size_t i = from; i < trace.Size(); ++i) {
     const TraceEntry& e = trace.Entries()[i];
     if (e.entryPoint || e.direction != MessageDirection::ToModule) continue;
-    std::string line = e.name;
+    std::string line(e.Name());
     if (e.hasBlock) {
       line += " {";
       const std::vector<DecodedField>& fields = e.SentFields();

@@ -116,9 +116,9 @@ TEST(PtHost, ScriptedAnswersReplaceTheModelAndNestedMessagesKeepTheirOrder) {
   EXPECT_EQ(CallHost(0x1001, HCM_SESSION_ENTER, nullptr).result, 0);
   const auto& entries = host.GetTrace().Entries();
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].name, "HCM_SESSION_ENTER");
+  EXPECT_EQ(entries[0].Name(), "HCM_SESSION_ENTER");
   EXPECT_EQ(entries[0].note, "scripted");
-  EXPECT_EQ(entries[1].name, "HCM_SESSION_LEAVE");
+  EXPECT_EQ(entries[1].Name(), "HCM_SESSION_LEAVE");
   EXPECT_EQ(host.Model().sessions[0x1001].enterCount, 0);
   EXPECT_EQ(host.Model().sessions[0x1001].leaveCount, 1);
 

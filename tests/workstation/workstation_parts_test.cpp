@@ -49,7 +49,7 @@ namespace {
 TraceEntry Entry(const char* name, bool done) {
   TraceEntry entry;
   entry.entryPoint = true;
-  entry.name = name;
+  entry.SetName(name);
   entry.done = done;
   return entry;
 }
