@@ -54,19 +54,14 @@ std::string Database::Checksum(std::string_view text) {
   return hex;
 }
 
-Statement& Database::Prepare(const std::string& sql) {
-  auto [it, added] = FStatements.try_emplace(sql);
-  if (added) {
-    try {
-      it->second = NewStatement(sql);
-    } catch (...) {
-      FStatements.erase(it);
-      throw;
-    }
-  } else {
-    it->second->Reset();
+Statement& Database::Prepare(std::string_view sql) {
+  if (const auto kept = FStatements.find(sql); kept != FStatements.end()) {
+    kept->second->Reset();
+    return *kept->second;
   }
-  return *it->second;
+  std::string text(sql);
+  std::unique_ptr<Statement> statement = NewStatement(text);
+  return *FStatements.emplace(std::move(text), std::move(statement)).first->second;
 }
 
 int64_t Database::QueryInt(const std::string& sql, int64_t def) {

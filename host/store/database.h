@@ -85,7 +85,7 @@ class Database {
   virtual void Exec(std::string_view sql) = 0;
   // The statement of this text, prepared once and reset for this use: valid until the next
   // Prepare of the same text.
-  Statement& Prepare(const std::string& sql);
+  Statement& Prepare(std::string_view sql);
   // The first column of the first row as an integer (e.g. a count), or def.
   int64_t QueryInt(const std::string& sql, int64_t def = 0);
   // The version the migrations brought the schema to.
@@ -143,7 +143,12 @@ class Database {
   std::string FPath;
   int64_t FBusyDeadlineMs = 30000;
   int64_t FBusyRetries = 0;
-  std::unordered_map<std::string, std::unique_ptr<Statement>> FStatements;
+  // Looked up by the text as the caller has it: a statement used again copies no text.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, std::unique_ptr<Statement>, TextHash, std::equal_to<>> FStatements;
 };
 
 // Begin at construction; Rollback at destruction unless Commit ran.
