@@ -22,10 +22,16 @@ std::vector<std::string> UpperItems(std::string_view text) {
 }
 }  // namespace
 
+// Read up to the item asked for, without the list: phones are asked for their first item on
+// every refresh of the window.
 std::string CommaItem(std::string_view list, int index) {
-  const StringList items = Read(list);
-  if (index < 0 || size_t(index) >= items.Count()) return {};
-  return Trim(items[size_t(index)]);
+  if (index < 0) return {};
+  const std::string trimmed = Trim(list);
+  CommaTextReader reader(trimmed);
+  std::string item;
+  for (int i = 0; i <= index; ++i)
+    if (!reader.Next(item)) return {};
+  return Trim(item);
 }
 
 int CommaIndexOf(std::string_view list, std::string_view item) {

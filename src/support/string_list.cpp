@@ -112,41 +112,53 @@ std::string StringList::CommaText() const {
 // quote); an unterminated quote takes the rest of the text.
 void StringList::SetCommaText(std::string_view text) {
   items_.clear();
-  const size_t n = text.size();
-  size_t p = 0;
-  auto skipBlanks = [&] {
-    while (p < n && isBlank(text[p])) ++p;
-  };
-  skipBlanks();
-  while (p < n) {
-    std::string item;
-    if (text[p] == '"') {
-      ++p;
-      while (p < n) {
-        if (text[p] == '"') {
-          if (p + 1 < n && text[p + 1] == '"') {
-            item += '"';
-            p += 2;
-            continue;
-          }
-          ++p;
-          break;
-        }
-        item += text[p++];
-      }
-    } else {
-      const size_t b = p;
-      while (p < n && text[p] != ',' && !isBlank(text[p])) ++p;
-      item.assign(text.substr(b, p - b));
-    }
-    Add(item);
-    skipBlanks();
-    if (p < n && text[p] == ',') {
-      ++p;
-      skipBlanks();
-      if (p == n) Add("");
-    }
+  CommaTextReader reader(text);
+  std::string item;
+  while (reader.Next(item)) Add(item);
+}
+
+CommaTextReader::CommaTextReader(std::string_view text) : FText(text) { SkipBlanks(); }
+
+void CommaTextReader::SkipBlanks() {
+  while (FPos < FText.size() && isBlank(FText[FPos])) ++FPos;
+}
+
+bool CommaTextReader::Next(std::string& item) {
+  item.clear();
+  // A comma that ends the text ends it with an empty item.
+  if (FEmptyLast) {
+    FEmptyLast = false;
+    return true;
   }
+  const size_t n = FText.size();
+  size_t& p = FPos;
+  if (p >= n) return false;
+  if (FText[p] == '"') {
+    ++p;
+    while (p < n) {
+      if (FText[p] == '"') {
+        if (p + 1 < n && FText[p + 1] == '"') {
+          item += '"';
+          p += 2;
+          continue;
+        }
+        ++p;
+        break;
+      }
+      item += FText[p++];
+    }
+  } else {
+    const size_t b = p;
+    while (p < n && FText[p] != ',' && !isBlank(FText[p])) ++p;
+    item.assign(FText.substr(b, p - b));
+  }
+  SkipBlanks();
+  if (p < n && FText[p] == ',') {
+    ++p;
+    SkipBlanks();
+    FEmptyLast = p == n;
+  }
+  return true;
 }
 
 std::string StringList::Names(size_t i) const {

@@ -101,3 +101,19 @@ class StringList {
 
   std::vector<Item> items_;
 };
+
+// A comma text's items one at a time, as SetCommaText reads them: an item ends at a comma or
+// a blank, a quoted one at its closing quote (a doubled quote inside stands for one), and a
+// comma that ends the text ends it with an empty item.
+class CommaTextReader {
+ public:
+  explicit CommaTextReader(std::string_view text);
+  // The next item into item; false when the text holds no more.
+  bool Next(std::string& item);
+
+ private:
+  void SkipBlanks();
+  std::string_view FText;
+  size_t FPos = 0;
+  bool FEmptyLast = false;
+};
