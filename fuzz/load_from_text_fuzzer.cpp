@@ -4,6 +4,7 @@
 // same text.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "blank/blank_history.h"
@@ -25,7 +26,10 @@ void RoundTrip(const Class& blankClass, const std::string& input) {
   again.LoadFromText(saved);
   std::string savedAgain;
   again.SaveToText(savedAgain);
-  if (savedAgain != saved) __builtin_trap();
+  if (savedAgain != saved) {
+    std::fprintf(stderr, "saved:\n%s\nloaded and saved again:\n%s\n", saved.c_str(), savedAgain.c_str());
+    __builtin_trap();
+  }
 }
 }  // namespace
 

@@ -157,7 +157,10 @@ void tBlankHistory::ImportCompactLines(const std::vector<std::string_view>& line
         entry = DateToStamp(base < 0 ? base - offset : base + offset);
       }
       entry += '|';
+      // Kept as a save writes it, so that the order below is the order of the saved lines.
+      const size_t from = entry.size();
       entry.append(text);
+      MakeOneLine(entry, from);
       imported.push_back(std::move(entry));
     } else if (line[0] == 'H') {
       int year, month, day, hour;
@@ -202,8 +205,7 @@ void HistoryToText(NameValueWriter& text, const tBlankHistory* history) {
         lines.append(time);
         const size_t from = lines.size();
         lines.append(entry);
-        for (size_t i = from; i < lines.size(); ++i)
-          if (static_cast<unsigned char>(lines[i]) < 0x20) lines[i] = ' ';
+        MakeOneLine(lines, from);
         lines += "\r\n";
       });
   text.Add("H.Count", int64_t(n));

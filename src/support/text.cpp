@@ -142,9 +142,13 @@ std::string Trim(std::string_view s) {
 
 std::string OneLine(std::string_view s) {
   std::string line(s);
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  MakeOneLine(line);
   return line;
+}
+
+void MakeOneLine(std::string& s, size_t from) {
+  for (size_t i = from; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) < 0x20) s[i] = ' ';
 }
 
 std::string Cp1251ToUtf8(std::string_view s) {

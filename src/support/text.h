@@ -27,6 +27,8 @@ std::string TrimRight(std::string_view s);
 // blank. Texts from the host that go into a stored name=value text pass through it, so
 // that a line break can never split a stored line or forge the next one.
 std::string OneLine(std::string_view s);
+// The same in place, for the bytes of s from `from` on.
+void MakeOneLine(std::string& s, size_t from = 0);
 
 // Every Windows-1251 byte has a Unicode character (0x98, unassigned, stands for U+0098),
 // so Utf8ToCp1251(Cp1251ToUtf8(s)) == s. Characters without a Windows-1251 byte and

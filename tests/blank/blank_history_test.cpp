@@ -93,6 +93,22 @@ TEST(BlankHistory, HourLinesStartEachNewHour) {
   EXPECT_EQ(Entries(back), Entries(history));
 }
 
+// A save writes each control byte of an entry as a blank. Read back, the entries keep that
+// form, and their order is the order of what was saved: here a NUL sorts "b" before "c",
+// and as blanks "c" comes first.
+TEST(BlankHistory, ControlBytesOfAStoredEntryLoadAsTheSaveWritesThem) {
+  using namespace std::string_literals;
+  const std::string stored =
+      "H.Count=3\r\nH.0=H2005081014\r\nH.1=I3005x\0\0b\r\nH.2=I3005x\x01\x05  c\r\n"s;
+  tBlankHistory history;
+  HistoryFromText(stored, &history);
+  EXPECT_EQ(Entries(history), (std::vector<std::string>{"20050810143005 x    c", "20050810143005 x  b"}));
+  const std::string saved = HistoryToText("", &history);
+  tBlankHistory again;
+  HistoryFromText(saved, &again);
+  EXPECT_EQ(HistoryToText("", &again), saved);
+}
+
 TEST(BlankHistory, AnEmptyHistoryLeavesTheTextAlone) {
   tBlankHistory empty;
   const std::string text = "1=5\r\nH.Count=7\r\n";
