@@ -117,7 +117,7 @@ void TfmCustomMTF::BuildLayout() {
   FHistoryView = named(new QPlainTextEdit(FHistoryPage), "edHistory");
   FHistoryView->setTabChangesFocus(true);
   FHistoryView->setReadOnly(true);
-  FHistoryView->setUndoRedoEnabled(false);  // refilled whole each time; nothing to undo
+  FHistoryView->setUndoRedoEnabled(false);  // filled by the window alone; nothing to undo
   FHistoryView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FHistoryView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FHistoryView->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -33,9 +33,9 @@ std::string fieldText(const QLineEdit* field) { return OneLine(FromQString(field
 
 // A refresh of the same blank (the host asks for one after its call events) leaves the text
 // the operator is typing: the field commits it when it is left. Binding a blank clears the
-// fields first, so typing never carries over to another blank.
-// A control is given a text only when it changed: a new text lays the control out again and
-// moves its caret, and most refreshes change nothing in it.
+// fields first, so typing never carries over to another blank. A control is given a text
+// only when it changed: a new text lays the control out again and moves its caret, and most
+// refreshes change nothing in it.
 void loadUnlessTyping(QLineEdit* field, const QString& text) {
   if (field->hasFocus() && field->isModified()) return;
   if (field->text() != text) {
