@@ -320,11 +320,12 @@ std::optional<std::string> TariffEngine::ErrorText(int32_t dbIndex, int32_t code
   Statement& s = Db().Prepare("SELECT text FROM error_texts WHERE db_index = ?1 AND code = ?2");
   for (const int64_t index : {int64_t(dbIndex), int64_t(-1)}) {
     s.Bind(1, index).Bind(2, int64_t(code));
-    const bool found = s.Step();
-    std::optional<std::string> text;
-    if (found) text = s.Text(0);
+    if (s.Step()) {
+      std::string text = s.Text(0);
+      s.Reset();
+      return text;
+    }
     s.Reset();
-    if (found) return text;
   }
   return std::nullopt;
 }

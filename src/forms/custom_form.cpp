@@ -181,8 +181,7 @@ void TfmCustomMTF::ShowNoBlank() {
   FPaymType->setText(ToQString(paymentTypeName()));
   setWindowTitle(FPaymType->text());
   FSourceSign->SetSign(0, FSourceSign->Colour());
-  if (!FHistoryView->document()->isEmpty()) FHistoryView->clear();
-  FHistoryShown = false;
+  ClearHistoryView();
   setEnabled(true);
   FTabStrip->setEnabled(true);
   FPages->setEnabled(true);
@@ -254,10 +253,7 @@ void TfmCustomMTF::ShowHistory(const tBlankHistory& history) {
   const bool grew = FHistoryShown && lines.size() > FShownHistory.size() &&
                     std::equal(FShownHistory.begin(), FShownHistory.end(), lines.begin());
   FHistoryView->setUpdatesEnabled(false);
-  if (!grew) {
-    if (!FHistoryView->document()->isEmpty()) FHistoryView->clear();
-    FShownHistory.clear();
-  }
+  if (!grew) ClearHistoryView();
   QTextCursor cursor(FHistoryView->document());
   cursor.movePosition(QTextCursor::End);
   cursor.beginEditBlock();
@@ -280,7 +276,7 @@ void TfmCustomMTF::ShowHistory(const tBlankHistory& history) {
     cursor.insertText(ToQString("    " + FormatDateTime("HH:NN:SS ", time) + text), entry);
   }
   cursor.endEditBlock();
-  FShownHistory = lines;
+  FShownHistory.insert(FShownHistory.end(), lines.begin() + FShownHistory.size(), lines.end());
   FHistoryShown = true;
   FHistoryView->moveCursor(QTextCursor::End);
   FHistoryView->ensureCursorVisible();
@@ -288,6 +284,13 @@ void TfmCustomMTF::ShowHistory(const tBlankHistory& history) {
   // scroll every line's time out of sight.
   FHistoryView->horizontalScrollBar()->setValue(0);
   FHistoryView->setUpdatesEnabled(true);
+}
+
+// Clearing an empty document still builds it anew, which every hide of the window did.
+void TfmCustomMTF::ClearHistoryView() {
+  if (!FHistoryView->document()->isEmpty()) FHistoryView->clear();
+  FShownHistory.clear();
+  FHistoryShown = false;
 }
 
 void TfmCustomMTF::LoadFields() {

@@ -160,6 +160,8 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
   // The window with no blank bound: empty fields, a header with only the payment type's
   // name, no history, no menu, and the pages as a new window has them, the first in front.
   void ShowNoBlank();
+  // Empties the history view and forgets what it showed.
+  void ClearHistoryView();
   void SetReadOnlyLook(bool readOnly);
   void PlaceFrame();
   void ApplyWindowRegion();

@@ -23,11 +23,10 @@ std::vector<std::string> UpperItems(std::string_view text) {
 }  // namespace
 
 // Read up to the item asked for, without the list: phones are asked for their first item on
-// every refresh of the window.
+// every refresh of the window. The reader passes over the blanks around the list itself.
 std::string CommaItem(std::string_view list, int index) {
   if (index < 0) return {};
-  const std::string trimmed = Trim(list);
-  CommaTextReader reader(trimmed);
+  CommaTextReader reader(list);
   std::string item;
   for (int i = 0; i <= index; ++i)
     if (!reader.Next(item)) return {};

@@ -67,7 +67,6 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
