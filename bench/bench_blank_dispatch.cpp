@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "blank/blank_registration.h"
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "boundary/object_manager.h"
-#include "boundary/param_block.h"
-#include "boundary/pt_api.h"
+#include "protocol/param_block.h"
+#include "protocol/pt_api.h"
 #include "exchange/pt_host.h"
 #include "ratio_reporter.h"
 #include "test_blank.h"

@@ -21,7 +21,7 @@
 #include "store/database.h"
 #include "store/postgres/postgres_database.h"
 #include "store/tariff_engine.h"
-#include "tariff/tariff_records.h"
+#include "protocol/tariff_records.h"
 
 namespace {
 constexpr int64_t kBlank = 0x200000457;

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "blank/blank_registration.h"
-#include "boundary/message_codes.h"
-#include "boundary/param_block.h"
-#include "boundary/param_blocks.h"
-#include "boundary/pt_api.h"
+#include "protocol/message_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/param_blocks.h"
+#include "protocol/pt_api.h"
 #include "exchange/pt_host.h"
 #include "service/service_blank.h"
 #include "test_blank.h"

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "boundary/object_manager.h"
-#include "boundary/param_block.h"
-#include "boundary/param_blocks.h"
+#include "protocol/param_block.h"
+#include "protocol/param_blocks.h"
 #include "fuzz_support.h"
 #include "host_application.h"
 #include "host_interposer.h"
@@ -39,7 +39,7 @@
 #include "scratch_database.h"
 #include "store/sqlite/sqlite_database.h"
 #include "store/tariff_engine.h"
-#include "tariff/tariff_records.h"
+#include "protocol/tariff_records.h"
 
 namespace {
 constexpr size_t kEnvelopeLength = offsetof(tPTLengthAndBytesBlock, length);

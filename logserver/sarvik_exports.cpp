@@ -3,7 +3,7 @@
 // tag, and the end. The time is not passed on: the system log stamps every message itself.
 #include <cstdint>
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 #include "log_forwarder.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <iterator>
 #include <map>
 
-#include "protocol/block_view.h"
+#include "messages/block_view.h"
 #include "cli/host_clock.h"
 #include "support/text.h"
-#include "protocol/trace.h"
+#include "messages/trace.h"
 
 namespace {
 constexpr char kHeader[] = "# pt-host recording: one message a line, in the order they began";

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "boundary/pt_api.h"
-#include "protocol/message_catalogue.h"
+#include "protocol/pt_api.h"
+#include "messages/message_catalogue.h"
 
 class Trace;
 

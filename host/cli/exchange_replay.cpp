@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "protocol/block_view.h"
-#include "boundary/param_block.h"
-#include "boundary/result_codes.h"
+#include "messages/block_view.h"
+#include "protocol/param_block.h"
+#include "protocol/result_codes.h"
 #include "cli/host_clock.h"
 #include "exchange_recording.h"
 #include "exchange/pt_host.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "support/text.h"
-#include "protocol/trace.h"
+#include "messages/trace.h"
 
 namespace {
 constexpr int64_t kNotSet = INT64_MIN;

@@ -1,7 +1,7 @@
 // Plain and JSON output of a run.
 #include "report.h"
 
-#include "protocol/trace.h"
+#include "messages/trace.h"
 
 namespace {
 Json FieldsJson(const std::vector<DecodedField>& fields) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "protocol/message_catalogue.h"
+#include "messages/message_catalogue.h"
 #include "scenario/order_steps.h"
 #include "support/text.h"
 

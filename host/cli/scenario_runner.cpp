@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "boundary/message_codes.h"
-#include "boundary/result_codes.h"
+#include "protocol/message_codes.h"
+#include "protocol/result_codes.h"
 #include "cli/host_clock.h"
 #include "cli/report.h"
 #include "cli/tariff_summary.h"

@@ -1,7 +1,7 @@
 // The exchange model's records and lookups.
 #include "exchange/exchange_model.h"
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 
 ExchangeModel::Channel& ExchangeModel::AddChannel(int32_t number, std::string ownNumber,
                                                   std::string type, std::string direction) {

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "boundary/host_values.h"
-#include "boundary/pt_api.h"
-#include "protocol/block_view.h"
-#include "proxies/call_info_record.h"
+#include "protocol/host_values.h"
+#include "protocol/pt_api.h"
+#include "messages/block_view.h"
+#include "protocol/call_info_record.h"
 #include "store/blank_store.h"
 #include "store/database.h"
 #include "exchange/tariff_endpoint.h"

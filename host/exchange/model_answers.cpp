@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "boundary/message_codes.h"
-#include "boundary/result_codes.h"
+#include "protocol/message_codes.h"
+#include "protocol/result_codes.h"
 
 namespace {
 constexpr int64_t kFindChannelsArray = 155;

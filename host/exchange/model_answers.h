@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "protocol/block_view.h"
-#include "boundary/pt_api.h"
+#include "messages/block_view.h"
+#include "protocol/pt_api.h"
 #include "exchange/exchange_model.h"
 
 // Answers one call-out from the model, writing the answer fields into block (a null view

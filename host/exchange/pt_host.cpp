@@ -1,8 +1,8 @@
 // The host: module loading, the routing callback, answers and the trace.
 #include "exchange/pt_host.h"
 
-#include "boundary/param_block.h"
-#include "boundary/result_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/result_codes.h"
 #include "exchange/model_answers.h"
 #include "support/text.h"
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "protocol/block_builder.h"
-#include "boundary/pt_api.h"
+#include "messages/block_builder.h"
+#include "protocol/pt_api.h"
 #include "exchange/exchange_model.h"
 #include "exchange/pt_module.h"
-#include "protocol/trace.h"
+#include "messages/trace.h"
 
 class PtHost {
  public:

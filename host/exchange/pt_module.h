@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 
 class PtModuleError : public std::runtime_error {
  public:

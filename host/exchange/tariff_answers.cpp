@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tariff/tariff_records.h"
+#include "protocol/tariff_records.h"
 #include "exchange/tariff_endpoint.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "protocol/block_view.h"
+#include "messages/block_view.h"
 #include "store/tariff_engine.h"
 
 // The header fields of an answer.

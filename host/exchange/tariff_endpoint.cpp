@@ -7,9 +7,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "boundary/param_block.h"
+#include "protocol/param_block.h"
 #include "exchange/tariff_answers.h"
-#include "tariff/tariff_records.h"
+#include "protocol/tariff_records.h"
 
 namespace {
 using K = FieldKind;

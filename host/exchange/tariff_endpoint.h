@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/block_view.h"
-#include "protocol/message_catalogue.h"
+#include "messages/block_view.h"
+#include "messages/message_catalogue.h"
 #include "store/tariff_engine.h"
 
 class TariffEndpoint {

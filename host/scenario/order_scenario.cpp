@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "blank/blank_property_ids.h"
-#include "boundary/message_codes.h"
+#include "protocol/blank_property_ids.h"
+#include "protocol/message_codes.h"
 
 namespace {
 constexpr tPTHandle kFirstConnection = 0x40001;

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 #include "exchange/pt_host.h"
 
 class OrderScenario {

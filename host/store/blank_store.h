@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "database.h"
+#include "protocol/blank_status.h"
 
 class BlankStore {
  public:
@@ -84,7 +85,7 @@ class BlankStore {
   // annulled: read through an index of open orders, so that the store's history costs
   // nothing here.
   std::vector<Blank> OpenOrders(int32_t paymentType);
-  static constexpr int32_t kArchived = 5, kAnnulled = 6;
+  static constexpr int32_t kArchived = bsArchived, kAnnulled = bsAnnulled;
 
  private:
   std::shared_ptr<Database> FDb;

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <utility>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "support/clock.h"
 #include "support/comma_list.h"
 #include "support/name_value_text.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 
 // An order's state as the exchange sees it.
 enum class OrderStatus {

@@ -9,7 +9,7 @@
 
 namespace {
 // The statuses a stored text carries (its field 99.-1), as the module writes them.
-constexpr int32_t kStoredPostponed = 1, kStoredArchived = BlankStore::kArchived,
+constexpr int32_t kStoredPostponed = bsPostponed, kStoredArchived = BlankStore::kArchived,
                   kStoredAnnulled = BlankStore::kAnnulled;
 
 bool Told(const ExchangeModel::BlankRecord* record, const char* operation) {

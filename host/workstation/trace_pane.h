@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <cstddef>
 
-#include "protocol/trace.h"
+#include "messages/trace.h"
 
 class TracePane : public QPlainTextEdit {
  public:

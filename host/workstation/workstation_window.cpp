@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "boundary/message_codes.h"
-#include "forms/window_events.h"
+#include "protocol/message_codes.h"
+#include "protocol/window_messages.h"
 #include "host_keys.h"
 #include "intake_panel.h"
 #include "question_box.h"
@@ -447,7 +447,8 @@ void WorkstationWindow::TurnBlankPage(int32_t wParam) {
     return;
   }
   // Posted, as the window message is: the module turns the page from its own event loop.
-  QCoreApplication::postEvent(module, new TNextPageEvent(wParam));
+  QMetaObject::invokeMethod(module, kWindowMessageSlot, Qt::QueuedConnection,
+                            Q_ARG(quint32, WM_NEXTPAGE), Q_ARG(qint32, wParam));
 }
 
 void WorkstationWindow::closeEvent(QCloseEvent* event) {

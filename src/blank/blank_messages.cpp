@@ -9,12 +9,12 @@
 
 #include "blank/blank_window.h"
 #include "blank/rmt_blank.h"
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "boundary/object_manager.h"
-#include "boundary/param_block.h"
-#include "boundary/param_blocks.h"
+#include "protocol/param_block.h"
+#include "protocol/param_blocks.h"
 #include "boundary/registration.h"
-#include "boundary/result_codes.h"
+#include "protocol/result_codes.h"
 #include "proxies/proxy_lookup.h"
 #include "proxies/rmt_dial_address_list.h"
 

@@ -4,6 +4,6 @@
 
 #include <cstdint>
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 
 bool DispatchBlankMessage(tPTHandle handle, uint32_t code, void* block, int32_t* rc);

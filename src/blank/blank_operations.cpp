@@ -2,10 +2,10 @@
 // operations that record who did what and tell the host, and the call history entries.
 #include "blank/blank_history.h"
 #include "blank/rmt_blank.h"
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "boundary/object_manager.h"
-#include "boundary/param_block.h"
-#include "boundary/param_blocks.h"
+#include "protocol/param_block.h"
+#include "protocol/param_blocks.h"
 #include "proxies/host_services.h"
 #include "proxies/rmt_call.h"
 #include "support/clock.h"

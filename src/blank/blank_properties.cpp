@@ -4,11 +4,11 @@
 #include <optional>
 #include <variant>
 
-#include "blank/blank_property_ids.h"
+#include "protocol/blank_property_ids.h"
 #include "blank/rmt_blank.h"
-#include "boundary/param_block.h"
-#include "boundary/param_blocks.h"
-#include "boundary/result_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/param_blocks.h"
+#include "protocol/result_codes.h"
 
 namespace {
 // The property id, and the area of its value: its size (the room, answered as the value's

@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 #include "blank/object_messages.h"
-#include "boundary/message_codes.h"
-#include "boundary/param_block.h"
-#include "boundary/param_blocks.h"
+#include "protocol/message_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/param_blocks.h"
 #include "boundary/registration.h"
-#include "boundary/result_codes.h"
+#include "protocol/result_codes.h"
 
 namespace {
 // Show: the window answered, and the stored data to show, if any.

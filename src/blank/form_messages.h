@@ -5,6 +5,6 @@
 
 #include <cstdint>
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 
 bool DispatchFormMessage(tPTHandle handle, uint32_t code, void* block, int32_t* rc);

@@ -10,11 +10,11 @@
 #include "blank/rmt_blank.h"
 #include "blank/rmt_blank_class.h"
 #include "boundary/field_value.h"
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "boundary/object_manager.h"
-#include "boundary/param_block.h"
-#include "boundary/param_blocks.h"
-#include "boundary/result_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/param_blocks.h"
+#include "protocol/result_codes.h"
 
 tRMTBlank* CreateBlank(tPTHandle hostHandle, tPTHandle sessionHandle, int64_t blankId,
                        const uint8_t* data, int32_t dataLength) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 
 class tRMTBlank;
 

@@ -14,6 +14,7 @@
 #include "blank/blank_history.h"
 #include "boundary/field_value.h"
 #include "boundary/internal_class.h"
+#include "protocol/blank_status.h"
 #include "support/date_time.h"
 
 class NameValueReader;
@@ -26,13 +27,6 @@ class tRMTSession;
 
 // Fixed-point money with four decimals, as the platform's currency type.
 using tCurrency = int64_t;
-
-enum tBlankStatus : int32_t {
-  bsPostponed = 1,
-  bsInService = 2,
-  bsArchived = 5,
-  bsAnnulled = 6,
-};
 
 class tRMTBlank : public tInternalClass {
  public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 #include "boundary/registration.h"
 
 class tRMTBlank;

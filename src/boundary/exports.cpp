@@ -6,10 +6,10 @@
 
 #include "boundary/message_handler.h"
 #include "boundary/object_manager.h"
-#include "boundary/param_block.h"
-#include "boundary/pt_api.h"
+#include "protocol/param_block.h"
+#include "protocol/pt_api.h"
 #include "boundary/registration.h"
-#include "boundary/result_codes.h"
+#include "protocol/result_codes.h"
 #include "support/format.h"
 #include "support/program_log.h"
 

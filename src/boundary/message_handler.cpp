@@ -1,8 +1,8 @@
 // Header check and dispatch of host messages by code group.
 #include "boundary/message_handler.h"
 
-#include "boundary/param_block.h"
-#include "boundary/result_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/result_codes.h"
 
 bool DispatchNotHandled(tPTHandle, uint32_t, void*, int32_t* rc) {
   SetResultCode(rc, PTE_NOT_HANDLED);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 
 // A dispatcher gets the message and a pointer to its result code; it returns the result.
 using tDispatcher = bool (*)(tPTHandle handle, uint32_t code, void* block, int32_t* rc);

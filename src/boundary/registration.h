@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 
 // Class-level operations of a payment type's blank class. The blank layer derives
 // the concrete class object; the boundary reaches the class only through this.

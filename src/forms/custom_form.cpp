@@ -32,7 +32,7 @@
 #include "blank/blank_id.h"
 #include "blank/rmt_blank.h"
 #include "blank/rmt_blank_class.h"
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "boundary/object_manager.h"
 #include "forms/form_translator.h"
 #include "forms/message_form.h"
@@ -41,7 +41,7 @@
 #include "forms/screen_metrics.h"
 #include "forms/show_list_form.h"
 #include "forms/source_sign.h"
-#include "forms/window_events.h"
+#include "protocol/window_messages.h"
 #include "proxies/host_services.h"
 #include "proxies/rmt_session.h"
 #include "proxies/send_to_host.h"
@@ -486,20 +486,20 @@ bool TfmCustomMTF::event(QEvent* event) {
       }
       break;
     default:
-      if (event->type() == TNextPageEvent::kType) {
-        TurnPage(static_cast<TNextPageEvent*>(event)->WParam());
-        return true;
-      }
+      break;
   }
   return QWidget::event(event);
 }
 
+void TfmCustomMTF::windowMessage(quint32 message, qint32 wParam) {
+  if (message == WM_NEXTPAGE) TurnPage(wParam);
+}
+
 bool TfmCustomMTF::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
 #ifdef Q_OS_WIN
-  constexpr unsigned kNextPageMessage = 0x07E8;
   if (eventType == "windows_generic_MSG") {
     const MSG* msg = static_cast<const MSG*>(message);
-    if (msg->message == kNextPageMessage) {
+    if (msg->message == WM_NEXTPAGE) {
       TurnPage(static_cast<int32_t>(msg->wParam));
       *result = 0;
       return true;

@@ -144,6 +144,9 @@ class TfmCustomMTF : public QWidget, public tBlankWindow, public tFormInstance {
 
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A window message the host posted by the window's handle (WM_NEXTPAGE), on a platform
+  // whose windows have no native messages: queued, as a posted message is.
+  Q_INVOKABLE void windowMessage(quint32 message, qint32 wParam);
   // The host's page-turning window message, where the platform delivers window messages.
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   void showEvent(QShowEvent* event) override;

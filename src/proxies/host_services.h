@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "boundary/host_values.h"
+#include "protocol/host_values.h"
 
 class tRMTSession;
 

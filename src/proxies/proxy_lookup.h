@@ -2,7 +2,7 @@
 // made on first use and found again by the same handle.
 #pragma once
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 
 class tRMTCall;
 class tRMTSession;

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "boundary/message_codes.h"
-#include "boundary/param_block.h"
-#include "boundary/param_blocks.h"
+#include "protocol/message_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/param_blocks.h"
 #include "proxies/send_to_host.h"
 
 namespace {

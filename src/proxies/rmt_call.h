@@ -7,7 +7,7 @@
 #include <string>
 
 #include "boundary/internal_class.h"
-#include "proxies/call_info_record.h"
+#include "protocol/call_info_record.h"
 
 class tRMTCall : public tInternalClass {
  public:

@@ -1,7 +1,7 @@
 // The connection proxy.
 #include "proxies/rmt_conn.h"
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "proxies/send_to_host.h"
 
 tRMTConn::tRMTConn(tPTHandle handle) : tInternalClass(handle) {}

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "proxies/call_info_record.h"
+#include "protocol/call_info_record.h"
 
 class tRMTDialAddressList {
  public:

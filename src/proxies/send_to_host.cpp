@@ -4,9 +4,9 @@
 #include <array>
 
 #include "boundary/object_manager.h"
-#include "boundary/param_block.h"
+#include "protocol/param_block.h"
 #include "boundary/registration.h"
-#include "boundary/result_codes.h"
+#include "protocol/result_codes.h"
 
 namespace {
 tInternalClass* ObjectOf(tPTHandle handle) {

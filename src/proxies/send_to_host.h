@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "boundary/param_blocks.h"
-#include "boundary/pt_api.h"
+#include "protocol/param_blocks.h"
+#include "protocol/pt_api.h"
 
 class tInternalClass;
 

@@ -19,7 +19,7 @@
 
 #include "support/date_time.h"
 #include "support/string_list.h"
-#include "tariff/tariff_records.h"
+#include "protocol/tariff_records.h"
 
 // What the placeholders' values are made of; the blank fills it, nothing here is kept.
 struct tAccountPanelData {

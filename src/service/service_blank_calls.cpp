@@ -3,8 +3,8 @@
 // services as the host attaches, dials, connects and releases the calls, including the forced
 // auto-dial of a phone the operator added during the order.
 #include "blank/blank_window.h"
-#include "boundary/param_block.h"
-#include "proxies/call_info_record.h"
+#include "protocol/param_block.h"
+#include "protocol/call_info_record.h"
 #include "proxies/host_services.h"
 #include "proxies/rmt_call.h"
 #include "proxies/rmt_conn.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "boundary/param_block.h"
-#include "boundary/result_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/result_codes.h"
 #include "service/service_blank.h"
 #include "support/name_value_text.h"
 #include "support/text.h"

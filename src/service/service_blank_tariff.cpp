@@ -3,7 +3,7 @@
 // the orderable services, and the phones and channels that the tariff services charge.
 #include <algorithm>
 
-#include "proxies/call_info_record.h"
+#include "protocol/call_info_record.h"
 #include "proxies/host_services.h"
 #include "proxies/rmt_call.h"
 #include "service/service_blank.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "boundary/param_block.h"
+#include "protocol/param_block.h"
 #include "support/clock.h"
 #include "support/string_list.h"
 #include "support/text.h"

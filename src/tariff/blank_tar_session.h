@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/date_time.h"
-#include "tariff/tariff_records.h"
+#include "protocol/tariff_records.h"
 
 class StringList;
 class tTarBlank;

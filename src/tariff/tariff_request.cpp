@@ -5,7 +5,7 @@
 #include <cstring>
 #include <exception>
 
-#include "boundary/param_block.h"
+#include "protocol/param_block.h"
 #include "proxies/tariff_channel.h"
 
 namespace {

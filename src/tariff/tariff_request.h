@@ -8,7 +8,7 @@
 
 #include "blank/blank_id.h"
 #include "support/date_time.h"
-#include "tariff/tariff_records.h"
+#include "protocol/tariff_records.h"
 
 // The time-out every request carries.
 constexpr int32_t kTarTimeout = 0x7FFFFFFF;

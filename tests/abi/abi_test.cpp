@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "boundary/message_codes.h"
-#include "boundary/param_block.h"
-#include "boundary/result_codes.h"
+#include "protocol/message_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/result_codes.h"
 #include "exchange/pt_host.h"
 #include "exchange/pt_module.h"
 #include "support/text.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <functional>
 
-#include "boundary/message_codes.h"
-#include "boundary/param_block.h"
-#include "boundary/result_codes.h"
+#include "protocol/message_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/result_codes.h"
 #include "exchange/pt_host.h"
 #include "spy_blank.h"
 #include "support/text.h"

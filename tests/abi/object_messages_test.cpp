@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "boundary/message_codes.h"
-#include "boundary/result_codes.h"
+#include "protocol/message_codes.h"
+#include "protocol/result_codes.h"
 #include "exchange/pt_host.h"
 #include "support/text.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "boundary/message_codes.h"
-#include "boundary/param_block.h"
+#include "protocol/message_codes.h"
+#include "protocol/param_block.h"
 #include "paying_account.h"
 #include "scenario/order_scenario.h"
 #include "exchange/pt_host.h"

@@ -2,8 +2,8 @@
 // creates a blank from one and saves it back as it came, and shows one in its window.
 #include <gtest/gtest.h>
 
-#include "boundary/message_codes.h"
-#include "boundary/result_codes.h"
+#include "protocol/message_codes.h"
+#include "protocol/result_codes.h"
 #include "scenario/order_scenario.h"
 #include "exchange/pt_host.h"
 #include "support/text.h"

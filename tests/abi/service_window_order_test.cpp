@@ -10,9 +10,9 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "paying_account.h"
-#include "protocol/message_catalogue.h"
+#include "messages/message_catalogue.h"
 #include "scenario/order_scenario.h"
 #include "exchange/pt_host.h"
 #include "support/text.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "blank/blank_registration.h"
-#include "boundary/param_block.h"
-#include "boundary/param_blocks.h"
-#include "boundary/result_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/param_blocks.h"
+#include "protocol/result_codes.h"
 #include "proxies/rmt_call.h"
 #include "proxies/rmt_dial_address_list.h"
 #include "spy_blank.h"

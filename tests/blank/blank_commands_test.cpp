@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "exchange/pt_host.h"
 #include "fake_window.h"
 #include "module_state.h"

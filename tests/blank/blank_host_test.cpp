@@ -8,7 +8,7 @@
 #include "blank/blank_registration.h"
 #include "blank/object_messages.h"
 #include "blank/rmt_blank.h"
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "boundary/object_manager.h"
 #include "boundary/registration.h"
 #include "fake_window.h"

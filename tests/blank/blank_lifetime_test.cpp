@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "boundary/object_manager.h"
 #include "boundary/registration.h"
-#include "boundary/result_codes.h"
+#include "protocol/result_codes.h"
 #include "linked_module.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "blank/blank_window.h"
-#include "boundary/param_block.h"
-#include "boundary/result_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/result_codes.h"
 #include "proxies/rmt_dial_address_list.h"
 #include "module_state.h"
 #include "support/clock.h"

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "blank/blank_registration.h"
-#include "protocol/block_builder.h"
-#include "boundary/message_codes.h"
+#include "messages/block_builder.h"
+#include "protocol/message_codes.h"
 #include "boundary/object_manager.h"
 #include "boundary/registration.h"
-#include "boundary/result_codes.h"
+#include "protocol/result_codes.h"
 #include "module_state.h"
 #include "test_blank.h"
 

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "boundary/object_manager.h"
-#include "boundary/param_block.h"
-#include "boundary/result_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/result_codes.h"
 #include "linked_module.h"
-#include "proxies/call_info_record.h"
+#include "protocol/call_info_record.h"
 
 namespace {
 class LinkedMessagesTest : public ::testing::Test {

@@ -5,13 +5,13 @@
 #include <stdexcept>
 
 #include "blank/blank_registration.h"
-#include "boundary/message_codes.h"
-#include "boundary/param_block.h"
+#include "protocol/message_codes.h"
+#include "protocol/param_block.h"
 #include "boundary/registration.h"
 #include "proxies/rmt_call.h"
 #include "proxies/rmt_dial_address_list.h"
 #include "proxies/send_to_host.h"
-#include "tariff/tariff_records.h"
+#include "protocol/tariff_records.h"
 #include "tariff/tariff_request.h"
 
 std::vector<std::string> moduleEvents;

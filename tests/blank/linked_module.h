@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 #include "fake_window.h"
 #include "exchange/pt_host.h"
 #include "test_blank.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "boundary/object_manager.h"
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 #include "boundary/registration.h"
-#include "boundary/result_codes.h"
+#include "protocol/result_codes.h"
 #include "support/clock.h"
 #include "support/program_log.h"
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "boundary/param_block.h"
-#include "boundary/result_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/result_codes.h"
 
 namespace {
 std::vector<char> called;

@@ -1,11 +1,11 @@
 // Parameter block header checks, data areas and bounded texts.
-#include "boundary/param_block.h"
+#include "protocol/param_block.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "boundary/result_codes.h"
+#include "protocol/result_codes.h"
 
 namespace {
 std::vector<uint8_t> Block(uint32_t declaredSize, size_t realSize) {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "boundary/param_block.h"
+#include "protocol/param_block.h"
 #include "boundary/registration.h"
 #include "exchange/pt_host.h"
 #include "module_state.h"
-#include "protocol/block_builder.h"
-#include "protocol/message_catalogue.h"
+#include "messages/block_builder.h"
+#include "messages/message_catalogue.h"
 #include "support/text.h"
 
 class HostFixture : public ::testing::Test {

@@ -22,11 +22,11 @@
 
 #include "blank/date_stamp.h"
 #include "blank/form_messages.h"
-#include "protocol/block_builder.h"
-#include "boundary/message_codes.h"
+#include "messages/block_builder.h"
+#include "protocol/message_codes.h"
 #include "forms/message_form.h"
 #include "forms/source_sign.h"
-#include "forms/window_events.h"
+#include "protocol/window_messages.h"
 #include "scoped_screen.h"
 #include "support/date_time.h"
 #include "support/text.h"
@@ -545,8 +545,9 @@ TEST_F(BlankWindowTest, HostEventTurnsPagesWrappingAround) {
     int page;
   } steps[] = {{0, 1}, {0, 2}, {0, 0}, {1, 2}, {7, 1}};
   for (const Step& s : steps) {
-    TNextPageEvent turn(s.wParam);
-    QApplication::sendEvent(form, &turn);
+    QMetaObject::invokeMethod(form, kWindowMessageSlot, Qt::QueuedConnection,
+                              Q_ARG(quint32, WM_NEXTPAGE), Q_ARG(qint32, s.wParam));
+    QCoreApplication::processEvents();
     EXPECT_EQ(form->TabStrip()->currentIndex(), s.page);
     EXPECT_EQ(form->Pages()->currentIndex(), s.page);
   }

@@ -23,8 +23,8 @@
 
 #include "blank/form_messages.h"
 #include "blank/object_messages.h"
-#include "protocol/block_builder.h"
-#include "boundary/message_codes.h"
+#include "messages/block_builder.h"
+#include "protocol/message_codes.h"
 #include "forms/duration_text.h"
 #include "forms/qt_text.h"
 #include "forms/show_list_form.h"

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <string>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "exchange/pt_host.h"
-#include "protocol/block_builder.h"
+#include "messages/block_builder.h"
 #include "scenario/order_scenario.h"
 #include "store/sql_texts.h"
 #include "store/sqlite/sqlite_database.h"

@@ -1,6 +1,6 @@
 // Blocks by field name: sizes from the catalogue, texts cut to their room, and no access
 // outside the block whatever its blockSize says.
-#include "protocol/block_builder.h"
+#include "messages/block_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "boundary/message_codes.h"
-#include "boundary/param_block.h"
+#include "protocol/message_codes.h"
+#include "protocol/param_block.h"
 
 namespace {
 TEST(BlockBuilder, IsBuiltWithTheCatalogueSizeAndReadByName) {

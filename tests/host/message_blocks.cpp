@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 
 namespace {
 #define PT_FIELD(type, member) \

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "boundary/param_block_fields.h"
+#include "protocol/param_block_fields.h"
 
 struct tBlockField {
   std::string_view name;  // the field's name in the host's catalogue

@@ -1,7 +1,7 @@
 // The message catalogue: every code of both directions has its name and a layout whose
 // fields fit the block and do not overlap, each block's size and field places those of its
 // record.
-#include "protocol/message_catalogue.h"
+#include "messages/message_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "message_blocks.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "blank/blank_property_ids.h"
-#include "boundary/message_codes.h"
-#include "boundary/param_block.h"
-#include "boundary/result_codes.h"
+#include "protocol/blank_property_ids.h"
+#include "protocol/message_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/result_codes.h"
 #include "scenario/random_order.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "store/database.h"
 #include "support/text.h"
 

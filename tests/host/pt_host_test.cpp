@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "protocol/block_builder.h"
-#include "boundary/message_codes.h"
-#include "boundary/param_block.h"
-#include "boundary/result_codes.h"
+#include "messages/block_builder.h"
+#include "protocol/message_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/result_codes.h"
 #include "support/text.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "exchange/tariff_endpoint.h"
 #include "store/tariff_engine.h"
 #include "support/date_time.h"
-#include "tariff/tariff_records.h"
+#include "protocol/tariff_records.h"
 
 namespace {
 constexpr int64_t kBlank = 0x200000457;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "host_fixture.h"
 #include "proxies/proxy_lookup.h"
 #include "proxies/rmt_call.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "boundary/param_block.h"
+#include "protocol/param_block.h"
 #include "proxies/rmt_dial_address_list.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "host_fixture.h"
 #include "proxies/tariff_channel.h"
 

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "boundary/message_codes.h"
-#include "boundary/result_codes.h"
+#include "protocol/message_codes.h"
+#include "protocol/result_codes.h"
 #include "host_fixture.h"
 #include "proxies/proxy_lookup.h"
 #include "proxies/rmt_call.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "host_fixture.h"
 #include "proxies/host_services.h"
 #include "proxies/proxy_lookup.h"

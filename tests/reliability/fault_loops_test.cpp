@@ -19,10 +19,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "boundary/object_manager.h"
-#include "boundary/param_block.h"
-#include "boundary/result_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/result_codes.h"
 #include "exchange/pt_host.h"
 #include "host_interposer.h"
 #include "operator_steps.h"

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "boundary/param_block.h"
-#include "boundary/result_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/result_codes.h"
 
 HostInterposer* HostInterposer::current = nullptr;
 

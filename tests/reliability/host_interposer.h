@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 #include "exchange/pt_module.h"
 
 class HostInterposer {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "boundary/object_manager.h"
 #include "scenario/order_scenario.h"
 #include "exchange/pt_host.h"

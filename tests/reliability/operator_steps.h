@@ -5,6 +5,6 @@
 // that the host did not destroy the blank meanwhile.
 #pragma once
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 
 void TypePhonesAndExecute(tPTHandle blank);

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "boundary/message_codes.h"
-#include "boundary/param_block.h"
-#include "tariff/tariff_records.h"
+#include "protocol/message_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/tariff_records.h"
 
 namespace {
 constexpr size_t kEnvelopeLength = 9, kEnvelopeRecord = 13, kEnvelopeOverhead = 14;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "boundary/message_codes.h"
-#include "boundary/param_block.h"
-#include "boundary/param_blocks.h"
-#include "tariff/tariff_records.h"
+#include "protocol/message_codes.h"
+#include "protocol/param_block.h"
+#include "protocol/param_blocks.h"
+#include "protocol/tariff_records.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "paying_account.h"
 #include "scenario/order_scenario.h"
 #include "store/tariff_engine.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "boundary/pt_api.h"
+#include "protocol/pt_api.h"
 #include "exchange/pt_host.h"
 #include "store/tariff_engine.h"
 

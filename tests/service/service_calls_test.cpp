@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "paying_account.h"
 #include "proxies/proxy_lookup.h"
 #include "service/service_blank.h"

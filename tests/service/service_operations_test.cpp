@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "boundary/field_value.h"
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "boundary/object_manager.h"
 #include "paying_account.h"
 #include "proxies/rmt_dial_address_list.h"

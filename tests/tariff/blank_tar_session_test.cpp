@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "boundary/message_codes.h"
-#include "boundary/param_block.h"
+#include "protocol/message_codes.h"
+#include "protocol/param_block.h"
 #include "support/string_list.h"
 #include "tariff/tariff_request.h"
 #include "tariff_fixture.h"

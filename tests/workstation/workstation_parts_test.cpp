@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "contrast.h"
 #include "exchange/pt_host.h"
 #include "exchange_desk.h"

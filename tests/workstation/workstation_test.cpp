@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "boundary/message_codes.h"
+#include "protocol/message_codes.h"
 #include "exchange/pt_host.h"
 #include "intake_panel.h"
 #include "support/name_value_text.h"

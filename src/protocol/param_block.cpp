@@ -1,9 +1,9 @@
 // Parameter block header, size check and the bounded text fields of a block.
-#include "boundary/param_block.h"
+#include "protocol/param_block.h"
 
 #include <algorithm>
 
-#include "boundary/result_codes.h"
+#include "protocol/result_codes.h"
 
 void SetResultCode(int32_t* errOut, int32_t code) {
   if (errOut) *errOut = code;

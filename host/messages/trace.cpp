@@ -1,9 +1,9 @@
 // The trace of messages and its text form.
-#include "protocol/trace.h"
+#include "messages/trace.h"
 
 #include <cstdio>
 
-#include "boundary/result_codes.h"
+#include "protocol/result_codes.h"
 
 namespace {
 std::string Find(const std::vector<DecodedField>& fields, std::string_view name) {

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "boundary/param_block.h"
-#include "proxies/call_info_record.h"
+#include "protocol/param_block.h"
+#include "protocol/call_info_record.h"
 
 #pragma pack(push, 1)
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "boundary/param_blocks.h"
+#include "protocol/param_blocks.h"
 
 // Where a field lies in its block: its offset and its width (0: it runs to the block's end).
 struct tBlockPlace {

@@ -1,10 +1,10 @@
 // Blocks that the host builds, sized from the catalogue.
-#include "protocol/block_builder.h"
+#include "messages/block_builder.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "boundary/param_block.h"
+#include "protocol/param_block.h"
 
 namespace {
 const MessageLayout& LayoutOf(MessageDirection direction, uint32_t code) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/block_view.h"
+#include "messages/block_view.h"
 
 class BlockBuilder : public BlockView {
  public:

@@ -1,14 +1,14 @@
 // Field access and decoding of blocks by name.
-#include "protocol/block_view.h"
+#include "messages/block_view.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "boundary/param_block.h"
-#include "proxies/call_info_record.h"
+#include "protocol/param_block.h"
+#include "protocol/call_info_record.h"
 #include "support/text.h"
-#include "tariff/tariff_records.h"
+#include "protocol/tariff_records.h"
 
 namespace {
 // Blocks are never near this large; a field that says otherwise is not trusted.

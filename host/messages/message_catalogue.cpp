@@ -1,12 +1,12 @@
 // The block layouts of every message, as the protocol's message tables give them.
-#include "protocol/message_catalogue.h"
+#include "messages/message_catalogue.h"
 
 #include <cstdio>
 #include <map>
 #include <utility>
 
-#include "boundary/message_codes.h"
-#include "boundary/param_block_fields.h"
+#include "protocol/message_codes.h"
+#include "protocol/param_block_fields.h"
 
 namespace {
 using K = FieldKind;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/message_catalogue.h"
+#include "messages/message_catalogue.h"
 
 // An unknown field name, a field that does not lie inside the block, or a field read as
 // a kind it is not.

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/block_view.h"
-#include "boundary/pt_api.h"
-#include "protocol/message_catalogue.h"
+#include "messages/block_view.h"
+#include "protocol/pt_api.h"
+#include "messages/message_catalogue.h"
 
 struct TraceEntry {
   bool entryPoint = false;  // PT_Initialize / PT_Finalize rather than a message

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/trace_entry.h"
+#include "messages/trace_entry.h"
 
 class Trace {
  public:
