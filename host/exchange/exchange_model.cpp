@@ -70,6 +70,8 @@ void ExchangeModel::OnAnswered(uint32_t code, tPTHandle handle, const BlockView&
       const tPTHandle recordHandle = tPTHandle(block.Int("hostHandle"));
       const int64_t blankId = block.Int("blankId");
       const std::string text = block.Text("data");
+      // A blank made anew knows nothing of what its order's earlier blanks were charged.
+      tariff.Engine().BeginOrderSession(blankId);
       BlankRecord* record = FindBlank(recordHandle);
       if (record) {
         record->moduleHandle = tPTHandle(block.Int("blankHandle"));

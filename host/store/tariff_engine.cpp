@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <tuple>
 
@@ -47,6 +49,9 @@ struct TariffEngine::Row {
   int64_t perMinute = 0;
   int64_t held = 0;
   int32_t kind = 0;
+  int32_t side = 0;
+  std::string orderSession;
+  OrderClaim claim;  // as its latest request left it
   std::optional<Money> account;  // of accountId, as the request found it
 };
 
@@ -113,7 +118,8 @@ void TariffEngine::ResolveTransfer(int32_t serviceId, const char* state, int64_t
 std::optional<TariffEngine::Row> TariffEngine::LoadService(int32_t id) {
   Statement& s = Db().Prepare(
       "SELECT blank_id, account_id, s.state, notes, last_duration, last_final,"
-      " last_request_time, per_minute, coalesce(t.held, 0), kind, a.type, a.balance, a.held"
+      " last_request_time, per_minute, coalesce(t.held, 0), kind, a.type, a.balance, a.held,"
+      " side, order_session, claim_notes, claim_talk"
       " FROM services s LEFT JOIN transfers t ON t.service_id = s.id AND t.purpose = 'service'"
       " LEFT JOIN accounts a ON a.id = s.account_id WHERE s.id = ?1");
   s.Bind(1, int64_t(id));
@@ -131,6 +137,9 @@ std::optional<TariffEngine::Row> TariffEngine::LoadService(int32_t id) {
   row.held = s.Int(8);
   row.kind = int32_t(s.Int(9));
   if (!s.IsNull(10)) row.account = Money{int32_t(s.Int(10)), s.Int(11), s.Int(12)};
+  row.side = int32_t(s.Int(13));
+  row.orderSession = s.Text(14);
+  row.claim = OrderClaim::Of(s.Text(15), s.Int(16));
   s.Reset();
   return row;
 }
@@ -189,12 +198,117 @@ namespace {
 int64_t MinutesOf(int32_t duration) { return (int64_t(std::max(duration, 0)) + 59) / 60; }
 }  // namespace
 
-// The notes' marks and the talk's minutes, as the request gives them: the module asks each
-// service for what it has not charged yet.
-int64_t TariffEngine::Wanted(const Row& service, std::string_view notes, int32_t duration) {
+// ---- What an order is charged ----
+
+void TariffEngine::BeginOrderSession(int64_t blankId) {
+  if (FSessionPrefix.empty()) {
+    std::random_device random;
+    char name[24];
+    std::snprintf(name, sizeof name, "%08x%08x", random(), random());
+    FSessionPrefix = name;
+  }
+  FOrderSessions[blankId] = FSessionPrefix + ":" + std::to_string(++FSessionCount);
+}
+
+std::string TariffEngine::OrderSession(int64_t blankId) {
+  if (!FOrderSessions.count(blankId)) BeginOrderSession(blankId);
+  return FOrderSessions[blankId];
+}
+
+OrderClaim TariffEngine::ClaimOf(const Row& service, std::string_view notes, int32_t duration) {
   const int64_t talk =
       service.perMinute == 0 ? 0 : TimesMoney(service.perMinute, MinutesOf(duration));
-  return AddMoney(PriceOf(notes), talk);
+  OrderClaim claim = OrderClaim::Of(notes, talk);
+  // What the blank's finished services of the same side charged, the module no longer reports.
+  Statement& s = Db().Prepare(
+      "SELECT notes, per_minute, last_duration FROM services WHERE blank_id = ?1"
+      " AND order_session = ?2 AND side = ?3 AND id <> ?4 AND state = 'finished'"
+      " AND finish_reason < ?5 ORDER BY id");
+  s.Bind(1, service.blankId)
+      .Bind(2, service.orderSession)
+      .Bind(3, int64_t(service.side))
+      .Bind(4, int64_t(service.id))
+      .Bind(5, int64_t(kAbnormalReason));
+  while (s.Step())
+    claim.Add(OrderClaim::Of(s.Text(0), TimesMoney(s.Int(1), MinutesOf(int32_t(s.Int(2))))));
+  return claim;
+}
+
+void TariffEngine::KeepClaim(int32_t serviceId, const OrderClaim& claim) {
+  Db().Prepare("UPDATE services SET claim_notes = ?2, claim_talk = ?3 WHERE id = ?1")
+      .Bind(1, int64_t(serviceId))
+      .Bind(2, claim.MarksText())
+      .Bind(3, claim.talk)
+      .Run();
+}
+
+OrderClaim TariffEngine::EndedClaims(const Row& service, OrderClaim claim) {
+  Statement& s = Db().Prepare(
+      "SELECT claim_notes, claim_talk FROM services WHERE blank_id = ?1 AND id <> ?2"
+      " AND (state = 'expired' OR (state = 'finished' AND finish_reason < ?3))");
+  s.Bind(1, service.blankId).Bind(2, int64_t(service.id)).Bind(3, int64_t(kAbnormalReason));
+  while (s.Step()) claim.Widen(OrderClaim::Of(s.Text(0), s.Int(1)));
+  return claim;
+}
+
+int64_t TariffEngine::ChargedToOrder(int64_t blankId) {
+  Statement& s = Db().Prepare(
+      "SELECT coalesce(sum(u.posted + u.receivable), 0) FROM usage_records u"
+      " JOIN services s ON s.id = u.service_id WHERE s.blank_id = ?1");
+  s.Bind(1, blankId);
+  const int64_t charged = s.Step() ? s.Int(0) : 0;
+  s.Reset();
+  return charged;
+}
+
+int64_t TariffEngine::PriceOfClaim(const OrderClaim& claim) {
+  int64_t price = claim.talk;
+  Statement& s = Db().Prepare("SELECT amount FROM prices WHERE mark = ?1");
+  for (const auto& [mark, count] : claim.marks) {
+    s.Bind(1, std::string_view(mark));
+    if (s.Step()) price = AddMoney(price, TimesMoney(s.Int(0), count));
+    s.Reset();
+  }
+  return price;
+}
+
+int64_t TariffEngine::ChargeAtEnd(const Row& service, const OrderClaim& claim) {
+  const int64_t price = PriceOfClaim(EndedClaims(service, claim));
+  return std::max<int64_t>(AddMoney(price, -ChargedToOrder(service.blankId)), 0);
+}
+
+int64_t TariffEngine::HoldFor(const Row& service, const OrderClaim& claim) {
+  OrderClaim order = EndedClaims(service, claim);
+  Statement& s = Db().Prepare(
+      "SELECT claim_notes, claim_talk FROM services WHERE blank_id = ?1 AND id <> ?2"
+      " AND state IN ('created', 'started')");
+  s.Bind(1, service.blankId).Bind(2, int64_t(service.id));
+  while (s.Step()) order.Widen(OrderClaim::Of(s.Text(0), s.Int(1)));
+  return std::max<int64_t>(AddMoney(PriceOfClaim(order), -ChargedToOrder(service.blankId)), 0);
+}
+
+// An order's whole reservation is held by the service that was asked last, so that the
+// services of one order never hold its marks twice.
+TariffEngine::Row TariffEngine::TakeOrderHold(const Row& service) {
+  Db().Prepare(
+          "UPDATE transfers SET held = 0 WHERE purpose = 'service' AND state = 'pending'"
+          " AND held <> 0 AND service_id IN (SELECT id FROM services WHERE blank_id = ?1"
+          " AND id <> ?2)")
+      .Bind(1, service.blankId)
+      .Bind(2, int64_t(service.id))
+      .Run();
+  return *LoadService(service.id);
+}
+
+void TariffEngine::HoldForRestOfOrder(int64_t blankId) {
+  Statement& s = Db().Prepare(
+      "SELECT max(id) FROM services WHERE blank_id = ?1 AND state IN ('created', 'started')");
+  s.Bind(1, blankId);
+  const std::optional<int32_t> newest = s.Step() ? OptionalInt(s, 0) : std::nullopt;
+  s.Reset();
+  if (!newest) return;
+  const Row row = TakeOrderHold(*LoadService(*newest));
+  Reserve(row, HoldFor(row, row.claim));
 }
 
 int32_t TariffEngine::BalanceUnits(int64_t money) {
@@ -225,6 +339,14 @@ int32_t TariffEngine::Reserve(const Row& service, int64_t wanted) {
         .Bind(2, wanted)
         .Run();
   return BalanceUnits(left);
+}
+
+int32_t TariffEngine::ReserveForClaim(const Row& service, std::string_view notes,
+                                      int32_t duration) {
+  const Row row = TakeOrderHold(service);
+  const OrderClaim claim = ClaimOf(row, notes, duration);
+  KeepClaim(row.id, claim);
+  return Reserve(row, HoldFor(row, claim));
 }
 
 void TariffEngine::RecordUsage(const Row& service, const Usage& usage) {
@@ -273,11 +395,12 @@ std::vector<int32_t> TariffEngine::ExpireReservations() {
     s.Bind(1, Now() - Setting("reservation_timeout"));
     const std::vector<int32_t> expired = Ids(s);
     for (int32_t id : expired) {
-      const Row row = *LoadService(id);
-      RecordUsage(row, ChargeExpired(row, Wanted(row, row.notes, row.lastDuration)));
+      const Row row = TakeOrderHold(*LoadService(id));
+      RecordUsage(row, ChargeExpired(row, ChargeAtEnd(row, row.claim)));
       Db().Prepare("UPDATE services SET state = 'expired' WHERE id = ?1")
           .Bind(1, int64_t(id))
           .Run();
+      HoldForRestOfOrder(row.blankId);
     }
     return expired;
   });
@@ -315,10 +438,10 @@ TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request)
     if (!account) account = AccountOfPhone(request.phone);
     Statement& insert =
         Db().Prepare(
-                "INSERT INTO services (request_key, module_service, blank_id, account_id, side, "
-                "kind,"
-                " channel, phone, call_text, start_time, per_minute, notes, touched_at) VALUES (?1,"
-                " ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) RETURNING id")
+                "INSERT INTO services (request_key, module_service, blank_id, account_id, side,"
+                " kind, channel, phone, call_text, start_time, per_minute, notes, touched_at,"
+                " order_session) VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12,"
+                " ?13) RETURNING id")
             .Bind(1, key)
             .Bind(2, request.blankId)
             .Bind(3, account ? std::optional<int64_t>(*account) : std::nullopt)
@@ -330,14 +453,14 @@ TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request)
             .Bind(9, request.startTime)
             .Bind(10, request.side == kCalledSide ? PerMinute(request.phone) : 0)
             .Bind(11, request.notes)
-            .Bind(12, Now());
+            .Bind(12, Now())
+            .Bind(13, OrderSession(request.blankId));
     Outcome outcome;
     outcome.serviceId = int32_t(ReturnedId(insert));
     if (account)
       AddTransfer({TransferKey(outcome.serviceId), "service", outcome.serviceId, *account,
                    SystemAccount("revenue", CurrencyOf(*account)), 0, false});
-    const Row row = *LoadService(outcome.serviceId);
-    outcome.balance = Reserve(row, Wanted(row, request.notes, 0));
+    outcome.balance = ReserveForClaim(*LoadService(outcome.serviceId), request.notes, 0);
     RememberAnswer(outcome.serviceId, 30, kOnce, outcome);
     return outcome;
   });
@@ -363,7 +486,7 @@ TariffEngine::Outcome TariffEngine::StartService(int32_t serviceId, const std::s
         .Bind(2, notes)
         .Bind(3, Now())
         .Run();
-    outcome.balance = Reserve(*row, Wanted(*row, notes, row->lastDuration));
+    outcome.balance = ReserveForClaim(*LoadService(serviceId), notes, row->lastDuration);
     RememberAnswer(serviceId, 40, kOnce, outcome);
     return outcome;
   });
@@ -392,7 +515,7 @@ TariffEngine::Outcome TariffEngine::UpdateService(int32_t serviceId, int32_t dur
     const auto given = std::tuple(requestTime, duration, final);
     const auto taken = std::tuple(row->lastRequestTime, row->lastDuration, row->lastFinal);
     if (given < taken) {
-      outcome.balance = Reserve(*row, Wanted(*row, row->notes, row->lastDuration));
+      outcome.balance = ReserveForClaim(*row, row->notes, row->lastDuration);
     } else {
       Db().Prepare(
               "UPDATE services SET notes = ?2, last_duration = ?3, last_final = ?4,"
@@ -404,7 +527,7 @@ TariffEngine::Outcome TariffEngine::UpdateService(int32_t serviceId, int32_t dur
           .Bind(5, requestTime)
           .Bind(6, Now())
           .Run();
-      outcome.balance = Reserve(*row, Wanted(*row, notes, duration));
+      outcome.balance = ReserveForClaim(*row, notes, duration);
     }
     RememberAnswer(serviceId, 50, request, outcome);
     return outcome;
@@ -417,12 +540,16 @@ TariffEngine::Outcome TariffEngine::UpdateService(int32_t serviceId, int32_t dur
 TariffEngine::Outcome TariffEngine::FinishService(int32_t serviceId, int32_t duration, double time,
                                                   int32_t reason, const std::string& notes) {
   return Db().Write([&] {
-    const std::optional<Row> row = LoadService(serviceId);
-    if (const std::optional<Outcome> refused = RefuseFinish(serviceId, row)) return *refused;
+    const std::optional<Row> found = LoadService(serviceId);
+    if (const std::optional<Outcome> refused = RefuseFinish(serviceId, found)) return *refused;
+    // The order's reservation is this finish's to use.
+    const Row row = TakeOrderHold(*found);
     const bool abnormal = reason >= kAbnormalReason;
-    const int64_t used = abnormal ? 0 : Wanted(*row, notes, duration);
+    const OrderClaim claim = ClaimOf(row, notes, duration);
+    KeepClaim(serviceId, claim);
+    const int64_t used = abnormal ? 0 : ChargeAtEnd(row, claim);
     Outcome outcome;
-    if (!PayForFinish(*row, used, abnormal, time, outcome)) {
+    if (!PayForFinish(row, used, abnormal, time, outcome)) {
       // Not posted, and the service stays open with its reservation and what it used: the
       // module sends the same finish again, which posts once the account can bear it; a
       // reservation that expires first charges it then.
@@ -433,10 +560,11 @@ TariffEngine::Outcome TariffEngine::FinishService(int32_t serviceId, int32_t dur
           .Bind(3, int64_t(duration))
           .Bind(4, Now())
           .Run();
+      Reserve(row, HoldFor(row, claim));
       return outcome;
     }
-    const char* result = abnormal ? "voided" : row->account ? "posted" : "no account";
-    RecordUsage(*row, {duration, notes, used, row->account ? used : 0, 0, result});
+    const char* result = abnormal ? "voided" : row.account ? "posted" : "no account";
+    RecordUsage(row, {duration, notes, used, row.account ? used : 0, 0, result});
     Db().Prepare(
             "UPDATE services SET state = 'finished', notes = ?2, last_duration = ?3,"
             " finish_reason = ?4, charged = ?5, touched_at = ?6 WHERE id = ?1")
@@ -447,6 +575,7 @@ TariffEngine::Outcome TariffEngine::FinishService(int32_t serviceId, int32_t dur
         .Bind(5, used)
         .Bind(6, Now())
         .Run();
+    HoldForRestOfOrder(row.blankId);
     RememberAnswer(serviceId, 60, kOnce, outcome);
     return outcome;
   });

@@ -6,11 +6,14 @@
 // The ledger's promises, kept by its transactions and its schema rather than by callers:
 // - every transfer moves one currency and is two postings that sum to zero; balances are sums
 //   of postings;
-// - a service holds one transfer: creating and starting it reserves what its notes and talk
-//   cost (pending), updates move that amount, the finish posts what was used (also beyond the
-//   reservation) and releases the rest, an abnormal finish voids it; a service is charged
-//   exactly what its requests report (the module reports each mark and each talk second of
-//   an order to one service);
+// - a service holds one transfer: creating and starting it reserves what its order is yet to
+//   pay (pending; the order's service asked last holds it all), updates move that amount, the
+//   finish posts what was used (also beyond the reservation) and releases the rest, an
+//   abnormal finish voids it;
+// - an order (the services of one blank) is charged its marks and its talk once, whichever of
+//   its services ends and however (finished, expired, or reported again by a blank made anew
+//   for the order): each service is charged what its order's claim (order_claim.h) comes to
+//   beyond what the order's ended services were charged;
 // - requests are identified: a creation by its blank, side and start time, an update by its
 //   time, duration and final flag; one delivered again gets the answer it got first, and
 //   updates delivered out of order leave the ledger as one clean delivery;
@@ -36,6 +39,7 @@
 #include <vector>
 
 #include "database.h"
+#include "order_claim.h"
 
 class TariffEngine {
  public:
@@ -173,6 +177,10 @@ class TariffEngine {
 
   // The engine's clock, in seconds since 1970 (the system's at first): it times reservations.
   void SetClock(std::function<int64_t()> clock) { FClock = std::move(clock); }
+  // The module made the blank anew (an order opened again): what its services report from now
+  // on starts from nothing, as a blank that knows nothing of the order's earlier services
+  // reports it. Until then a blank's services are one session of this engine.
+  void BeginOrderSession(int64_t blankId);
 
   // Filling the directories.
   void AddAccount(int32_t id, const Account& account);
@@ -295,7 +303,31 @@ class TariffEngine {
   void CountRequest(int32_t id, const char* counter);
   void Stray(int32_t code, int32_t id);
   int64_t PerMinute(std::string_view phone);
-  int64_t Wanted(const Row& service, std::string_view notes, int32_t duration);
+  // The session of this engine that the blank's new services belong to.
+  std::string OrderSession(int64_t blankId);
+  // What the service's request says the order comes to: its report of the notes and the talk
+  // added to the reports of the finished services of its blank's session and side.
+  OrderClaim ClaimOf(const Row& service, std::string_view notes, int32_t duration);
+  void KeepClaim(int32_t serviceId, const OrderClaim& claim);
+  // The claims of the order's ended services (finished or expired, not voided) widened by
+  // claim, and what the order's ended services were charged.
+  OrderClaim EndedClaims(const Row& service, OrderClaim claim);
+  int64_t ChargedToOrder(int64_t blankId);
+  int64_t PriceOfClaim(const OrderClaim& claim);
+  // What the service is charged when it ends with the claim: the order's price beyond what its
+  // ended services were charged.
+  int64_t ChargeAtEnd(const Row& service, const OrderClaim& claim);
+  // What the order holds while the service makes the claim: as at the service's end, counting
+  // the claims of the order's other open services too.
+  int64_t HoldFor(const Row& service, const OrderClaim& claim);
+  // The order's other open services give up what they hold; the service as it is then.
+  Row TakeOrderHold(const Row& service);
+  // After one of the order's services ended, the newest of its open ones holds what the
+  // order's open services still claim.
+  void HoldForRestOfOrder(int64_t blankId);
+  // The service's request made the claim of the notes and talk: kept, and the order's hold
+  // moved to the service; the balance it leaves (or would).
+  int32_t ReserveForClaim(const Row& service, std::string_view notes, int32_t duration);
   // Moves the service's reservation to wanted when the account can bear it; the balance it
   // leaves (or would).
   int32_t Reserve(const Row& service, int64_t wanted);
@@ -311,4 +343,8 @@ class TariffEngine {
   Database* FDb;
   std::function<int64_t()> FClock;
   int64_t FAdjustments = 0;
+  // This engine's sessions of orders: a random name of the engine's own and a count.
+  std::string FSessionPrefix;
+  int64_t FSessionCount = 0;
+  std::map<int64_t, std::string> FOrderSessions;
 };

@@ -8,70 +8,9 @@
 #include <vector>
 
 #include "store/ledger_audit.h"
-#include "store/tariff_engine.h"
+#include "tariff_books.h"
 
 namespace {
-constexpr int64_t kUnit = 10000;
-constexpr int64_t kBlank = 0x200000457;
-constexpr char kCalled[] = "84951234567";
-
-// An engine on its own clock, with a debit account of 500.00 paying for the blank, the
-// marks X and Y, and a zone charged by the minute.
-struct Books {
-  Books() {
-    engine.SetClock([this] { return now; });
-    engine.AddNumberZone({"8495", 495, "Moscow"});
-    engine.SetRate(495, 2 * kUnit);
-    engine.SetPrice("X", 30 * kUnit);
-    engine.SetPrice("Y", 40 * kUnit);
-    TariffEngine::Account account;
-    account.phones = {"111"};
-    account.balance = 500 * kUnit;
-    engine.AddAccount(1, account);
-    engine.SetSessionPhone(kBlank, "111");
-  }
-
-  // A creation of a new service of the module: each starts a second after the one before,
-  // as the module's services of one side do.
-  TariffEngine::ServiceRequest Request(int64_t blankId = kBlank, std::string notes = "X") {
-    TariffEngine::ServiceRequest request;
-    request.blankId = blankId;
-    request.kind = 12;
-    request.startTime = 45000.5 + ++created / 86400.0;
-    request.phone = kCalled;
-    request.notes = std::move(notes);
-    return request;
-  }
-
-  // What the ledger holds: balances and holds, each service's money, and every posting.
-  std::string Ledger() {
-    std::string text;
-    for (int32_t id : {1, TariffEngine::kFundingAccount, TariffEngine::kRevenueAccount}) {
-      text += "account " + std::to_string(id) + ": " + std::to_string(engine.Balance(id)) +
-              " held " + std::to_string(engine.Held(id)) + "\n";
-    }
-    for (const auto& [id, s] : engine.Services())
-      text += "service " + std::to_string(id) + ": state " + std::to_string(int(s.state)) +
-              " pending " + std::to_string(s.pending) + " charged " + std::to_string(s.charged) +
-              " notes " + s.notes + " duration " + std::to_string(s.lastDuration) + "\n";
-    for (const TariffEngine::Posting& p : engine.Postings())
-      text += "posting " + std::to_string(p.transferId) + " " + std::to_string(p.accountId) + " " +
-              std::to_string(p.amount) + "\n";
-    return text;
-  }
-
-  // Every transfer's postings sum to zero (so all of them do).
-  void ExpectBalancedPostings() {
-    EXPECT_EQ(engine.PostingsSum(), 0);
-    // And every other promise of the ledger.
-    EXPECT_EQ(AuditLedger(engine.Db()), std::vector<std::string>{});
-  }
-
-  int64_t now = 1'700'000'000;
-  int created = 0;
-  TariffEngine engine;
-};
-
 class TariffLedgerTest : public ::testing::Test, protected Books {};
 
 TEST_F(TariffLedgerTest, RequestsDeliveredTwiceOrOutOfOrderLeaveTheLedgerOfOneCleanDelivery) {
@@ -266,7 +205,8 @@ TEST_F(TariffLedgerTest, AnUnfinishedServiceIsListedOpenAndChargedWhatItReported
   EXPECT_EQ(engine.Balance(1), 500 * kUnit - 32 * kUnit);
 
   // A debit account that cannot bear it all pays what it has; the receivable owes the rest.
-  const int32_t costly = engine.CreateService(Request(kBlank, "")).serviceId;
+  engine.SetSessionPhone(kBlank + 1, "111");  // another order on the account
+  const int32_t costly = engine.CreateService(Request(kBlank + 1, "")).serviceId;
   engine.StartService(costly, "");
   engine.UpdateService(costly, 300 * 60, 1, false, "Y");  // 600.00 of talk, 40.00 of Y
   now += 3600;
