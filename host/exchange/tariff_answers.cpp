@@ -94,7 +94,9 @@ TariffOutcome CreateService(TariffEngine& e, BlockView& r) {
   request.notes = r.Text("notes");
   request.channel = int32_t(r.Int("channel"));
   request.callText = r.Text("callText");
-  PutService(e, r, e.CreateService(request));
+  const TariffEngine::Outcome outcome = e.CreateService(request);
+  if (outcome.error) return Refuse(outcome.error);
+  PutService(e, r, outcome);
   return Done();
 }
 

@@ -424,6 +424,19 @@ int32_t TariffEngine::Authorize(int64_t blankId, bool viewOnly) {
   return 0;
 }
 
+std::optional<int32_t> TariffEngine::PayingAccount(int64_t blankId, int32_t& error) {
+  const std::optional<int32_t> id = AccountOfBlank(blankId);
+  if (!id) {
+    error = kNoAccount;
+    return std::nullopt;
+  }
+  if (!FindAccount(*id)->fullAccess) {
+    error = kNoFullAccess;
+    return std::nullopt;
+  }
+  return id;
+}
+
 TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request) {
   ExpireReservations();
   return Db().Write([&] {
@@ -434,8 +447,11 @@ TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request)
     named.Reset();
     // The same request again: the same service and the answer it got.
     if (twin) return AnswerGiven(*twin, 30, kOnce).value_or(Outcome{kServiceState, 0, *twin});
-    std::optional<int32_t> account = AccountOfBlank(request.blankId);
-    if (!account) account = AccountOfPhone(request.phone);
+    // Only the blank's own account pays, and only one that may be charged: a service nobody
+    // would pay for is never opened.
+    Outcome outcome;
+    const std::optional<int32_t> account = PayingAccount(request.blankId, outcome.error);
+    if (!account) return outcome;
     Statement& insert =
         Db().Prepare(
                 "INSERT INTO services (request_key, module_service, blank_id, account_id, side,"
@@ -444,7 +460,7 @@ TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request)
                 " ?13) RETURNING id")
             .Bind(1, key)
             .Bind(2, request.blankId)
-            .Bind(3, account ? std::optional<int64_t>(*account) : std::nullopt)
+            .Bind(3, int64_t(*account))
             .Bind(4, int64_t(request.side))
             .Bind(5, int64_t(request.kind))
             .Bind(6, int64_t(request.channel))
@@ -455,11 +471,9 @@ TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request)
             .Bind(11, request.notes)
             .Bind(12, Now())
             .Bind(13, OrderSession(request.blankId));
-    Outcome outcome;
     outcome.serviceId = int32_t(ReturnedId(insert));
-    if (account)
-      AddTransfer({TransferKey(outcome.serviceId), "service", outcome.serviceId, *account,
-                   SystemAccount("revenue", CurrencyOf(*account)), 0, false});
+    AddTransfer({TransferKey(outcome.serviceId), "service", outcome.serviceId, *account,
+                 SystemAccount("revenue", CurrencyOf(*account)), 0, false});
     outcome.balance = ReserveForClaim(*LoadService(outcome.serviceId), request.notes, 0);
     RememberAnswer(outcome.serviceId, 30, kOnce, outcome);
     return outcome;

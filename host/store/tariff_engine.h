@@ -75,7 +75,7 @@ class TariffEngine {
     int64_t balance = 0;  // the credits at first; then the sum of the account's postings
     int32_t currencyId = 0;
     int32_t type = kDebit;
-    bool fullAccess = false;  // whether full access may be granted; viewing always may
+    bool fullAccess = true;  // whether it may be charged (full access); viewing always may
     LastService lastService;
   };
 
@@ -251,6 +251,9 @@ class TariffEngine {
   int32_t OpenSession(int64_t blankId, const std::string& phone);
   // 20: 0 or the error.
   int32_t Authorize(int64_t blankId, bool viewOnly);
+  // 30 opens a service only for the blank's account, and only when that account may be
+  // charged (full access): the account, or nothing with error kNoAccount or kNoFullAccess.
+  std::optional<int32_t> PayingAccount(int64_t blankId, int32_t& error);
   Outcome CreateService(const ServiceRequest& request);
   Outcome StartService(int32_t serviceId, const std::string& notes);
   Outcome UpdateService(int32_t serviceId, int32_t duration, double requestTime, bool final,

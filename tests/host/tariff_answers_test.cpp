@@ -373,14 +373,20 @@ TEST_F(TariffAnswersTest, FinishingChargesTheReportedMarksToTheBlanksAccount) {
 }
 
 TEST_F(TariffAnswersTest, ACreditAccountMayGoNegativeAndTheAnswersShowIt) {
-  Open("4952222222");  // 0.5000 on the credit account
+  engine.AddAccount(3, {.phones = {"4953333333"},
+                        .balance = 5000,
+                        .currencyId = 978,
+                        .type = TariffEngine::kCredit,
+                        .fullAccess = true,
+                        .lastService = {}});
+  Open("4953333333");  // 0.5000 on the credit account
   const int32_t id = Create("X");
   ServiceRequest(kTarStartService, id, "X");
   // Whole units rounded down: 9.50 short reads -10, half a unit left reads 0.
   EXPECT_EQ(ServiceRequest(kTarUpdateService, id, "X", 10).Int("balance"), -10);
   EXPECT_EQ(ServiceRequest(kTarUpdateService, id, "", 11).Int("balance"), 0);
   EXPECT_EQ(ServiceRequest(kTarFinishService, id, "X,Y", 11).Status(), 0);
-  EXPECT_EQ(engine.Balance(2), 5000 - 125000);
+  EXPECT_EQ(engine.Balance(3), 5000 - 125000);
 
   Record account(kTarReadAccount);
   account.SendTo(endpoint);
@@ -419,18 +425,39 @@ TEST_F(TariffAnswersTest, ServiceRequestsOutOfTurnAreRefusedAndCounted) {
   EXPECT_EQ(engine.FindAccount(1)->lastService.kind, 11) << "no charge, no last service";
 }
 
-TEST_F(TariffAnswersTest, AServiceOfABlankWithoutAccountChargesThePhonesAccount) {
-  Record r(kTarCreateService, kBlank + 5);
-  r.SetText("phone", "4952222222");
-  r.SetText("notes", "Y");
-  r.SendTo(endpoint);
-  const int32_t id = int32_t(r.Int("serviceId"));
-  EXPECT_EQ(Service(id).accountId, 2);
-  EXPECT_EQ(Create("Y", kBlank + 6), id + 1);
-  EXPECT_EQ(Service(id + 1).accountId, std::nullopt);
-  ServiceRequest(kTarFinishService, id + 1, "Y");  // no account: nothing to debit
-  EXPECT_EQ(Service(id + 1).charged, 25000);
-  EXPECT_EQ(engine.PostingsSum(), 0);
+// A service nobody may pay for is never opened: not for a blank whose session names no
+// account (whoever the request's phone is), nor for an account that allows viewing only. The
+// refusal's text is in every database, for the module to show.
+TEST_F(TariffAnswersTest, AServiceNobodyMayPayForIsRefusedWithItsText) {
+  const struct {
+    const char* what;
+    std::string sessionPhone;  // empty: no request 5
+    int32_t error;
+  } cases[] = {
+      {"no session phone", "", TariffEngine::kNoAccount},
+      {"a phone of no account", "4957777777", TariffEngine::kNoAccount},
+      {"a view-only account", "4952222222", TariffEngine::kNoFullAccess},
+  };
+  int64_t blankId = kBlank + 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.sessionPhone.empty()) Open(c.sessionPhone, ++blankId);
+    Record r(kTarCreateService, blankId);
+    r.SetText("phone", "4951111111");  // the phone of an account that may pay
+    r.SetText("notes", "Y");
+    EXPECT_TRUE(r.SendTo(endpoint));
+    EXPECT_EQ(r.Status(), TariffEngine::kRefused);
+    EXPECT_EQ(r.Error(), c.error);
+    EXPECT_FALSE(engine.ErrorText(2, c.error).value_or("").empty());
+  }
+  EXPECT_TRUE(engine.Services().empty());
+  EXPECT_EQ(engine.Balance(1), 1234500);
+  EXPECT_EQ(engine.Held(1), 0);
+  // Nor does the database open one, whoever writes to it.
+  EXPECT_THROW(engine.Db().Exec("INSERT INTO services (request_key, blank_id, account_id, side,"
+                                " kind, channel, phone, call_text, start_time, touched_at)"
+                                " VALUES ('x', 1, 2, 0, 12, 0, '', '', 0, 0)"),
+               DatabaseError);
 }
 
 TEST_F(TariffAnswersTest, LimitsCostsPairsAndRefusalsAreAnsweredFromRatesAndPrices) {

@@ -230,6 +230,11 @@ TEST_F(TariffLedgerTest, AnUnfinishedServiceIsListedOpenAndChargedWhatItReported
   TariffEngine other;
   int64_t clock = 0;
   other.SetClock([&clock] { return clock; });
+  TariffEngine::Account account;
+  account.phones = {"111"};
+  account.balance = 100 * kUnit;
+  other.AddAccount(1, account);
+  other.SetSessionPhone(kBlank, "111");
   const int32_t old = other.CreateService(Request()).serviceId;
   clock += 86400;
   other.CreateService(Request(kBlank, "Y"));
@@ -337,8 +342,9 @@ TEST_F(TariffLedgerTest, PricesSummingBeyondSixtyFourBitsRefuseTheRequestAndPost
 TEST(TariffAccountTest, ASeedThatFailsLeavesTheDatabaseAsItWas) {
   TariffEngine engine;
   engine.AddCurrency({810, "RUB"});  // the demo seed adds this currency too
+  engine.SetErrorText(-1, TariffEngine::kNoAccount, "свой");  // the texts' seed sets it again
   EXPECT_THROW(engine.SeedWhenFresh({"error_texts", "demo"}), DatabaseError);
-  EXPECT_EQ(engine.Db().QueryInt("SELECT count(*) FROM error_texts"), 0);
+  EXPECT_EQ(engine.ErrorText(-1, TariffEngine::kNoAccount), "свой");
   EXPECT_EQ(engine.Db().QueryInt("SELECT count(*) FROM currencies"), 1);
   TariffEngine fresh;
   EXPECT_TRUE(fresh.SeedWhenFresh({"error_texts", "demo"}));
@@ -361,8 +367,6 @@ TEST_F(TariffLedgerTest, EveryEndedServiceLeavesAUsageRecordAndARepeatedCreation
 
   const int32_t abnormal = engine.CreateService(Request(kBlank, "X")).serviceId;
   engine.FinishService(abnormal, 20, 2, 501, "X");
-  const int32_t nobodys = engine.CreateService(Request(kBlank + 9, "Y")).serviceId;
-  EXPECT_EQ(engine.FinishService(nobodys, 0, 2, 0, "Y").error, 0);
   engine.SetBalance(1, 10 * kUnit);
   const int32_t refused = engine.CreateService(Request(kBlank, "Y")).serviceId;
   EXPECT_EQ(engine.FinishService(refused, 0, 2, 0, "Y").error, TariffEngine::kInsufficientFunds);
@@ -373,8 +377,7 @@ TEST_F(TariffLedgerTest, EveryEndedServiceLeavesAUsageRecordAndARepeatedCreation
     int32_t seconds;
     int64_t amount, posted;
   } expected[] = {{created.serviceId, "posted", 61, 34 * kUnit, 34 * kUnit},
-                  {abnormal, "voided", 20, 0, 0},
-                  {nobodys, "no account", 0, 40 * kUnit, 0}};
+                  {abnormal, "voided", 20, 0, 0}};
   const std::vector<TariffEngine::UsageRecord> usage = engine.UsageRecords();
   ASSERT_EQ(usage.size(), std::size(expected)) << "the refused finish ended nothing yet";
   for (size_t i = 0; i < usage.size(); ++i) {

@@ -172,6 +172,7 @@ TEST_F(ServiceOperationsTest, DialAddressListsComeFromThePhonesAndChannels) {
 TEST_F(ServiceOperationsTest, ASidesNextServiceStartsASecondAfterTheLast) {
   model().AddCall(0x7002).dialText = "84951234567";
   model().FindBlank(kRecord)->calls = {{'B', 0x7002}};
+  tariff().SetSessionPhone(kBlankId, "111");  // the account that pays for the order
   ScopedClock clock(45000.5);
   tReentrantScope scope;
   blank->SetStatus(bsInService);
