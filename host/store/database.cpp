@@ -37,7 +37,7 @@ bool Database::AppliedMigrationsUnchanged(
     applied.Reset();
     if (!stored) return false;
     if (*stored != Checksum(sql))
-      throw DatabaseError(FPath + ": migration " + std::to_string(version) +
+      throw DatabaseError(Name() + ": migration " + std::to_string(version) +
                           " changed after this database applied it");
   }
   return true;
@@ -71,14 +71,39 @@ int64_t Database::QueryInt(const std::string& sql, int64_t def) {
   return value;
 }
 
+void Database::CheckGuards() {
+  std::string faults;
+  const auto fault = [&faults](const std::string& what) {
+    faults += (faults.empty() ? "" : "; ") + what;
+  };
+  const Guards present = PresentGuards();
+  const Guards reference = ReferenceGuards();
+  for (const auto& [name, guard] : reference) {
+    const auto it = present.find(name);
+    if (it == present.end())
+      fault(name + " is missing");
+    else if (it->second.definition != guard.definition)
+      fault(name + " is not as its migration made it");
+    else if (it->second.enabled != guard.enabled)
+      fault(name + (guard.enabled ? " is disabled" : " is enabled"));
+  }
+  for (const auto& [name, guard] : present)
+    if (!reference.count(name)) fault(name + " is not one of the migrations'");
+  if (const std::string off = TriggersOff(); !off.empty()) fault(off);
+  if (!faults.empty())
+    throw DatabaseError(Name() + ": the ledger's guards are not as its migrations made them: " +
+                        faults + "; the database is left as it is");
+}
+
 void Database::CheckAfterOpen() {
   SetBusyDeadline(
       QueryInt("SELECT value FROM settings WHERE name = 'busy_deadline_ms'", FBusyDeadlineMs));
+  CheckGuards();
   std::string faults;
   for (const std::string& fault : AuditLedger(*this, LedgerAuditScope::AtOpen))
     faults += "; " + fault;
   if (!faults.empty())
-    throw DatabaseError(FPath + ": the ledger does not add up" + faults +
+    throw DatabaseError(Name() + ": the ledger does not add up" + faults +
                         "; the database is left as it is");
 }
 

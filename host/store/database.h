@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -91,6 +92,20 @@ class Database {
   // The version the migrations brought the schema to.
   virtual int64_t SchemaVersion() = 0;
   const std::string& Path() const { return FPath; }
+  // The database as messages name it: its file, or its server and name without a password.
+  virtual std::string Name() const { return FPath; }
+
+  // A guard of the schema by kind and name ("trigger transfers_move", "function refuse()"):
+  // its definition as the database gives it, without the name of the schema it is in, and
+  // whether it fires.
+  struct Guard {
+    std::string definition;
+    bool enabled = true;
+    bool operator==(const Guard&) const = default;
+  };
+  using Guards = std::map<std::string, Guard>;
+  // The guards of the database as they are now.
+  virtual Guards PresentGuards() = 0;
 
   // Transactions: Begin takes the write lock at once on SQLite (a busy database waits through
   // the busy timeout instead of failing half-way); on PostgreSQL it begins a SERIALIZABLE
@@ -126,9 +141,14 @@ class Database {
   // after the busy timeout of a file's lock has waited already.
   virtual int64_t RetryPauseMs(int tries) const;
   // The checks that follow the migrations on every backend: the busy deadline setting read,
-  // and DatabaseError, naming the database, when a cached balance or held amount differs from
-  // the postings and reservations it sums.
+  // and DatabaseError, naming the database, when a guard of the ledger is not as the
+  // migrations made it (CheckGuards), or a cached balance or held amount differs from the
+  // postings and reservations it sums.
   void CheckAfterOpen();
+  // The guards the migrations make, as a fresh schema of this backend has them.
+  virtual Guards ReferenceGuards() = 0;
+  // Why the connection's triggers would not fire; empty when they do.
+  virtual std::string TriggersOff() { return {}; }
   // FNV-1a of a migration's text: tells a migration that changed after a database applied it.
   static std::string Checksum(std::string_view text);
   // Whether each of the migrations has its checksum recorded (table schema_checksums): false
@@ -136,6 +156,10 @@ class Database {
   bool AppliedMigrationsUnchanged(const std::vector<std::pair<int, std::string_view>>& migrations);
 
  private:
+  // DatabaseError, naming the database, for each guard missing, disabled, changed or added
+  // since the migrations made them, and for a connection whose triggers do not fire: with
+  // one guard gone, the ledger would post charges that move no money.
+  void CheckGuards();
   // Sleeps before the try-th retry of a busy transaction; false once the deadline that
   // began at start has passed.
   bool PauseBeforeRetry(int tries, int64_t startMs);

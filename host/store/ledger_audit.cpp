@@ -34,8 +34,9 @@ const Promise kPromises[] = {
      "SELECT transfer_id, sum(amount) FROM postings GROUP BY transfer_id"
      " HAVING sum(amount) <> 0",
      [](Statement& r) { return "the postings of transfer " + Int(r, 0) + " sum to " + Int(r, 1); }},
-    // A posted transfer moved what it posted; any other moved nothing.
-    {LedgerAuditScope::All,
+    // A posted transfer moved what it posted; any other moved nothing. At open too: a pair of
+    // postings removed with the balances written to match is seen here.
+    {LedgerAuditScope::AtOpen,
      "SELECT id, state, posted, moved FROM (SELECT t.id, t.state, t.posted,"
      " coalesce(sum(p.amount) FILTER (WHERE p.amount > 0), 0) AS moved FROM transfers t"
      " LEFT JOIN postings p ON p.transfer_id = t.id GROUP BY t.id, t.state, t.posted) m"
@@ -43,6 +44,19 @@ const Promise kPromises[] = {
      [](Statement& r) {
        return "transfer " + Int(r, 0) + " is " + r.Text(1) + " with " + Int(r, 2) +
               " posted but moved " + Int(r, 3);
+     }},
+    // What the services' usage records say was charged is what the revenue got, and what they
+    // say is owed is what the receivable owes.
+    {LedgerAuditScope::All,
+     "SELECT id, role, balance, recorded FROM (SELECT a.id, a.role, a.balance,"
+     " CASE a.role WHEN 'revenue' THEN r.charged ELSE -r.owed END AS recorded"
+     " FROM accounts a JOIN (SELECT c.currency_id, sum(u.posted + u.receivable) AS charged,"
+     " sum(u.receivable) AS owed FROM usage_records u JOIN accounts c ON c.id = u.account_id"
+     " GROUP BY c.currency_id) r ON r.currency_id = a.currency_id"
+     " WHERE a.role IN ('revenue', 'receivable')) sums WHERE balance <> recorded",
+     [](Statement& r) {
+       return "the " + r.Text(1) + " account " + Int(r, 0) + " holds " + Int(r, 2) +
+              " where the usage records say " + Int(r, 3);
      }},
     {LedgerAuditScope::All,
      "SELECT s.id FROM services s WHERE s.account_id IS NOT NULL AND NOT EXISTS"

@@ -117,9 +117,14 @@ TEST(BusyDatabaseTest, AFileWhoseLedgerDoesNotAddUpIsRefusedAtOpen) {
     TariffEngine::Account account;
     account.balance = 100 * kUnit;
     engine.AddAccount(1, account);
-    // A program that removed the guard and wrote a balance of its own.
-    engine.Db().Exec(
-        "DROP TRIGGER accounts_balance_by_postings; UPDATE accounts SET balance = 1 WHERE id = 1");
+    // A program that removed the guard, wrote a balance of its own and put the guard back.
+    Statement& guard = engine.Db().Prepare(
+        "SELECT sql FROM sqlite_schema WHERE name = 'accounts_balance_by_postings'");
+    ASSERT_TRUE(guard.Step());
+    const std::string create = guard.Text(0);
+    guard.Reset();
+    engine.Db().Exec("DROP TRIGGER accounts_balance_by_postings;"
+                     " UPDATE accounts SET balance = 1 WHERE id = 1; " + create);
   }
   try {
     Database::Open(file.Path());

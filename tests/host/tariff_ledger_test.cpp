@@ -102,6 +102,14 @@ TEST(LedgerAuditTest, NamesEachBrokenPromise) {
       {"DELETE FROM postings WHERE amount > 0 AND transfer_id = (SELECT max(transfer_id) FROM"
        " postings)",
        "sum to", false},
+      // A pair of postings removed, with the balances written to match them.
+      {"DELETE FROM postings WHERE transfer_id = (SELECT max(transfer_id) FROM postings);"
+       " UPDATE accounts SET balance = (SELECT coalesce(sum(amount), 0) FROM postings p"
+       " WHERE p.account_id = accounts.id)",
+       "is posted with", true},
+      {"UPDATE accounts SET balance = balance + 7 WHERE role = 'revenue'; UPDATE accounts SET"
+       " balance = balance - 7 WHERE role = 'funding'",
+       "the revenue account -2 holds", false},
       {"UPDATE services SET charged = charged + 1", "its transfer is posted with", false},
       {"DELETE FROM usage_records", "is finished with no usage record", false},
   };

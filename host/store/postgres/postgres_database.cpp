@@ -427,6 +427,89 @@ void PostgresDatabase::Migrate() {
       throw DatabaseError(e.what(), e.Busy());
     }
   }
+  RecordGuards();
+}
+
+// ---- The guards ----
+
+Database::Guards PostgresDatabase::PresentGuards() {
+  Guards guards;
+  Statement& s = Prepare(
+      "SELECT 'trigger ' || t.tgname, replace(pg_get_triggerdef(t.oid),"
+      " quote_ident(n.nspname) || '.', ''), t.tgenabled IN ('O', 'A')"
+      " FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class c ON c.oid = t.tgrelid"
+      " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+      " WHERE n.nspname = current_schema() AND NOT t.tgisinternal"
+      " UNION ALL SELECT 'function ' || p.proname || '(' ||"
+      " pg_catalog.pg_get_function_identity_arguments(p.oid) || ')', l.lanname || ' returns ' ||"
+      " pg_catalog.format_type(p.prorettype, NULL) || ': ' || p.prosrc, true"
+      " FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
+      " JOIN pg_catalog.pg_language l ON l.oid = p.prolang WHERE n.nspname = current_schema()");
+  while (s.Step()) guards[s.Text(0)] = {s.Text(1), s.Int(2) != 0};
+  return guards;
+}
+
+Database::Guards PostgresDatabase::ReferenceGuards() {
+  Guards guards;
+  Statement& s = Prepare(
+      "SELECT name, definition, enabled FROM schema_guards"
+      " WHERE version = (SELECT max(version) FROM schema_checksums)");
+  while (s.Step()) guards[s.Text(0)] = {s.Text(1), s.Int(2) != 0};
+  if (guards.empty())
+    throw DatabaseError(FName + ": the schema keeps no record of its guards");
+  return guards;
+}
+
+std::string PostgresDatabase::TriggersOff() {
+  const std::string role = QueryText("SHOW session_replication_role");
+  return role == "origin" ? std::string()
+                          : "the session runs with session_replication_role " + role +
+                                ", which fires none of the guards";
+}
+
+Database::Guards PostgresDatabase::GuardsOfMigrations() {
+  static Guards reference;
+  if (!reference.empty()) return reference;
+  static std::atomic<int> count{0};
+  const std::string scratch =
+      "pt_guards_" + std::to_string(getpid()) + "_" + std::to_string(++count);
+  Exec("SAVEPOINT pt_guards");
+  try {
+    Exec("CREATE SCHEMA " + QuotedName(scratch));
+    Exec("SET LOCAL search_path TO " + QuotedName(scratch));
+    for (const auto& [version, sql] : SchemaMigrations("postgres")) Exec(sql);
+    Guards guards = PresentGuards();
+    Exec("ROLLBACK TO SAVEPOINT pt_guards");
+    reference = std::move(guards);
+  } catch (...) {
+    Exec("ROLLBACK TO SAVEPOINT pt_guards");
+    throw;
+  }
+  return reference;
+}
+
+void PostgresDatabase::RecordGuards() {
+  const std::string newest = std::to_string(SchemaMigrations("postgres").back().first);
+  const std::string recorded = "SELECT count(*) FROM schema_guards WHERE version = " + newest;
+  if (QueryInt(recorded) != 0) return;
+  Exec("BEGIN ISOLATION LEVEL READ COMMITTED");
+  try {
+    Exec("SELECT pg_advisory_xact_lock(hashtext('pt schema ' || current_schema()))");
+    if (QueryInt(recorded) == 0)
+      for (const auto& [name, guard] : GuardsOfMigrations())
+        Prepare(
+            "INSERT INTO schema_guards (version, name, definition, enabled)"
+            " VALUES (?1, ?2, ?3, ?4)")
+            .Bind(1, int64_t(std::stoll(newest)))
+            .Bind(2, name)
+            .Bind(3, guard.definition)
+            .Bind(4, std::string_view(guard.enabled ? "true" : "false"))
+            .Run();
+    Commit();
+  } catch (const DatabaseError& e) {
+    Rollback();
+    throw DatabaseError(e.what(), e.Busy());
+  }
 }
 
 int64_t PostgresDatabase::RetryPauseMs(int tries) const {

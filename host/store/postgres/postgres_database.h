@@ -71,6 +71,9 @@ class PostgresDatabase : public Database {
   bool InTransaction() const override;
   // The connection, for what only PostgreSQL has.
   PGconn* Handle() const { return FConn; }
+  std::string Name() const override { return FName; }
+  // The schema's triggers (not the ones of its keys) and functions.
+  Guards PresentGuards() override;
   // The schema the tables live in.
   const std::string& Schema() const { return FSchema; }
 
@@ -85,6 +88,10 @@ class PostgresDatabase : public Database {
   // retries come at once, then after a random pause that doubles up to a quarter second, so
   // that the clients that collided do not collide again in step.
   int64_t RetryPauseMs(int tries) const override;
+  // The guards the program wrote down for the schema's version (schema_guards).
+  Guards ReferenceGuards() override;
+  // A session whose replication role is not "origin" fires no trigger of the schema.
+  std::string TriggersOff() override;
 
  private:
   PostgresDatabase(const std::string& uri, const std::string& privateSchema);
@@ -100,6 +107,12 @@ class PostgresDatabase : public Database {
   // schema is newer than this program's.
   bool UpToDate();
   bool HasVersionTable();
+  // Writes down the guards of the newest version once: the guards of a scratch schema made
+  // from the migrations alone (inside the transaction, rolled back), so that what a schema
+  // lost or had changed before is not taken for its migrations' work.
+  void RecordGuards();
+  // The guards of the migrations as a scratch schema has them, once for the program.
+  Guards GuardsOfMigrations();
 
   PGconn* FConn = nullptr;
   std::string FName;    // the database as errors name it: no password

@@ -16,6 +16,22 @@ bool IsBusy(int code) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// Every trigger of the connection's main database with the text that created it.
+Database::Guards TriggersOf(sqlite3* db) {
+  Database::Guards guards;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_schema WHERE type = 'trigger'", -1, &s,
+                         nullptr) != SQLITE_OK)
+    throw DatabaseError(std::string("read the triggers: ") + sqlite3_errmsg(db));
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    guards["trigger " + std::string(name ? name : "")] = {sql ? sql : "", true};
+  }
+  sqlite3_finalize(s);
+  return guards;
+}
+
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
   throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"),
                       db && IsBusy(sqlite3_errcode(db)));
@@ -250,3 +266,30 @@ void SqliteDatabase::Rollback() noexcept {
   if (InTransaction()) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 bool SqliteDatabase::InTransaction() const { return !sqlite3_get_autocommit(FDb); }
+
+Database::Guards SqliteDatabase::PresentGuards() { return TriggersOf(FDb); }
+
+Database::Guards SqliteDatabase::ReferenceGuards() {
+  static const Guards reference = [] {
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    for (const auto& [version, sql] : SchemaMigrations("sqlite")) {
+      const std::string text(sql);
+      if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        throw DatabaseError("migration " + std::to_string(version) + " in memory: " + message);
+      }
+    }
+    Guards guards = TriggersOf(db);
+    sqlite3_close(db);
+    return guards;
+  }();
+  return reference;
+}
+
+std::string SqliteDatabase::TriggersOff() {
+  int on = 1;
+  sqlite3_db_config(FDb, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &on);
+  return on ? std::string() : "the connection's triggers are turned off";
+}

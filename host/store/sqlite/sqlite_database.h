@@ -48,9 +48,14 @@ class SqliteDatabase : public Database {
   void SetBusyDeadline(int64_t milliseconds) override;
   // The connection, for what only SQLite has (its checks, its VFS).
   sqlite3* Handle() const { return FDb; }
+  // The triggers of the file: SQLite keeps each as the text that created it.
+  Guards PresentGuards() override;
 
  protected:
   std::unique_ptr<Statement> NewStatement(const std::string& sql) override;
+  // The triggers of a database in memory that the migrations made, once for the program.
+  Guards ReferenceGuards() override;
+  std::string TriggersOff() override;
 
  private:
   // With source, the connection holds a copy of it before the checks and migrations run.
