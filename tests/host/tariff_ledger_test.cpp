@@ -398,3 +398,50 @@ TEST_F(TariffLedgerTest, EveryEndedServiceLeavesAUsageRecordAndARepeatedCreation
     EXPECT_EQ(usage[i].receivable, 0);
   }
 }
+
+// The settings that move money stay within their bounds, whoever writes them: a reservation
+// timeout below zero would charge an order's own services as expired while it is worked.
+TEST_F(TariffLedgerTest, TheSettingsTheEngineReadsStayWithinTheirBounds) {
+  const struct {
+    const char* name;
+    int64_t value;
+    bool kept;
+  } cases[] = {
+      {"reservation_timeout", -100000, false}, {"reservation_timeout", 0, false},
+      {"reservation_timeout", 599, false},     {"reservation_timeout", 600, true},
+      {"reservation_timeout", 2678400, true},  {"reservation_timeout", 2678401, false},
+      {"update_period", 0, false},             {"update_period", 1, true},
+      {"update_period", 3601, false},          {"busy_deadline_ms", -1, false},
+      {"busy_deadline_ms", 100, true},         {"busy_deadline_ms", 600001, false},
+      {"a_setting_of_nobody", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
+    const std::string sql = "INSERT INTO settings (name, value) VALUES ('" + std::string(c.name) +
+                            "', " + std::to_string(c.value) +
+                            ") ON CONFLICT (name) DO UPDATE SET value = excluded.value";
+    if (c.kept) {
+      EXPECT_NO_THROW(engine.Db().Exec(sql));
+    } else {
+      const int64_t before = engine.Db().QueryInt(
+          "SELECT value FROM settings WHERE name = '" + std::string(c.name) + "'", -1);
+      EXPECT_THROW(engine.Db().Exec(sql), DatabaseError);
+      engine.Db().Rollback();
+      EXPECT_EQ(engine.Db().QueryInt(
+                    "SELECT value FROM settings WHERE name = '" + std::string(c.name) + "'", -1),
+                before);
+    }
+  }
+  EXPECT_THROW(engine.SetReservationTimeout(-100000), DatabaseError);
+  EXPECT_THROW(engine.Db().Exec("DELETE FROM settings WHERE name = 'reservation_timeout'"),
+               DatabaseError);
+  engine.Db().Rollback();
+
+  // So an order's service touched less than the shortest timeout ago is never expired.
+  engine.SetReservationTimeout(600);
+  const int32_t id = engine.CreateService(Request()).serviceId;
+  now += 599;
+  EXPECT_EQ(engine.ExpireReservations(), std::vector<int32_t>{});
+  EXPECT_EQ(engine.FinishService(id, 0, 1, 0, "X").error, 0);
+  EXPECT_EQ(engine.Balance(1), 470 * kUnit);
+}

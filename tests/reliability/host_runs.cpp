@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <regex>
+
+#include "store/tariff_engine.h"
 
 extern char** environ;
 
@@ -96,4 +99,11 @@ std::optional<StoredOrder> StoredOrderOf(const std::string& output) {
   if (!std::regex_search(output, match, line)) return std::nullopt;
   return StoredOrder{int64_t(std::stoull(match[1], nullptr, 16)),
                      int64_t(std::stoull(match[2], nullptr, 16)), int32_t(std::stol(match[3]))};
+}
+
+void ExpireAsMuchLater(const std::string& database) {
+  constexpr int64_t kLongestTimeout = 31 * 86400;
+  TariffEngine engine(Database::Open(database));
+  engine.SetClock([] { return int64_t(std::time(nullptr)) + kLongestTimeout + 1; });
+  engine.ExpireReservations();
 }

@@ -52,3 +52,6 @@ HostExit RunHost(const std::vector<std::string>& arguments, const std::string& o
 // `pt-host demo MODULE --db database`'s arguments.
 std::vector<std::string> DemoArguments(const std::string& database);
 std::optional<StoredOrder> StoredOrderOf(const std::string& output);
+// The database's reservations that no run finished are charged as expired, as the engine
+// charges them once the longest reservation timeout has passed.
+void ExpireAsMuchLater(const std::string& database);

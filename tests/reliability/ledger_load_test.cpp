@@ -183,8 +183,8 @@ TEST_P(LedgerLoadTest, EveryOrderIsChargedOnceAndTheLedgerAddsUp) {
               load.name, load.processes, load.ordersEach, killedRuns, SecondsSince(all),
               orderSeconds);
 
-  // The killed runs' reservations count as expired for a last order, which lets them go.
-  TariffEngine(Database::Open(FDatabase)).SetReservationTimeout(0);
+  // The killed runs' reservations expire, as once their timeout has passed, before a last order.
+  ExpireAsMuchLater(FDatabase);
   const HostExit last = RunHost(RunArguments(scenarioOf[0]), Path("last.out"));
   ASSERT_TRUE(last.Succeeded()) << last.Describe();
 

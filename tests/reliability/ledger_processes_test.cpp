@@ -177,12 +177,8 @@ TEST_F(LedgerProcessesTest, RunsKilledAnywhereLeaveTheFileWholeAndTheLedgerConsi
               static_cast<long long>(Database::Open(DbPath())->QueryInt(
                   "SELECT count(*) FROM services WHERE state IN ('created', 'started')")));
 
-  // The killed runs' reservations count as expired for the last run, which lets them go
-  // before its own order.
-  {
-    TariffEngine engine(Database::Open(DbPath()));
-    engine.SetReservationTimeout(0);
-  }
+  // The killed runs' reservations expire, as once their timeout has passed, before a last run.
+  ExpireAsMuchLater(DbPath());
   ASSERT_NO_FATAL_FAILURE(DemoToTheEnd("last.out", expected.reported));
   expected.fewestOrders = expected.reported.size();
   expected.mostOrders = started + 1;
