@@ -212,7 +212,10 @@ auto Database::Write(Work&& work) -> decltype(work()) {
     } catch (const DatabaseError& e) {
       if (!e.Busy()) throw;
       if (startMs < 0) startMs = NowMs();
-      if (!PauseBeforeRetry(tries, startMs)) throw;
+      if (!PauseBeforeRetry(tries, startMs))
+        throw DatabaseError(Name() + ": busy past its deadline of " +
+                                std::to_string(BusyDeadline()) + " ms (" + e.what() + ")",
+                            true);
     }
   }
 }

@@ -235,3 +235,41 @@ TEST_F(PostgresTest, ALostConnectionIsNamedAsSuch) {
   schemas.push_back(db->Schema());  // its own drop could not reach the server
 }
 }  // namespace
+
+namespace {
+// A writer stopped inside its transaction while it holds a lock others need: their writes wait
+// for it no longer than the busy deadline (each statement up to lock_timeout, then run
+// again), then fail as busy, naming the database, as SQLite's do; once it is gone they go
+// through.
+TEST_F(PostgresTest, AWriterStoppedInsideItsTransactionHoldsOthersOnlyUntilTheBusyDeadline) {
+  const std::string uri = NewSchema("pt_stopped");
+  {
+    TariffEngine engine(Database::Open(uri));
+    TariffEngine::Account account;
+    account.phones = {"111"};
+    account.balance = 100 * kUnit;
+    engine.AddAccount(1, account);
+    engine.Db().Exec("UPDATE settings SET value = 1500 WHERE name = 'busy_deadline_ms'");
+  }
+  TariffEngine engine(Database::Open(uri));
+  Sql("BEGIN; UPDATE \"" + schemas.back() + "\".accounts SET last_payment = 1 WHERE id = 1");
+  const int64_t start = Database::NowMs();
+  try {
+    engine.SetBalance(1, 200 * kUnit);
+    ADD_FAILURE() << "wrote past the stopped writer's lock";
+  } catch (const DatabaseError& e) {
+    EXPECT_TRUE(e.Busy());
+    const std::string what = e.what();
+    EXPECT_NE(what.find(engine.Db().Name() + ": busy past its deadline of 1500 ms"),
+              std::string::npos)
+        << what;
+  }
+  const int64_t waited = Database::NowMs() - start;
+  EXPECT_GE(waited, 1500);
+  EXPECT_LT(waited, 10000) << "waited for the lock without bound";
+  EXPECT_GT(engine.Db().BusyRetries(), 0);
+  Sql("ROLLBACK");
+  engine.SetBalance(1, 200 * kUnit);
+  EXPECT_EQ(engine.Balance(1), 200 * kUnit);
+}
+}  // namespace

@@ -14,11 +14,16 @@
 #include "store/sql_texts.h"
 
 namespace {
-// SQLSTATEs of a transaction that lost a race with another connection's: the same work may
-// succeed when run again.
+// SQLSTATEs of a transaction that lost a race with another connection's, or waited for its
+// lock past lock_timeout: the same work may succeed when run again.
 bool IsBusy(const char* state) {
-  return state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0);
+  return state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0 ||
+                   std::strcmp(state, "55P03") == 0);
 }
+
+// The longest a statement waits for another connection's lock before its transaction is run
+// again (the busy deadline when that is shorter), as SQLite's busy timeout waits.
+constexpr int64_t kLockWaitMs = 5000;
 
 // A text that one of the two encodings has no character for (untranslatable character,
 // character not in repertoire).
@@ -258,6 +263,8 @@ PostgresDatabase::PostgresDatabase(const std::string& uri, const std::string& pr
       FDropSchema = true;
       Exec("SET search_path TO " + QuotedName(privateSchema));
     }
+    // Until the setting is read, the migrations' locks are waited for up to the default deadline.
+    Exec("SET lock_timeout = " + std::to_string(BusyDeadline()));
     FSchema = QueryText("SELECT coalesce(current_schema(), '')");
     if (FSchema.empty())
       throw DatabaseError(FName + ": no schema of the search path (" +
@@ -510,6 +517,14 @@ void PostgresDatabase::RecordGuards() {
     Rollback();
     throw DatabaseError(e.what(), e.Busy());
   }
+}
+
+void PostgresDatabase::SetBusyDeadline(int64_t milliseconds) {
+  Database::SetBusyDeadline(milliseconds);
+  const int64_t deadline = std::max<int64_t>(BusyDeadline(), 1);
+  Exec("SET lock_timeout = " + std::to_string(std::min(kLockWaitMs, deadline)));
+  // A program of ours stopped inside its transaction holds the others no longer than that.
+  Exec("SET idle_in_transaction_session_timeout = " + std::to_string(deadline));
 }
 
 int64_t PostgresDatabase::RetryPauseMs(int tries) const {

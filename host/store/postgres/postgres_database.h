@@ -69,6 +69,10 @@ class PostgresDatabase : public Database {
   void Commit() override;
   void Rollback() noexcept override;
   bool InTransaction() const override;
+  // A statement waits for another connection's lock up to 5 s (lock_timeout; the deadline when
+  // that is shorter) and fails as busy, so that Write runs it again until the deadline; a
+  // transaction of this connection left idle for the deadline is ended by the server.
+  void SetBusyDeadline(int64_t milliseconds) override;
   // The connection, for what only PostgreSQL has.
   PGconn* Handle() const { return FConn; }
   std::string Name() const override { return FName; }
