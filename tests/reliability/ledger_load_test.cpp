@@ -20,6 +20,7 @@
 
 #include "host_runs.h"
 #include "ledger_audit.h"
+#include "store/ledger_audit.h"
 #include "store/postgres/postgres_database.h"
 #include "store/tariff_engine.h"
 
@@ -241,6 +242,54 @@ TEST_P(LedgerLoadTest, EveryOrderIsChargedOnceAndTheLedgerAddsUp) {
     for (const std::string& fault : found) text += "  " + fault + "\n";
     return text;
   }();
+}
+
+// Twenty orders at once on an account whose money covers eleven of them: as many are paid as
+// the money covers, the others charge nothing, and once every run has ended nothing is held
+// (no ended order keeps a reservation), on either backend: the order's service asked last
+// holds its reservation, so that no order holds its mark on both sides and keeps another
+// from being paid.
+TEST_P(LedgerLoadTest, OrdersAtOnceOnMoneyForSomeArePaidAsFarAsItGoesAndHoldNothingAfter) {
+  constexpr int kOrders = 20;
+  constexpr int64_t kMoney = 11 * kOrderPrice + 50000;  // 500.00
+  const std::string scenario = Path("order.pts");
+  std::ofstream(scenario, std::ios::binary) << ScenarioFor(kSharedAccount, "111");
+  // A first order makes and seeds the database; then the account has the money.
+  const HostExit warmUp = RunHost(RunArguments(scenario), Path("first.out"));
+  ASSERT_TRUE(warmUp.Succeeded()) << warmUp.Describe();
+  TariffEngine(Database::Open(FDatabase)).SetBalance(kSharedAccount, kMoney);
+
+  std::vector<HostRun> runs;
+  for (int i = 0; i < kOrders; ++i)
+    runs.push_back(StartHost(RunArguments(scenario), Path("order" + std::to_string(i) + ".out")));
+  std::vector<StoredOrder> orders;
+  for (const HostRun& run : runs) {
+    const HostExit exit = WaitHost(run);
+    EXPECT_TRUE(exit.Succeeded()) << exit.Describe();
+    if (const std::optional<StoredOrder> stored = StoredOrderOf(exit.output))
+      orders.push_back(*stored);
+  }
+  ASSERT_EQ(orders.size(), size_t(kOrders));
+
+  TariffEngine engine(Database::Open(FDatabase));
+  int paid = 0;
+  std::string charges;
+  for (const StoredOrder& order : orders) {
+    int64_t charged = 0;
+    for (const auto& [id, service] : engine.ServicesOfBlank(order.blankId))
+      charged += service.charged;
+    paid += charged == kOrderPrice;
+    if (charged != 0 && charged != kOrderPrice)
+      charges += " order " + std::to_string(order.orderNo) + " " + std::to_string(charged);
+  }
+  EXPECT_EQ(charges, "") << "an order paid in part";
+  EXPECT_EQ(paid, 11);
+  EXPECT_EQ(engine.Balance(kSharedAccount), kMoney - paid * kOrderPrice);
+  EXPECT_EQ(engine.Held(kSharedAccount), 0) << "money held by ended orders";
+  // An unpaid order keeps the service whose finish the account could not pay open, holding
+  // nothing, until its reservation expires (and the receivable owes it) or a top-up pays it.
+  for (int32_t id : engine.OpenServices()) EXPECT_EQ(engine.FindService(id)->pending, 0) << id;
+  EXPECT_EQ(AuditLedger(engine.Db()), std::vector<std::string>{});
 }
 
 // The sanitizers' build runs each process's orders several times slower: fewer of them
