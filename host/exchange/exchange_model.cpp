@@ -78,8 +78,14 @@ void ExchangeModel::OnAnswered(uint32_t code, tPTHandle handle, const BlockView&
         record->data = text;
         record->blankId = blankId;
       }
-      store.Created(recordHandle, blankId, paymentType, text, record ? record->orderNo : -1,
-                    record ? record->orderTime : 0);
+      try {
+        store.Created(recordHandle, blankId, paymentType, text, record ? record->orderNo : -1,
+                      record ? record->orderTime : 0);
+      } catch (const DatabaseError&) {
+        // Nobody could see what an order the store does not keep cost: it charges nothing.
+        tariff.Engine().RefuseOrder(blankId);
+        throw;
+      }
     } else if (code == PTM_BLANK_SAVE_DATA) {
       for (auto& [recordHandle, record] : blanks)
         if (record.moduleHandle == handle) {

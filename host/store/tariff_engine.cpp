@@ -438,6 +438,7 @@ std::optional<int32_t> TariffEngine::PayingAccount(int64_t blankId, int32_t& err
 }
 
 TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request) {
+  if (FOrdersNotKept.count(request.blankId)) return Outcome{kOrderNotKept, 0, 0};
   ExpireReservations();
   return Db().Write([&] {
     const std::string key = ModuleService(request);

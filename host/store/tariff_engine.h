@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,8 @@ class TariffEngine {
   static constexpr int32_t kServiceState = 204;  // the service cannot take the request now
   static constexpr int32_t kNoZone = 205;        // no zone of numbers for the text
   static constexpr int32_t kInsufficientFunds = 206;  // the finish would overdraw a debit account
+  // (207 is the endpoint's: its database busy.)
+  static constexpr int32_t kOrderNotKept = 208;  // the blank store keeps no record of the order
 
   static constexpr int32_t kDebit = 0, kCredit = 1, kUnlimited = 2;
   // The side of a service (request 30): the called side's service is priced for the talk at
@@ -181,6 +184,9 @@ class TariffEngine {
   // on starts from nothing, as a blank that knows nothing of the order's earlier services
   // reports it. Until then a blank's services are one session of this engine.
   void BeginOrderSession(int64_t blankId);
+  // The host's store refused to keep the blank's order: no service is opened for it
+  // (kOrderNotKept), as nobody could see what it cost.
+  void RefuseOrder(int64_t blankId) { FOrdersNotKept.insert(blankId); }
 
   // Filling the directories.
   void AddAccount(int32_t id, const Account& account);
@@ -350,4 +356,5 @@ class TariffEngine {
   std::string FSessionPrefix;
   int64_t FSessionCount = 0;
   std::map<int64_t, std::string> FOrderSessions;
+  std::set<int64_t> FOrdersNotKept;
 };

@@ -282,3 +282,30 @@ TEST_F(PtHostCommandTest, AReplayOfTheRecordingDiffersNowhereAChangedOneWhereItW
     }
   }
 }
+
+// An order whose record the store refuses (it holds another blank's order) is not kept, so it
+// is charged nothing: the run says why and fails, and the record's own order keeps its charge.
+TEST_F(PtHostCommandTest, AnOrderTheStoreDoesNotKeepChargesNothing) {
+  const std::string db = (FFolder / "orders.db").string();
+  const Outcome first =
+      PtHostRun("run " + Scenario("talk_125s.pts") + " --module " PT_SERVICE_MODULE " --db " + db);
+  ASSERT_EQ(first.status, 0) << first.out;
+  ASSERT_NE(first.out.find("stored blank: record 0x5001"), std::string::npos) << first.out;
+  // The same talk on another blank that names the first order's record.
+  std::string text = Read(Scenario("talk_125s.pts"));
+  const size_t open = text.find("open record={record}");
+  ASSERT_NE(open, std::string::npos);
+  text.replace(open, text.find(" session=", open) - open, "open record=0x5001");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"{blank-id}", "0x200000999"}, {"{order}", "2222"}})
+    text.replace(text.find(from), from.size(), to);
+  const Outcome second =
+      PtHostRun("run " + File("other.pts", text) + " --module " PT_SERVICE_MODULE " --db " + db);
+  EXPECT_EQ(second.status, 1) << second.out;
+  EXPECT_NE(second.out.find("database failure: "), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("account 1: 455.00 before, 455.00 after"), std::string::npos)
+      << second.out;
+  const std::shared_ptr<Database> kept = Database::Open(db);
+  EXPECT_EQ(kept->QueryInt("SELECT count(*) FROM services WHERE blank_id = 8589937049"), 0);
+  EXPECT_EQ(kept->QueryInt("SELECT balance FROM accounts WHERE id = 1"), 4550000);
+}
