@@ -1,6 +1,6 @@
 // The blank window sees every key before its controls: the blank menu's shortcuts, Tab and
 // Enter moving between fields through their exit handlers, Alt accelerators, Esc, the menu
-// key, and the keys offered to the host.
+// key, and the keys offered to the host (a memo's own Tab and Enter too).
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -130,8 +130,11 @@ bool TfmCustomMTF::PreviewKey(QWidget* receiver, QKeyEvent* key) {
   if (MenuShortcut(key)) return true;
   if (FieldKey(receiver, key)) return true;
   const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-  if ((isTab(key) || isEnter(key)) && !(mods & (Qt::AltModifier | Qt::ControlModifier)))
-    return NavigateKey(key);
+  // Tab or Enter that a memo keeps (or that finds no control to leave) goes on as any key:
+  // the host is offered it first.
+  if ((isTab(key) || isEnter(key)) && !(mods & (Qt::AltModifier | Qt::ControlModifier)) &&
+      NavigateKey(key))
+    return true;
   // Alt with a character is the window's accelerator; Alt with a function key is the host's,
   // as with the other shift states.
   const bool functionKey = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F24;

@@ -181,12 +181,12 @@ void TfmServiceExMTF::LoadChannel(char party, QLineEdit* field, int32_t chosen) 
 }
 
 void TfmServiceExMTF::ResetFields() {
-  // Read-only only during a talk of the blank shown.
+  // Locked only during a talk of the blank shown.
   for (QLineEdit* field : {edLocPhones, edDestPhones, edChA, edChB}) {
     field->clear();
     field->show();
   }
-  SetPartyFieldsReadOnly(false);
+  LockPartyFields(false);
   lblChA->show();
   lblChB->show();
   const TDateTime now = Now();
@@ -280,23 +280,23 @@ void TfmServiceExMTF::UpdateEnabledState() {
   if (!blank) return;
   const bool connected = blank->GetConnection() != nullptr;
   if (!StillShows(blank)) return;
-  // The call's parties stay as they are while a talk is counted; the operator can still go
-  // through the fields and read them. A phone being typed when the talk began is committed
-  // first, as leaving its field commits it: typing is never lost.
+  // The call's parties stay as they are while a talk is counted: their fields are disabled,
+  // so that neither Tab nor an accelerator lands in them. What was being typed in one when
+  // the talk began is committed first, as leaving the field commits it: typing is never lost.
   const bool talking = connected && blank->GetTalkSeconds() != 0;
-  if (talking) {
-    for (QLineEdit* field : {edLocPhones, edDestPhones}) {
-      if (field->isReadOnly() || !field->isModified()) continue;
+  if (talking && !FPartiesLocked) {
+    for (QLineEdit* field : {edLocPhones, edChA, edDestPhones, edChB}) {
+      if (!field->isModified()) continue;
       QWidget* none = nullptr;
       FireExitHandler(field, erCommit, none);
       if (!StillShows(blank)) return;
     }
   }
-  SetPartyFieldsReadOnly(talking);
+  LockPartyFields(talking);
 }
 
-// The host asks for a field to type into: a read-only party field during a talk is not one,
-// and the focus stays where it is.
+// The host asks for a field to type into: a party field locked for a talk is not one, and the
+// focus stays where it is.
 void TfmServiceExMTF::FocusField(int mode) {
   const auto usable = [](QWidget* w) { return !w->isHidden() && TakesInput(w); };
   switch (mode) {
@@ -370,8 +370,8 @@ void TfmServiceExMTF::PhonesExit(QWidget* sender, bool localSide) {
   auto* field = qobject_cast<QLineEdit*>(sender);
   tServiceExMTF* blank = ServiceBlank();
   // A blank the host destroyed gets what was typed from CommitInput, without the host; a
-  // read-only field holds nothing typed.
-  if (!field || field->isReadOnly() || !field->isModified() || !StillShows(blank)) return;
+  // field locked for the talk holds nothing typed.
+  if (!field || FPartiesLocked || !field->isModified() || !StillShows(blank)) return;
   tReentrantScope scope;
   field->setModified(false);
   const std::string typed = fieldText(field);

@@ -8,7 +8,7 @@
 // Files: service_form.cpp (loading, committing, enabling, talk line, the fields' exits),
 // service_form_layout.cpp (controls and their names), service_form_lists.cpp (the channel
 // and service lists and the keys that open them), service_form_access.cpp (the party fields
-// read-only during a talk, what a screen reader hears of the changing labels, the account
+// disabled during a talk, what a screen reader hears of the changing labels, the account
 // panel's keyboard).
 #pragma once
 
@@ -92,7 +92,8 @@ class TfmServiceExMTF : public TfmCustomMTF {
   QStringList NotesListItems() const;
 
   // service_form_access.cpp
-  void SetPartyFieldsReadOnly(bool readOnly);
+  // Disables the parties' fields and their arrows for a talk, or enables them again.
+  void LockPartyFields(bool locked);
   void ShowTalkLine(const QString& line, const QString& date);
   // The talk limit's label: its text, red when the limit is used up, and its spoken name.
   void ShowMaxDuration(int32_t limit);
@@ -112,6 +113,8 @@ class TfmServiceExMTF : public TfmCustomMTF {
   // that needs it.
   std::string FInfoTemplate;
   bool FInfoTemplateLoaded = false;
+  // The parties' fields are disabled for the talk: their exit handlers store nothing.
+  bool FPartiesLocked = false;
   // The panel's text as last worked out, and what it was worked out from.
   struct PanelShown {
     std::string infoText;

@@ -1,6 +1,7 @@
-// The service order window for the keyboard and a screen reader: the parties' fields turn
-// read-only during a talk (still reached by Tab and read aloud, but nothing typed, pasted or
-// chosen from a channel list reaches them); the talk and limit labels carry spoken names that
+// The service order window for the keyboard and a screen reader: the parties' fields are
+// disabled during a talk (grey and still readable, but neither Tab nor an accelerator lands in
+// them, and nothing typed, pasted or chosen from a channel list reaches them); the talk and
+// limit labels carry spoken names that
 // follow their texts, and the used-up limit is said in words besides its red; the account
 // panel takes the focus by Tab, scrolls by the arrow and page keys, and shows the account
 // text without the lines whose values this system does not have.
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <algorithm>
+#include <vector>
 
 #include "forms/qt_text.h"
 #include "forms/service_form.h"
@@ -19,8 +22,9 @@
 #include "service/talk_texts.h"
 
 namespace {
-// The background of a field that shows but takes nothing; black text on it reads at 15:1.
-const QColor kReadOnlyFieldColour(224, 224, 224);
+// The background of a field that shows but takes nothing; the window's disabled text reads
+// on it at 4.7:1.
+const QColor kLockedFieldColour(224, 224, 224);
 
 // A label's spoken name and description; Qt announces nothing by itself when they are set.
 void sayName(QLabel* label, const QString& name) {
@@ -37,20 +41,26 @@ void sayDescription(QLabel* label, const QString& description) {
 }  // namespace
 
 // Called on every refresh: a field or arrow already as asked is left alone, since a new
-// palette or cursor goes through the style and the events of every child again.
-void TfmServiceExMTF::SetPartyFieldsReadOnly(bool readOnly) {
-  const QColor base = readOnly ? kReadOnlyFieldColour : QColor(Qt::white);
-  for (QLineEdit* field : {edLocPhones, edChA, edDestPhones, edChB}) {
-    field->setReadOnly(readOnly);
-    if (field->palette().color(QPalette::Base) == base) continue;
-    QPalette look = field->palette();
-    look.setColor(QPalette::Base, base);
-    field->setPalette(look);
+// palette or cursor goes through the style and the events of every child again. The field
+// with the focus is disabled last, so that the focus moves on once, past all four.
+void TfmServiceExMTF::LockPartyFields(bool locked) {
+  FPartiesLocked = locked;
+  const QColor base = locked ? kLockedFieldColour : QColor(Qt::white);
+  std::vector<QLineEdit*> fields{edLocPhones, edChA, edDestPhones, edChB};
+  std::stable_partition(fields.begin(), fields.end(),
+                        [this](const QLineEdit* field) { return field != focusWidget(); });
+  for (QLineEdit* field : fields) {
+    if (field->palette().color(QPalette::Base) != base) {
+      QPalette look = field->palette();
+      look.setColor(QPalette::Base, base);
+      field->setPalette(look);
+    }
+    field->setEnabled(!locked);
   }
   // The arrows of the channel lists grey out with them and no longer invite a click.
-  const Qt::CursorShape pointer = readOnly ? Qt::ArrowCursor : Qt::PointingHandCursor;
+  const Qt::CursorShape pointer = locked ? Qt::ArrowCursor : Qt::PointingHandCursor;
   for (QLabel* arrow : {lChADropDown, lChBDropDown}) {
-    arrow->setEnabled(!readOnly);
+    arrow->setEnabled(!locked);
     if (arrow->cursor().shape() != pointer) arrow->setCursor(pointer);
   }
 }

@@ -45,7 +45,6 @@ bool isUserFocus(const QFocusEvent* focus) {
 bool TfmServiceExMTF::FieldKey(QWidget* receiver, QKeyEvent* key) {
   if (receiver == edChA || receiver == edChB) {
     if (!opensList(key)) return false;
-    // A read-only field swallows the key: no list, and Space types nothing either.
     OpenChannelList(static_cast<QLineEdit*>(receiver));
     return true;
   }
@@ -95,7 +94,7 @@ bool TfmServiceExMTF::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmServiceExMTF::OpenChannelList(QLineEdit* field) {
-  if (!ServiceBlank() || field->isReadOnly()) return;
+  if (!ServiceBlank() || FPartiesLocked) return;
   tReentrantScope scope;
   field->setModified(true);
   QWidget* param = nullptr;
@@ -106,8 +105,8 @@ void TfmServiceExMTF::ChannelExit(QWidget* sender, TExitReason reason, QWidget*&
   auto* field = qobject_cast<QLineEdit*>(sender);
   tServiceExMTF* blank = ServiceBlank();
   // A blank the host destroyed is let go with what was typed: no lookup for it any more. A
-  // read-only field takes no channel.
-  if (!field || field->isReadOnly() || !field->isModified() || !StillShows(blank)) return;
+  // field locked for the talk takes no channel.
+  if (!field || FPartiesLocked || !field->isModified() || !StillShows(blank)) return;
   tReentrantScope scope;
   const bool partyA = field == edChA;
   const std::string phone = CommaItem(Trim(FromQString((partyA ? edLocPhones : edDestPhones)->text())), 0);

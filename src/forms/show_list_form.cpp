@@ -4,6 +4,8 @@
 #include "forms/show_list_form.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -46,7 +48,7 @@ QRect boundsRect(QWidget* bounds) {
 
 TShowListForm::TShowListForm() {
   setObjectName(QStringLiteral("ShowListForm"));
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
   FScale = ScreenMetrics::Current().DesignScale();
   auto scaled = [this](int pixels) { return std::max(1, int(std::lround(pixels * FScale))); };
   FItemHeight = scaled(kItemHeight);
@@ -66,6 +68,8 @@ void TShowListForm::UseCheckList() {
   FItems->hide();
   FCheckItems->show();
 }
+
+void TShowListForm::OpensFrom(QWindow* window) { FOpenedOver = window; }
 
 QListWidget* TShowListForm::VisibleList() const {
   if (!FItems->isHidden()) return FItems;
@@ -104,6 +108,16 @@ void TShowListForm::showEvent(QShowEvent* event) {
   QListWidget* list = VisibleList();
   if (list && list->count() > 0 && GetSelectedIndex() < 0) list->setCurrentRow(0);
   if (list) list->setFocus();
+  // The window the list opens from keeps the activation or gives it to the list; any other
+  // window taking it closes the list.
+  if (!FOpenedOver) FOpenedOver = QGuiApplication::focusWindow();
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, &TShowListForm::FocusWindowChanged,
+          Qt::UniqueConnection);
+}
+
+void TShowListForm::FocusWindowChanged(QWindow* focused) {
+  if (!isVisible() || (focused && (focused == windowHandle() || focused == FOpenedOver))) return;
+  done(Rejected);
 }
 
 void TShowListForm::Confirm() {
@@ -144,6 +158,7 @@ bool TShowListForm::eventFilter(QObject* watched, QEvent* event) {
 TShowListForm* CreateListForm(const TListPlacement& at, const StringList& items, bool checkList) {
   auto* form = new TShowListForm();
   if (checkList) form->UseCheckList();
+  if (at.anchor) form->OpensFrom(at.anchor->window()->windowHandle());
   QPoint topLeft(at.dx, at.dy);
   if (at.anchor) topLeft = at.anchor->mapToGlobal(topLeft);
   int width = form->width();

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <cstdint>
 
 #include "support/string_list.h"
 
 class QListWidget;
+class QWindow;
 
 class TShowListForm : public QDialog {
   Q_OBJECT
@@ -23,6 +25,8 @@ class TShowListForm : public QDialog {
   int32_t GetSelectedIndex() const;
   // Shows the check list in place of the single-choice list.
   void UseCheckList();
+  // The window the list opens from: it may keep the activation while the list is open.
+  void OpensFrom(QWindow* window);
 
   QListWidget* Items() const { return FItems; }
   QListWidget* CheckItems() const { return FCheckItems; }
@@ -38,10 +42,12 @@ class TShowListForm : public QDialog {
 
  private:
   void Confirm();
+  void FocusWindowChanged(QWindow* focused);
 
   QListWidget* FItems = nullptr;
   QListWidget* FCheckItems = nullptr;
   int32_t FResultIndex = -1;
+  QPointer<QWindow> FOpenedOver;
   int FItemHeight = 16;
   double FScale = 1.0;
 };

@@ -584,6 +584,66 @@ TEST_F(BlankWindowTest, KeysAreOfferedToTheHost) {
   EXPECT_EQ(model.offeredKeys, (std::vector<std::pair<uint16_t, int32_t>>{{65, 0}, {186, 0}}));
 }
 
+// A key goes out as the key it is, with the shift state beside it: Shift+1 as 1, Shift+8 as
+// 8, the keypad's digits and operators apart from the main block's, the punctuation keys.
+TEST_F(BlankWindowTest, OfferedKeysCarryTheKeysOwnCode) {
+  Show(blank);
+  ExchangeModel& model = world->host.Model();
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    uint16_t code;
+    int32_t shift;
+  } cases[] = {
+      {Qt::Key_Exclam, Qt::ShiftModifier, '1', 1},
+      {Qt::Key_Asterisk, Qt::ShiftModifier, '8', 1},
+      {Qt::Key_Asterisk, Qt::KeypadModifier, 106, 0},
+      {Qt::Key_5, Qt::KeypadModifier, 101, 0},
+      {Qt::Key_Plus, Qt::KeypadModifier, 107, 0},
+      {Qt::Key_Minus, Qt::KeypadModifier, 109, 0},
+      {Qt::Key_Period, Qt::KeypadModifier, 110, 0},
+      {Qt::Key_Slash, Qt::KeypadModifier | Qt::ControlModifier, 111, 4},
+      {Qt::Key_Equal, Qt::NoModifier, 187, 0},
+      {Qt::Key_Plus, Qt::ShiftModifier, 187, 1},
+      {Qt::Key_BracketLeft, Qt::NoModifier, 219, 0},
+      {Qt::Key_Apostrophe, Qt::NoModifier, 222, 0},
+      {Qt::Key_Backslash, Qt::NoModifier, 220, 0},
+      {Qt::Key_QuoteLeft, Qt::NoModifier, 192, 0},
+      {Qt::Key_Question, Qt::ShiftModifier, 191, 1},
+  };
+  for (const auto& c : cases) {
+    model.offeredKeys.clear();
+    Press(c.key, c.modifiers);
+    ASSERT_FALSE(model.offeredKeys.empty()) << std::hex << c.key;
+    EXPECT_EQ(model.offeredKeys.back(), std::make_pair(c.code, c.shift)) << std::hex << c.key;
+  }
+}
+
+// A memo keeps the Enter and Tab it wants, but the host is offered them first, as any key.
+TEST_F(BlankWindowTest, EnterAndTabInAMemoAreOfferedToTheHostFirst) {
+  Show(blank);
+  ExchangeModel& model = world->host.Model();
+  form->edNotes->setFocus();
+  model.offeredKeys.clear();
+  Press(Qt::Key_Return);
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(model.offeredKeys, (std::vector<std::pair<uint16_t, int32_t>>{{13, 0}, {9, 0}}));
+  EXPECT_EQ(form->edNotes->toPlainText(), QStringLiteral("\n\t"));
+  // Taken by the host, they reach the memo no more.
+  model.keys[13] = {13, true};
+  model.keys[9] = {9, true};
+  Press(Qt::Key_Return);
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(form->edNotes->toPlainText(), QStringLiteral("\n\t"));
+  EXPECT_EQ(form->focusWidget(), form->edNotes);
+  // Enter in a field moves on through its exit handler and is not offered.
+  form->edFirst->setFocus();
+  model.offeredKeys.clear();
+  Press(Qt::Key_Return);
+  EXPECT_TRUE(model.offeredKeys.empty());
+  EXPECT_EQ(form->focusWidget(), form->edSecond);
+}
+
 TEST_F(BlankWindowTest, SourceSignFollowsTheSession) {
   Show(blank);
   EXPECT_EQ(form->SourceSign()->Code(), 0xF7);

@@ -1,6 +1,6 @@
 // Tests of the service order window with real keys on the offscreen platform: phones and
 // their trailing comma, the ordered date against the creation time, choosing a channel from
-// one or several candidates, a channel with its phone in braces, the fields read-only during
+// one or several candidates, a channel with its phone in braces, the fields disabled during
 // a talk, the service notes list, the talk line, the account panel, the host destroying the
 // blank while a list is open, and the names a screen reader reads.
 #include "forms/service_form.h"
@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "blank/form_messages.h"
+#include "contrast.h"
 #include "blank/object_messages.h"
 #include "messages/block_builder.h"
 #include "protocol/message_codes.h"
@@ -252,7 +253,7 @@ TEST_F(ServiceWindowTest, AChannelWithItsPhoneInBracesBringsThePhoneWhenTheParty
   EXPECT_EQ(blank->NumLKA(), 17);
 }
 
-TEST_F(ServiceWindowTest, TheFieldsOfBothPartiesAreReadOnlyWhileATalkIsCounted) {
+TEST_F(ServiceWindowTest, TheFieldsOfBothPartiesAreDisabledWhileATalkIsCounted) {
   Show();
   QLineEdit* partyFields[] = {form->LocalPhonesEdit(), form->ChannelAEdit(), form->DestPhonesEdit(),
                               form->ChannelBEdit()};
@@ -260,8 +261,8 @@ TEST_F(ServiceWindowTest, TheFieldsOfBothPartiesAreReadOnlyWhileATalkIsCounted) 
   const struct {
     bool connected;
     int32_t seconds;
-    bool readOnly;
-  } cases[] = {{true, 5, true}, {true, 0, false}, {false, 5, false}};
+    bool locked;
+  } cases[] = {{true, 5, true}, {true, 0, false}, {false, 5, false}, {true, 5, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.connected << " " << c.seconds);
     world->host.Model().AddConnection(kConnection);
@@ -269,35 +270,56 @@ TEST_F(ServiceWindowTest, TheFieldsOfBothPartiesAreReadOnlyWhileATalkIsCounted) 
     blank->SetTalkSeconds(c.seconds);
     blank->UpdateView();
     for (QLineEdit* field : partyFields) {
-      EXPECT_EQ(field->isReadOnly(), c.readOnly) << field->objectName().toStdString();
-      // Still reached by Tab and read aloud; it looks other than a field to type into.
-      EXPECT_TRUE(field->isEnabled());
-      EXPECT_EQ(field->palette().color(QPalette::Base) != editable, c.readOnly);
+      EXPECT_EQ(field->isEnabled(), !c.locked) << field->objectName().toStdString();
+      EXPECT_FALSE(field->isReadOnly());
+      // Grey, and its text still reads on the grey.
+      EXPECT_EQ(field->palette().color(QPalette::Base) != editable, c.locked);
+      const QPalette& look = field->palette();
+      EXPECT_GE(Contrast(look.color(QPalette::Disabled, QPalette::Text),
+                         look.color(QPalette::Disabled, QPalette::Base)),
+                4.5);
     }
     for (QLabel* arrow : {form->ChannelADropDown(), form->ChannelBDropDown()})
-      EXPECT_EQ(arrow->isEnabled(), !c.readOnly);
-    EXPECT_FALSE(form->OrderDateEdit()->isReadOnly());
+      EXPECT_EQ(arrow->isEnabled(), !c.locked);
+    EXPECT_TRUE(form->OrderDateEdit()->isEnabled());
   }
 }
 
-// A phone the operator is typing when the talk begins is committed before its field locks,
-// as leaving the field would commit it.
+// What the operator was typing in a party field when the talk began is committed before the
+// fields lock, as leaving the field would commit it; the focus moves on past the four.
 TEST_F(ServiceWindowTest, TypingThatATalkOvertakesIsCommittedBeforeTheFieldsLock) {
+  blank->SetLocalPhones("111");
   blank->SetDestPhones("84951234567");
+  Route("111", {4});
   Show();
-  Type(form->DestPhonesEdit(), "1");
   world->host.Model().AddConnection(kConnection);
-  world->host.Model().blanks[kRecord].connection = kConnection;
-  blank->SetTalkSeconds(5);
-  blank->UpdateView();
+  const struct {
+    QLineEdit* (TfmServiceExMTF::*field)() const;
+    const char* typed;
+  } cases[] = {{&TfmServiceExMTF::DestPhonesEdit, "1"}, {&TfmServiceExMTF::ChannelAEdit, "x"}};
+  for (const auto& c : cases) {
+    QLineEdit* field = (form->*c.field)();
+    SCOPED_TRACE(field->objectName().toStdString());
+    world->host.Model().blanks[kRecord].connection = 0;
+    blank->UpdateView();
+    Type(field, c.typed);
+    world->host.Model().blanks[kRecord].connection = kConnection;
+    blank->SetTalkSeconds(5);
+    blank->UpdateView();
+    EXPECT_FALSE(field->isEnabled());
+    EXPECT_EQ(form->focusWidget(), form->OrderDateEdit());
+  }
   EXPECT_EQ(blank->GetDestPhones(), "849512345671");
   EXPECT_EQ(Text(form->DestPhonesEdit()), "849512345671");
-  EXPECT_TRUE(form->DestPhonesEdit()->isReadOnly());
+  // The channel field typed in took its one candidate, as leaving it does.
+  EXPECT_EQ(blank->NumLKA(), 4);
+  EXPECT_EQ(Text(form->ChannelAEdit()), "   4 {7004}");
 }
 
 // During a talk nothing the operator does reaches the parties' fields or, through them, the
-// blank: typing, pasting, the keys and the arrow that open the channel list, leaving them.
-TEST_F(ServiceWindowTest, NothingChangesAReadOnlyPartyField) {
+// blank: Tab and Shift+Tab pass them by, their accelerators go nowhere, a click neither
+// focuses them nor opens a channel list, and keys sent to them are dropped.
+TEST_F(ServiceWindowTest, NothingReachesALockedPartyField) {
   blank->SetLocalPhones("111");
   blank->SetDestPhones("84951234567");
   blank->SetNumLKA(3);
@@ -321,36 +343,43 @@ TEST_F(ServiceWindowTest, NothingChangesAReadOnlyPartyField) {
     EXPECT_EQ(blank->GetDestPhones(), "84951234567") << step;
     EXPECT_EQ(blank->NumLKA(), 3) << step;
     EXPECT_EQ(blank->NumLKB(), -1) << step;
+    for (QLineEdit* field : fields) EXPECT_NE(form->focusWidget(), field) << step;
   };
+  QLineEdit* date = form->OrderDateEdit();
+  date->setFocus(Qt::TabFocusReason);
+  Press(Qt::Key_Backtab, Qt::ShiftModifier);
+  unchanged("shift+tab");
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(form->focusWidget(), date);
+  for (Qt::Key digit : {Qt::Key_1, Qt::Key_2}) {  // "&1.Телефон", "&2.Телефон"
+    Press(digit, Qt::AltModifier);
+    EXPECT_EQ(form->focusWidget(), date);
+  }
+  unchanged("accelerators");
   for (QLineEdit* field : fields) {
     SCOPED_TRACE(field->objectName().toStdString());
-    field->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(field, Qt::LeftButton);
     QTest::keyClicks(field, QStringLiteral("7"));
-    Press(Qt::Key_V, Qt::ControlModifier);
-    Press(Qt::Key_Down, Qt::AltModifier);
-    Press(Qt::Key_Space);
-    Press(Qt::Key_Return);
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_V, Qt::ControlModifier},
+                                         std::pair{Qt::Key_Down, Qt::AltModifier},
+                                         std::pair{Qt::Key_Space, Qt::NoModifier},
+                                         std::pair{Qt::Key_Return, Qt::NoModifier}})
+      QTest::keyClick(field, key, modifiers);
     unchanged("keys");
   }
-  // Tab walks through them all, each exit handler running on the way.
-  form->LocalPhonesEdit()->setFocus(Qt::TabFocusReason);
-  for (QLineEdit* field : fields) {
-    EXPECT_EQ(form->focusWidget(), field);
-    Press(Qt::Key_Tab);
-  }
-  unchanged("tab");
   for (QLabel* arrow : {form->ChannelADropDown(), form->ChannelBDropDown()})
     QTest::mouseClick(arrow, Qt::LeftButton);
   unchanged("arrows");
 
   // The host's request for a party's phones finds nothing to type into: the focus stays.
-  form->OrderDateEdit()->setFocus(Qt::TabFocusReason);
   blank->Show(1);
-  EXPECT_EQ(form->focusWidget(), form->OrderDateEdit());
+  EXPECT_EQ(form->focusWidget(), date);
 
-  // After the talk the same paste reaches the field.
+  // After the talk Shift+Tab reaches them again and the same paste reaches the field.
   world->host.Model().blanks[kRecord].connection = 0;
   blank->UpdateView();
+  Press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(form->focusWidget(), form->ChannelBEdit());
   form->DestPhonesEdit()->setFocus(Qt::TabFocusReason);
   form->DestPhonesEdit()->end(false);
   Press(Qt::Key_V, Qt::ControlModifier);
@@ -689,8 +718,8 @@ TEST_F(ServiceWindowTest, ShowingTheWindowWithoutDataLeavesTheBoundOrderAsItWas)
 }
 
 // Shown without data and with no order bound, the window shows nothing of the order it
-// showed last: no header, no fields, no history, no talk, and the fields that a talk made
-// read-only are open again.
+// showed last: no header, no fields, no history, no talk, and the fields that a talk
+// disabled are open again.
 TEST_F(ServiceWindowTest, TheEmptyWindowShowsNothingOfTheOrderBefore) {
   blank->SetLocalPhones("111");
   blank->SetDestPhones("84951234567");
@@ -702,7 +731,7 @@ TEST_F(ServiceWindowTest, TheEmptyWindowShowsNothingOfTheOrderBefore) {
   blank->SetTalkSeconds(125);
   Show();
   blank->RefreshTalkInfo();
-  ASSERT_TRUE(form->LocalPhonesEdit()->isReadOnly());
+  ASSERT_FALSE(form->LocalPhonesEdit()->isEnabled());
   ASSERT_FALSE(form->TalkInfoLabel()->text().isEmpty());
 
   int32_t rc = -1;
@@ -718,7 +747,7 @@ TEST_F(ServiceWindowTest, TheEmptyWindowShowsNothingOfTheOrderBefore) {
   for (QLineEdit* field : {form->LocalPhonesEdit(), form->DestPhonesEdit(), form->ChannelAEdit(),
                            form->ChannelBEdit()}) {
     EXPECT_EQ(Text(field), "") << field->objectName().toStdString();
-    EXPECT_FALSE(field->isReadOnly()) << field->objectName().toStdString();
+    EXPECT_TRUE(field->isEnabled()) << field->objectName().toStdString();
   }
   EXPECT_EQ(form->NotesList()->count(), 0);
   EXPECT_TRUE(form->NotesMemo()->toPlainText().isEmpty());

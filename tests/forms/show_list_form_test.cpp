@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -149,6 +150,75 @@ TEST_F(ShowListTest, CheckListKeepsTheTicksUnlessConfirmed) {
     for (size_t i = 0; i < items.Count(); ++i) ticks.push_back(items.Data(i));
     EXPECT_EQ(ticks, c.ticks);
   }
+}
+
+// A press outside the list, on the window it opened from or anywhere else, and another
+// window taking the activation, close it as Esc does: nothing is chosen, the ticks stay,
+// and the press goes no further.
+TEST_F(ShowListTest, AClickOutsideOrAnotherWindowActivatedClosesItAsEsc) {
+  QWidget opener;
+  opener.setGeometry(100, 100, 400, 300);
+  QWidget anchor(&opener);
+  anchor.setGeometry(20, 20, 120, 22);
+  QPushButton beneath(QStringLiteral("OK"), &opener);
+  beneath.setGeometry(20, 200, 100, 30);
+  int pressed = 0;
+  QObject::connect(&beneath, &QPushButton::pressed, [&] { ++pressed; });
+  QWidget other;
+  other.setGeometry(600, 100, 200, 100);
+  opener.show();
+  opener.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+
+  const struct {
+    const char* name;
+    std::function<void(TShowListForm*)> act;
+  } cases[] = {
+      // Through the window system, as the pointer does: a press on the button beneath.
+      {"press on the window beneath",
+       [&](TShowListForm*) {
+         QTest::mousePress(opener.windowHandle(), Qt::LeftButton, {}, QPoint(30, 210));
+       }},
+      {"click on the window beneath",
+       [&](TShowListForm*) {
+         QTest::mouseClick(opener.windowHandle(), Qt::LeftButton, {}, QPoint(30, 210));
+       }},
+      {"another window activated",
+       [&](TShowListForm*) {
+         other.show();
+         other.activateWindow();
+         EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+       }},
+      // As the window system says it when another program takes the activation.
+      {"another program activated",
+       [&](TShowListForm*) { emit qApp->focusWindowChanged(nullptr); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WhenOpen([&](TShowListForm* f) {
+      Keys(f, {Qt::Key_Down});
+      c.act(f);
+    });
+    EXPECT_EQ(ShowDropDownList(&anchor, 22, 0, -2, -1, Items(3), 0, nullptr), -1);
+    StringList items = Items(3);
+    WhenOpen([&](TShowListForm* f) {
+      Keys(f, {Qt::Key_Space});
+      c.act(f);
+    });
+    EXPECT_FALSE(ShowCheckList(&anchor, 0, 0, -2, -3, items, nullptr));
+    EXPECT_EQ(items.Data(0), 0);
+    EXPECT_EQ(pressed, 0);
+    other.hide();
+    opener.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+  }
+  // The window it opened from taking the activation back keeps it open.
+  WhenOpen([&](TShowListForm* f) {
+    opener.activateWindow();
+    QTest::qWait(5);
+    Keys(f, {Qt::Key_Down, Qt::Key_Return});
+  });
+  EXPECT_EQ(ShowDropDownList(&anchor, 22, 0, -2, -1, Items(3), 0, nullptr), 1);
 }
 
 TEST_F(ShowListTest, BlankDestroyedWhileTheListIsOpenGetsNothingMore) {

@@ -369,7 +369,7 @@ TEST_P(KeysOnlyOrderTest, FromTheQueueThroughTheTalkToTheStoredHistory) {
   ASSERT_GT(window->Charges()->rowCount(), 0);
   for (int row = 0; row < window->Charges()->rowCount(); ++row)
     EXPECT_EQ(window->Charges()->item(row, 1)->text(), QStringLiteral("2"));
-  // The window shows both channels and keeps the party fields from changing, readable.
+  // The window shows both channels and keeps the party fields from changing: disabled.
   for (const auto& [party, name] : {std::pair{'A', "edChA"}, std::pair{'B', "edChB"}}) {
     const QString channel = QString::number(window->Desk()->PartyOf(party).channel);
     EXPECT_TRUE(Control<QLineEdit>(name)->text().trimmed().startsWith(channel + QLatin1Char(' ')))
@@ -377,7 +377,7 @@ TEST_P(KeysOnlyOrderTest, FromTheQueueThroughTheTalkToTheStoredHistory) {
   }
   for (const char* name : {"edLocPhones", "edChA", "edDestPhones", "edChB"}) {
     QLineEdit* field = Control<QLineEdit>(name);
-    EXPECT_TRUE(field->isReadOnly() && field->isEnabled()) << name;
+    EXPECT_FALSE(field->isEnabled()) << name;
   }
   window->AdvanceClock(123);
   Press(Qt::Key_F8);
