@@ -1,6 +1,7 @@
 // The drop-down list: built at its designed size, translated and scaled, placed beside its
 // anchor and kept inside its bounds, then run modally. Its loop lets the host call in, so it
-// holds a reentrant scope like the module's other modal windows.
+// holds a reentrant scope like the module's other modal windows. It is a popup: a press
+// outside it closes it, and so does another window taking the activation, both as Esc does.
 #include "forms/show_list_form.h"
 
 #include <QFontMetrics>

@@ -66,7 +66,8 @@ struct TListPlacement {
 // that width; -2 with an anchor: the anchor's; -1: the widest item; else the designed one.
 // heightMode -3 or -4 with an anchor opens the list above the point. The window stays inside
 // bounds' client area (or the screen): shortened, and moved down or right only at the top or
-// left. Answers the chosen index, or -1.
+// left. Answers the chosen index, or -1. A press outside the list, or another window than
+// the anchor's taking the activation, closes it as Esc does.
 // spokenName names the list for a screen reader; empty: the anchor's accessible name.
 int32_t ShowDropDownList(QWidget* anchor, int dy, int dx, int width, int heightMode,
                          const StringList& items, int32_t index, QWidget* bounds,

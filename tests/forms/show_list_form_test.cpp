@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "forms/qt_text.h"
 #include "scoped_screen.h"
@@ -164,16 +165,19 @@ TEST_F(ShowListTest, AClickOutsideOrAnotherWindowActivatedClosesItAsEsc) {
   beneath.setGeometry(20, 200, 100, 30);
   int pressed = 0;
   QObject::connect(&beneath, &QPushButton::pressed, [&] { ++pressed; });
+  // A window of the host's own, shown while the list is open, as a question of its own.
   QWidget other;
+  other.setWindowModality(Qt::ApplicationModal);
   other.setGeometry(600, 100, 200, 100);
   opener.show();
   opener.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
 
-  const struct {
+  struct Case {
     const char* name;
     std::function<void(TShowListForm*)> act;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       // Through the window system, as the pointer does: a press on the button beneath.
       {"press on the window beneath",
        [&](TShowListForm*) {
@@ -183,16 +187,19 @@ TEST_F(ShowListTest, AClickOutsideOrAnotherWindowActivatedClosesItAsEsc) {
        [&](TShowListForm*) {
          QTest::mouseClick(opener.windowHandle(), Qt::LeftButton, {}, QPoint(30, 210));
        }},
-      {"another window activated",
-       [&](TShowListForm*) {
-         other.show();
-         other.activateWindow();
-         EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
-       }},
       // As the window system says it when another program takes the activation.
       {"another program activated",
        [&](TShowListForm*) { emit qApp->focusWindowChanged(nullptr); }},
   };
+  // An X server gives the open list the keyboard: no other window of the program takes the
+  // activation meanwhile.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    cases.push_back({"another window activated", [&](TShowListForm*) {
+                       other.show();
+                       other.activateWindow();
+                       EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+                     }});
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WhenOpen([&](TShowListForm* f) {
@@ -215,7 +222,7 @@ TEST_F(ShowListTest, AClickOutsideOrAnotherWindowActivatedClosesItAsEsc) {
   // The window it opened from taking the activation back keeps it open.
   WhenOpen([&](TShowListForm* f) {
     opener.activateWindow();
-    QTest::qWait(5);
+    QApplication::processEvents();
     Keys(f, {Qt::Key_Down, Qt::Key_Return});
   });
   EXPECT_EQ(ShowDropDownList(&anchor, 22, 0, -2, -1, Items(3), 0, nullptr), 1);
