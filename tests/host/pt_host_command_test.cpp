@@ -133,6 +133,10 @@ TEST_F(PtHostCommandTest, EachDemoKeepsItsOwnRecordAndALockedDatabaseFailsTheRun
     const Outcome locked = PtHostRun(demo);
     EXPECT_EQ(locked.status, 1) << locked.out;
     EXPECT_NE(locked.out.find("database is locked"), std::string::npos) << locked.out;
+    other->Rollback();
+    // The short deadline was for the locked run only: on a loaded machine it would fail the
+    // next run on its own connections' waits.
+    other->Exec("UPDATE settings SET value = 30000 WHERE name = 'busy_deadline_ms'");
   }
   const Outcome second = PtHostRun(demo);
   ASSERT_EQ(second.status, 0) << second.out;
