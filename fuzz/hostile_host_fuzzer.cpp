@@ -6,8 +6,8 @@
 // each a trap when broken:
 //   - every tariff service the module saw created is finished exactly once, and none is
 //     named again after it was finished;
-//   - once the host destroyed the blank, no call-out tells the host about it (it may still
-//     ask its record things while it finishes its services);
+//   - once the host's destroy of the blank has returned, no call-out is about it (it ended,
+//     its services finished, inside the destroy);
 //   - once the host destroyed its objects the blank is out of the handle table and nothing
 //     waits to be freed; proxies of handles the host made up are freed when the host destroys
 //     them, or by PT_Finalize, which succeeds, when an input asks for a reload;
@@ -65,8 +65,8 @@ class HostileHost {
   bool AsksForReload() { return FBytes.ConsumeIntegralInRange<int>(0, 63) == kReloadOn; }
 
   int32_t Answer(tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
-    // A destroyed blank tells the host nothing more about itself.
-    Check(!(blankGone && handle == service_order::kRecord && !service_order::AsksAboutBlank(code)));
+    // A destroyed blank tells the host nothing more about itself, nor asks anything.
+    Check(!(blankGone && handle == service_order::kRecord));
     const auto request = ledger.Sent(code, block);
     int32_t result = 0;
     try {
@@ -169,8 +169,8 @@ class HostileHost {
 
   void DestroyBlank() {
     if (blank == 0 || blankGone) return;
-    FHost.Send(blank, PTM_OBJECT_DESTROY, nullptr);
-    blankGone = true;
+    // A destroy that finds no blank (its own destroy is ending it now) changes nothing.
+    if (FHost.Send(blank, PTM_OBJECT_DESTROY, nullptr).result) blankGone = true;
   }
 
   PtHost& FHost;

@@ -5,6 +5,7 @@
 #include "blank/rmt_blank.h"
 #include "proxies/host_services.h"
 #include "proxies/rmt_session.h"
+#include "proxies/send_to_host.h"
 
 namespace {
 // A check, then the question, then the operation; a refused check shows its reason.
@@ -48,6 +49,7 @@ void AttachCall(tRMTBlank& blank, char letter) {
 void RunBlankCommand(tBlankWindow& window, tBlankCommand command, const tConfirm& confirm) {
   tRMTBlank* blank = window.CurrentBlank();
   if (!blank || blank->ViewOnly()) return;
+  const tActingScope acting(blank);
   window.CommitInput();
   // The commit may call out; the host may have destroyed the blank or bound another.
   if (window.CurrentBlank() != blank || blank->IsDestroyed()) return;

@@ -17,6 +17,7 @@
 #include "protocol/result_codes.h"
 #include "proxies/proxy_lookup.h"
 #include "proxies/rmt_dial_address_list.h"
+#include "proxies/send_to_host.h"
 
 namespace {
 // Most messages carry one value: an answer, a call handle, a number or a party letter.
@@ -266,6 +267,7 @@ bool DispatchBlankMessage(tPTHandle handle, uint32_t code, void* block, int32_t*
   *rc = PTE_NOT_HANDLED;
   const Row* row = RowOf(code);
   if (!row) return false;
+  const tActingScope acting(blank);
   try {
     if (row->minimum > 0) {
       if (!CheckBlock(block, row->minimum, rc)) return false;

@@ -15,6 +15,7 @@
 #include "protocol/param_block.h"
 #include "protocol/param_blocks.h"
 #include "protocol/result_codes.h"
+#include "proxies/send_to_host.h"
 
 tRMTBlank* CreateBlank(tPTHandle hostHandle, tPTHandle sessionHandle, int64_t blankId,
                        const uint8_t* data, int32_t dataLength) {
@@ -28,6 +29,7 @@ tRMTBlank* CreateBlank(tPTHandle hostHandle, tPTHandle sessionHandle, int64_t bl
   ObjectManager->AddEntry(okBlank, token, blank.release());
   created->SetModuleHandle(token);
   try {
+    const tActingScope acting(created);
     created->Opened(data != nullptr);
   } catch (...) {
     // The host never learns the handle of a blank that failed to open: free it.
@@ -87,6 +89,7 @@ struct EvalField {
       return false;
     }
     try {
+      const tActingScope acting(blank);
       tPTFieldValue record(static_cast<uint8_t*>(block) + offset, size_t(length));
       std::string text;
       blank->EvaluateField(BlockGet<int32_t>(block, offsetof(B, templateId)),

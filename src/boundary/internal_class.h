@@ -24,13 +24,12 @@ class tInternalClass {
   }
 
   // Where the object is in its life. Destroyed: the host destroyed it while module code
-  // was still running on it; it is out of the handle table and is freed when that code
-  // returns (see tObjectManager). Code that goes on after a call-out asks IsDestroyed()
-  // before it does more for the object, and the object's own messages to the host are
-  // refused meanwhile; when that code returns only after the host's destroy did, the object
-  // stays destroyed while it ends and is freed. Freeing: its owner is freeing it now (or the
-  // destroy that is still running); its farewell messages (a session's release) go out as
-  // usual.
+  // was still running on it; it ended inside that destroy, is out of the handle table and is
+  // freed when that code returns (see tObjectManager). Code that goes on after a call-out
+  // asks IsDestroyed() before it does more for the object, and nothing more goes out for it
+  // meanwhile (its own messages, and every call-out of an operation that runs for it, see
+  // tActingScope). Freeing: its owner is freeing it now, or its destroy is ending it; its
+  // farewell messages (a session's release, a blank's finishes) go out as usual.
   enum class tLifeStage { Live, Destroyed, Freeing };
   tLifeStage LifeStage() const { return FLifeStage; }
   bool IsDestroyed() const { return FLifeStage == tLifeStage::Destroyed; }

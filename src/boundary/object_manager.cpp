@@ -139,8 +139,15 @@ bool tObjectManager::ReleaseHandle(tPTHandle handle) {
   if (it == FItems.end()) return false;
   std::unique_ptr<tInternalClass> obj = Unlink(it);
   if (const int depth = tReentrantScope::Depth(); depth > 0) {
-    // Freed when the outermost scope closes: as the destroy returns when its own scope is
-    // the only one open, otherwise only after it returned.
+    // It ends inside the destroy, while it may still tell the host (its window let go, its
+    // open tariff services finished), and is destroyed from then on. Freed when the outermost
+    // scope closes: as the destroy returns when its own scope is the only one open,
+    // otherwise only after it returned.
+    obj->SetLifeStage(tInternalClass::tLifeStage::Freeing);
+    try {
+      obj->EndLife();
+    } catch (...) {
+    }
     obj->SetLifeStage(tInternalClass::tLifeStage::Destroyed);
     FDeferred.push_back(Deferred{std::move(obj), depth > 1});
   } else {

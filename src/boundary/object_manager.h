@@ -20,12 +20,13 @@
 // PT_Finalize are refused (PTE_ERROR) while a scope is open, so the table is never freed
 // under a caller.
 //
-// The destroy message holds a scope of its own, as every dispatch does. An object destroyed
-// with only that scope open is freed as the message returns, and ends as one freed at once:
-// its farewell messages (a session's release, a blank's last input) still reach the host
-// inside its destroy. An object destroyed under other module code is freed only after the
-// host's destroy has returned: it stays destroyed while it ends and is freed, so nothing of
-// its own reaches the host any more.
+// The destroy message holds a scope of its own, as every dispatch does. A destroyed object
+// ends inside its destroy, whatever module code is below it: its farewell messages (a blank's
+// last input, the finish of its open tariff services) reach the host before the destroy
+// returns, and from then on it is destroyed. One destroyed with only that scope open is freed
+// as the message returns, as one freed at once (a session's release still goes out); one
+// destroyed under other module code is freed only after the host's destroy has returned, and
+// stays destroyed while it is freed, so nothing of its own reaches the host any more.
 #pragma once
 
 #include <cstdint>
@@ -82,7 +83,7 @@ class tObjectManager {
   // Removes the oldest entry with this handle without freeing its object.
   bool RemoveHandle(tPTHandle handle);
   // Removes the oldest entry with this handle and frees its object: at once when no
-  // reentrant scope is open, otherwise when the outermost one closes.
+  // reentrant scope is open, otherwise it ends now and is freed when the outermost one closes.
   bool ReleaseHandle(tPTHandle handle);
   // Removes the entry that holds obj, without freeing it.
   bool RemoveObject(const tInternalClass* obj);

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "protocol/message_codes.h"
 #include "boundary/object_manager.h"
 #include "protocol/param_block.h"
 #include "boundary/registration.h"
@@ -18,6 +19,10 @@ tInternalClass* ObjectOf(tPTHandle handle) {
 // obj, when given, counts the call; it stays valid for the whole call because the scope
 // defers its free should the host destroy it meanwhile.
 bool CallHost(tInternalClass* obj, tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
+  if (code != HCM_FORM_HIDDEN && tActingScope::ForDestroyed()) {
+    SetResultCode(errOut, PTE_NO_OBJECT);
+    return false;
+  }
   SetResultCode(errOut, PTE_NO_HOST);
   const tHostCallback callback = Registration.HostCallback;
   if (!callback) return false;
@@ -36,6 +41,10 @@ bool CallHost(tInternalClass* obj, tPTHandle handle, uint32_t code, void* block,
   }
 }
 }  // namespace
+
+bool tActingScope::ForDestroyed() {
+  return FInnermost && FInnermost->FObj && FInnermost->FObj->IsDestroyed();
+}
 
 bool SendToHost(tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
   return CallHost(ObjectOf(handle), handle, code, block, errOut);

@@ -13,8 +13,9 @@ class tInternalClass;
 
 // Passes (handle, code, block) to the host callback and returns whether the host carried
 // the message out; answer fields of the block are valid only then. errOut gets
-// PTE_NO_HOST with no callback, PTE_EXCEPTION when the callback raised, otherwise what the
-// host left there. While the call runs, the handle's object counts it in FCallDepth, and a
+// PTE_NO_HOST with no callback, PTE_EXCEPTION when the callback raised, PTE_NO_OBJECT when
+// the module's innermost operation runs for an object the host has destroyed (see
+// tActingScope), otherwise what the host left there. While the call runs, the handle's object counts it in FCallDepth, and a
 // reentrant scope is open (an object the host destroys meanwhile is freed only when the
 // module's outermost code returns). Nothing the callback raises leaves this function.
 bool SendToHost(tPTHandle handle, uint32_t code, void* block, int32_t* errOut);
@@ -24,6 +25,32 @@ bool SendToHost(tPTHandle handle, uint32_t code, void* block, int32_t* errOut);
 // it by that handle). An object the host has destroyed sends nothing more: false and
 // PTE_NO_OBJECT.
 bool SendToHostFor(tInternalClass& obj, uint32_t code, void* block, int32_t* errOut);
+
+// The object whose operation the module runs now: the host's message that names a blank, or
+// the window's command on it, opens a scope for that blank; scopes nest as the host calls
+// back in. While the innermost scope is for an object that the host has destroyed, every
+// call-out is refused but the window's HCM_FORM_HIDDEN, whichever proxy, channel or
+// request would carry it: once the host's destroy has returned, the code still running for
+// the object sends nothing more, also where it goes on after a call-out without asking.
+// A scope for no object is the module settling on its own behalf something the host
+// answered (a tariff service that came back after its blank's end).
+class tActingScope {
+ public:
+  explicit tActingScope(const tInternalClass* obj) : FObj(obj), FOuter(FInnermost) {
+    FInnermost = this;
+  }
+  ~tActingScope() { FInnermost = FOuter; }
+  tActingScope(const tActingScope&) = delete;
+  tActingScope& operator=(const tActingScope&) = delete;
+
+  // Whether the innermost operation runs for an object the host has destroyed.
+  static bool ForDestroyed();
+
+ private:
+  const tInternalClass* FObj;
+  tActingScope* FOuter;
+  static inline tActingScope* FInnermost = nullptr;
+};
 
 // The block of most questions and orders to the host: the header, then one 32-bit value.
 constexpr uint32_t kOneValueBlockSize = sizeof(tPTOneValueBlock);

@@ -30,6 +30,8 @@ class tServiceBlankTarSession;
 // A talk without limit; a limit at or above kShownNoLimit counts as none where it is shown.
 inline constexpr int32_t NoLimit = 2147483647;
 inline constexpr int32_t kShownNoLimit = 2147483645;
+// The refusal of a blank whose account is not authorised.
+inline constexpr const char* kNotAuthorizedText = "Бланк не авторизован!";
 
 class tServiceExMTFClass : public tRMTBlankClass {
  public:
@@ -112,6 +114,7 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   int32_t GetTarErrorCode() override { return tRMTBlank::GetTarErrorCode(); }
   int32_t GetHostInputZone() override { return tRMTBlank::GetHostInputZone(); }
   void GetCallerNumber(std::string& text) override { tRMTBlank::GetCallerNumber(text); }
+  bool IsOrderClosed() override { return GetStatus() == bsArchived || GetStatus() == bsAnnulled; }
 
   // Operations the service blank adds, in the order of its interface.
   virtual void UpdateTarServices();
@@ -210,18 +213,33 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   tRMTCall* PartyCall(char letter) { return GetCall(letter); }
   // Looks up the zone of the first of phones when it changed and no party-A call is there.
   void FollowFirstPhone(bool changed, const std::string& phones);
+  // Whether the order may go on after a call-out: the host, while it answered, neither
+  // destroyed the blank nor closed the order (archived or annulled it, or set such a status).
+  // An operation that finds it interrupted stops; archive and annulment then answer as the
+  // operation that closed the order did.
+  bool Interrupted() { return IsDestroyed() || IsOrderClosed(); }
   // Opens and closes the tariff service of party A (the calling side) or B (the called side).
   bool OpenPartyService(char party);
+  // Whether a service may be opened for the party now: none of its requests 30 is on its way
+  // (the host may call back in while it answers one) and the order goes on.
+  bool MayOpenService(char party);
+  // Request 30 for the party, the one way a service is opened; the new service takes the
+  // party's place. False when it may not be opened now or the host refused it.
+  bool OpenService(char party, const std::string& callText, const std::string& phone,
+                   int32_t channel);
   // Takes a service that request 30 just opened into the party's place (see the source).
   bool KeepOpenedService(char party, std::unique_ptr<tBlankTarService> opened);
+  // The log line of a service whose finish the host never took.
+  void LogUnfinished(const tBlankTarService& service);
   void ClosePartyService(char party, int32_t duration, const std::string& notes, bool abnormal);
   // What a party's finished services charged: the talk seconds and the service notes of the
-  // finishes the host took (an abnormal finish or one of a service never started charges
-  // nothing). A later service of the party is asked only for the rest.
+  // finishes sent (taken, or waiting to be sent again as they are; an abnormal finish or one
+  // of a service never started charges nothing). A later service of the party is asked only
+  // for the rest.
   struct tPartyCharge {
     int32_t seconds = 0;
     std::string notes;
-    bool finished = false;  // a charging finish was taken
+    bool finished = false;  // a charging finish was sent
   };
   // A finish sent for a party's service, kept while the host has not taken it.
   struct tFinish {
@@ -257,8 +275,16 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   // with the session's error text in FLastError.
   bool FinishesSettled();
   void RetryFinishesOnTimer();
-  // Archive and annulment refuse an order already archived or annulled: its money is settled.
+  // Archive and annulment refuse an order already archived or annulled (its money is
+  // settled), and one whose request 30 or 31 is on its way (what it opens or registers is not
+  // known yet).
   bool RefusedAsClosed();
+  bool RefusedWhileAsking();
+  // Archive and annulment: the operation, then its answer. One that the host interrupted
+  // answers as the operation that closed the order did when that was the same one, else no.
+  bool EndOrder(int32_t status, bool keepCallA);
+  bool ArchiveOrder(bool keepCallA);
+  bool AnnulOrder(bool keepCallA);
   // What became of the refusal of the ordered services that an annulment registers: not
   // asked for want of access, registered, or refused by the host (nothing registered).
   enum class tRefusal { NoAccess, Registered, Refused };
@@ -308,6 +334,10 @@ class tServiceExMTF : public tRMTBlank, public tTarBlank {
   int32_t FCalledCloseReason = 0;
   tPartyCharge FCharged[2];           // party A, party B
   bool FOpening[2] = {false, false};  // request 30 of the party's service is on its way
+  bool FRefusing = false;   // request 31 of the annulment is on its way
+  bool FRefusalRegistered = false;  // the host took a request 31, refusing FRefusedNotes
+  std::string FRefusedNotes;
+  bool FEndAnswer = false;  // the host's answer to the archive or annulment that closed it
   // The start time the party's last service was created with: the host tells services of one
   // blank and side apart by their start time, so a later one starts at least a second later.
   TDateTime FLastServiceStart[2] = {0, 0};

@@ -322,7 +322,7 @@ void tServiceExMTF::OnHostEvent25() {
   tRMTCall* callB = PartyCall('B');
   tRMTCall* callA = PartyCall('A');
   const bool incomingA = callA && callA->IsIncoming() != 0;
-  if (IsDestroyed()) return;
+  if (Interrupted()) return;
   // The services are looked at after the questions above: the host may have finished one
   // while it answered them.
   const std::shared_ptr<tBlankTarService> called = FCalledService;
@@ -345,7 +345,7 @@ void tServiceExMTF::OnHostEvent25() {
     if (ok && talk > 0) ok = calling->Update(PartyTalk('A'), false, true, 0, {});
     FCallingCloseReason = 9;
   }
-  if (IsDestroyed()) return;
+  if (Interrupted()) return;
   if (!ok) {
     ReleaseConnectionNow();
     return;
@@ -362,7 +362,7 @@ void tServiceExMTF::OnHostEvent26(uint8_t value) {
   const bool ok = called && called->Update(PartyTalk('B'), false, true, 0, PartyNotes('B'));
   if (const std::shared_ptr<tBlankTarService> calling = FCallingService)
     calling->Update(PartyTalk('A'), false, true, 0, {});
-  if (!ok && !IsDestroyed()) ReleaseConnectionNow();
+  if (!ok && !Interrupted()) ReleaseConnectionNow();
 }
 
 void tServiceExMTF::OnHostEvent27(int32_t kind, int32_t value) {
@@ -394,7 +394,7 @@ void tServiceExMTF::OnHostEvent2C() {
   if (status == bsPostponed || status == bsArchived || status == bsAnnulled) return;
   if (GetAccountAccess() == 2) {
     tRMTCall* callA = PartyCall('A');
-    if (!callA || callA->GetLinkState() != kConnected) Authorize(false);
+    if (!IsDestroyed() && (!callA || callA->GetLinkState() == kNotConnected)) Authorize(false);
   }
   if (!IsDestroyed()) Refresh();
 }
@@ -443,13 +443,14 @@ void tServiceExMTF::OnTimer() {
   RetryFinishesOnTimer();
   if (IsDestroyed()) return;
   const int32_t talk = GetTalkSeconds();
-  bool updated = false;
+  bool updated = false;  // a request 50 went out: an update that changed nothing sends none
   const auto periodic = [&](const std::shared_ptr<tBlankTarService>& service, char party) {
-    if (!service || !service->IsStarted() || IsDestroyed()) return;
+    if (!service || !service->IsStarted() || Interrupted()) return;
     const int32_t period = service->GetUpdatePeriod();
     if (period <= 5 || talk <= 0 || talk % period != 1) return;
+    const int32_t sent = service->GetUpdatesSent();
     service->Update(PartyTalk(party), false, false, 0, PartyNotes(party));
-    updated = true;
+    if (service->GetUpdatesSent() != sent) updated = true;
   };
   periodic(std::shared_ptr<tBlankTarService>(FCalledService), 'B');
   periodic(std::shared_ptr<tBlankTarService>(FCallingService), 'A');

@@ -15,13 +15,13 @@
 
 namespace {
 constexpr int32_t kConnected = 2;  // a call's link state
-const char* const kNotAuthorized = "Бланк не авторизован!";
 const char* const kNoCaller = "Нет вызывающего абонента!";
 const char* const kNoCalledPhone = "Не введен телефон вызываемого абонента!";
 const char* const kTalkHappened = "Нельзя аннулировать бланки с состоявшимся разговором!";
 const char* const kNoMoney = "Недостаточно денег для оплаты услуг!";
 const char* const kAlreadyArchived = "Бланк уже архивирован!";
 const char* const kAlreadyAnnulled = "Бланк уже аннулирован!";
+const char* const kTariffAsked = "Тарификация ещё не ответила на запрос по бланку!";
 }  // namespace
 
 void tServiceExMTF::Opened(bool fromStoredData) {
@@ -51,7 +51,7 @@ bool tServiceExMTF::CanExecute() {
   if (!tRMTBlank::CanExecute()) return false;
   const bool quiet = IsFormUpdating();
   if (GetAccountAccess() == 0) {
-    if (!quiet && FLastError.empty()) FLastError = kNotAuthorized;
+    if (!quiet && FLastError.empty()) FLastError = kNotAuthorizedText;
     return false;
   }
   const bool callerKnown = !FLocalPhones.empty() || IsSelfDialChannel(FNumLKA) || PartyCall('A');
@@ -96,7 +96,7 @@ bool tServiceExMTF::Execute() {
 bool tServiceExMTF::CheckAnnul(std::string& text) {
   text = FLastError;
   UpdateTarServices();
-  if (IsDestroyed()) return false;
+  if (Interrupted()) return false;
   bool result = true;
   if (tRMTConn* conn = GetConnection(); conn && conn->GetConnState() == 1) {
     result = false;
@@ -104,8 +104,10 @@ bool tServiceExMTF::CheckAnnul(std::string& text) {
         called && called->IsStarted())
       called->Update(PartyTalk('B'), false, false, 0, PartyNotes('B'));
   }
+  if (Interrupted()) return false;
   if (!FCalledService || FCalledService->GetState() == tTarServiceState::Created) {
     if (GetAccountAccess() == 0) Authorize(false);
+    if (Interrupted()) return false;
     text = FLastError;
   }
   if (GetTalkSeconds() > 0) {
@@ -128,42 +130,67 @@ bool tServiceExMTF::RefusedAsClosed() {
   return true;
 }
 
+bool tServiceExMTF::RefusedWhileAsking() {
+  if (!FOpening[0] && !FOpening[1] && !FRefusing) return false;
+  FLastError = kTariffAsked;
+  return true;
+}
+
 bool tServiceExMTF::CloseBothForGood(int32_t status, const char* historyLine) {
+  // A service the host opened for party A while it answered (a talk start) charges nothing.
+  CloseCallingService(PartyTalk('A'), {}, false);
+  if (Interrupted()) return false;
   if (tRMTCall* callB = PartyCall('B')) DisconnectCall(callB, FCalledService);
+  if (Interrupted()) return false;
   CloseCalledService(PartyTalk('B'), PartyNotes('B'), false);
-  // The order ends only once the host took the finish of everything it charged, and only
-  // once: a message the host sent meanwhile may have archived or annulled it already.
-  if (IsDestroyed() || !FinishesSettled() || RefusedAsClosed()) return false;
+  // The order ends only once the host took the finish of everything it charged.
+  if (Interrupted() || !FinishesSettled()) return false;
   SetExecTime(FTalkStart > 0 ? FTalkStart : Now());
   SetStatus(status);
   FHistory->Add(historyLine, Now());
   return true;
 }
 
-bool tServiceExMTF::Annul(bool keepCallA) {
-  if (RefusedAsClosed()) return false;
+bool tServiceExMTF::Annul(bool keepCallA) { return EndOrder(bsAnnulled, keepCallA); }
+bool tServiceExMTF::Archive(bool keepCallA) { return EndOrder(bsArchived, keepCallA); }
+
+bool tServiceExMTF::EndOrder(int32_t status, bool keepCallA) {
+  if (RefusedAsClosed() || RefusedWhileAsking()) return false;
+  const bool result = status == bsArchived ? ArchiveOrder(keepCallA) : AnnulOrder(keepCallA);
+  if (IsDestroyed()) return false;
+  if (!IsOrderClosed()) return result;
+  // Closed by this operation, or by one the host sent while this one called out.
+  if (GetStatus() == status) return FEndAnswer;
+  RefusedAsClosed();
+  return false;
+}
+
+bool tServiceExMTF::AnnulOrder(bool keepCallA) {
   FLastError.clear();
   RetryPendingFinishes(false);
-  if (IsDestroyed()) return false;
+  if (Interrupted()) return false;
   bool hadConnection = false;
   ReleaseConnection(0, hadConnection);
+  if (Interrupted()) return false;
   const bool wasShown = IsShownInForm();
   Hide();
   ReturnCallToSession();
-  if (IsDestroyed()) return false;
+  if (Interrupted()) return false;
   std::string text;
   if (!CheckAnnul(text)) {
     FLastError = text;
-    if (wasShown && !IsDestroyed()) {
+    if (wasShown && !Interrupted()) {
       Show(0);
       ShowLastError();
     }
     return false;
   }
+  if (Interrupted()) return false;
   if (tRMTCall* callA = PartyCall('A'); callA && !keepCallA && hadConnection)
     DisconnectCall(callA, FCallingService);
+  if (Interrupted()) return false;
   CloseCallingService(PartyTalk('A'), {}, false);
-  if (IsDestroyed()) return false;
+  if (Interrupted()) return false;
   bool result = false;
   if (FinishesSettled()) {
     // Services already paid are charged, not refused; a refusal the host did not register
@@ -173,83 +200,96 @@ bool tServiceExMTF::Annul(bool keepCallA) {
       closable = ChargeServices();
     } else {
       const tRefusal refusal = RegisterRefusalOfServices();
+      if (Interrupted()) return false;
       if (IsShownInForm()) ShowLastError();
       closable = refusal == tRefusal::Registered ||
                  (refusal == tRefusal::NoAccess && ChargeServices());
     }
-    if (closable && !IsDestroyed() && CloseBothForGood(bsAnnulled, "Аннулирован"))
-      result = tRMTBlank::Annul(keepCallA);
+    if (closable && !Interrupted() && CloseBothForGood(bsAnnulled, "Аннулирован")) {
+      FEndAnswer = false;
+      result = FEndAnswer = tRMTBlank::Annul(keepCallA);
+    }
   }
-  if (!result && !IsDestroyed()) {
+  if (!result && !Interrupted()) {
     Show(0);
     ShowLastError();
   }
   return result;
 }
 
-bool tServiceExMTF::Archive(bool keepCallA) {
-  if (RefusedAsClosed()) return false;
+bool tServiceExMTF::ArchiveOrder(bool keepCallA) {
   FLastError.clear();
   RetryPendingFinishes(false);
-  if (IsDestroyed()) return false;
+  if (Interrupted()) return false;
   bool hadConnection = false;
   ReleaseConnection(1, hadConnection);
+  if (Interrupted()) return false;
   ReturnCallToSession();
+  if (Interrupted()) return false;
   if (tRMTCall* callA = PartyCall('A'); callA && !keepCallA && hadConnection)
     DisconnectCall(callA, FCallingService);
+  if (Interrupted()) return false;
   CloseCallingService(PartyTalk('A'), {}, false);
-  if (IsDestroyed()) return false;
+  if (Interrupted()) return false;
   if (!FinishesSettled()) {
     if (IsShownInForm()) ShowLastError();
     return false;
   }
-  if (!ChargeServices() || IsDestroyed()) return false;
+  if (!ChargeServices() || Interrupted()) return false;
   if (!CloseBothForGood(bsArchived, "Архивирован")) {
-    if (!IsDestroyed() && IsShownInForm()) ShowLastError();
+    if (!Interrupted() && IsShownInForm()) ShowLastError();
     return false;
   }
-  return tRMTBlank::Archive(keepCallA);
+  FEndAnswer = false;
+  FEndAnswer = tRMTBlank::Archive(keepCallA);
+  return FEndAnswer;
 }
 
 bool tServiceExMTF::ChargeServices() {
   bool result = ChargeNotes();
-  if (IsShownInForm()) ShowLastError();
+  if (!IsDestroyed() && IsShownInForm()) ShowLastError();
   return result;
 }
 
 bool tServiceExMTF::ChargeNotes() {
   // Only what the called side's finished services did not charge is asked for; an order
   // whose charge the host took (a final update that left money, or finishes that charged
-  // everything) is paid.
-  const std::string notes = PartyNotes('B');
-  const int32_t talk = PartyTalk('B');
-  if (FCalledService ? CalledServicePaid(talk, notes)
-                     : ChargedFor('B').finished && notes.empty() && talk == 0)
-    return true;
+  // everything) is paid. Asked again after every call-out: the host may have charged or
+  // ended the order meanwhile.
+  const auto paid = [this] {
+    const std::string notes = PartyNotes('B');
+    const int32_t talk = PartyTalk('B');
+    return FCalledService ? CalledServicePaid(talk, notes)
+                          : ChargedFor('B').finished && notes.empty() && talk == 0;
+  };
+  if (paid()) return true;
   if (GetAccountAccess() != 2) Authorize(true);
-  if (IsDestroyed() || GetAccountAccess() != 2) return false;
-  const std::string phone = CommaItem(FDestPhones, 0);
+  if (Interrupted() || GetAccountAccess() != 2) return false;
   if (!FCalledService) {
     tRMTCall* callB = PartyCall('B');
     const std::string callText = callB ? callB->GetDialText() : std::string();
-    if (IsDestroyed()) return false;
-    std::unique_ptr<tBlankTarService> opened(CreateTarService(callText, phone, false, -1));
-    if (!opened || !KeepOpenedService('B', std::move(opened))) return false;
+    if (Interrupted()) return false;
+    if (!OpenService('B', callText, CommaItem(FDestPhones, 0), -1)) return false;
   }
+  if (paid()) return true;
+  // The service is held for the requests: the host may finish it and open another meanwhile.
   const std::shared_ptr<tBlankTarService> service = FCalledService;
-  bool charged = false;
-  if (service->GetState() == tTarServiceState::Created) {
-    charged = service->Start(GetCalledChannel(), 0, true, notes, phone, Now()) &&
-              service->Update(talk, true, true, 0, notes);
-  } else if (service->IsStarted()) {
-    charged = service->Update(talk, true, true, 0, notes);
-  }
+  bool started = service->IsStarted();
+  if (service->GetState() == tTarServiceState::Created)
+    started = service->Start(GetCalledChannel(), 0, true, PartyNotes('B'), CommaItem(FDestPhones, 0),
+                             Now());
+  if (Interrupted() || service != FCalledService) return false;
+  // Whether the money sufficed is told by the update for what it charged: the talk may have
+  // grown while the host answered.
+  const int32_t talk = PartyTalk('B');
+  const std::string notes = PartyNotes('B');
+  const bool charged = started && service->Update(talk, true, true, 0, notes);
+  if (Interrupted() || service != FCalledService) return false;
   if (!charged) {
     FLastError = SessionErrorText();
     return false;
   }
   FLastError.clear();
-  if (IsDestroyed() || service != FCalledService) return false;
   if (CalledServicePaid(talk, notes)) return true;
   FLastError = kNoMoney;
   return false;
@@ -257,11 +297,22 @@ bool tServiceExMTF::ChargeNotes() {
 
 tServiceExMTF::tRefusal tServiceExMTF::RegisterRefusalOfServices() {
   if (GetAccountAccess() == 0) Authorize(false);
-  if (IsDestroyed() || GetAccountAccess() == 0 || !FTarSession) return tRefusal::NoAccess;
+  if (Interrupted() || GetAccountAccess() == 0 || !FTarSession) return tRefusal::NoAccess;
+  // A refusal the host registered stands: an annulment that comes again, or one the host sent
+  // while it answered, registers only what was ordered since.
+  const std::string notes =
+      FRefusalRegistered ? CommaRemoved(PartyNotes('B'), FRefusedNotes) : PartyNotes('B');
+  if (FRefusalRegistered && notes.empty()) return tRefusal::Registered;
   bool registered = false;
-  FTarSession->RegisterRefusal(FTarServiceKind, PartyNotes('B'), Now(), CommaItem(FDestPhones, 0),
-                               0, -1, &registered);
-  FLastError = SessionErrorText();
+  FRefusing = true;
+  FTarSession->RegisterRefusal(FTarServiceKind, notes, Now(), CommaItem(FDestPhones, 0), 0, -1,
+                               &registered);
+  FRefusing = false;
+  if (registered) {
+    FRefusalRegistered = true;
+    FRefusedNotes = CommaAppend(FRefusedNotes, notes);
+  }
+  if (!IsDestroyed()) FLastError = SessionErrorText();
   return registered ? tRefusal::Registered : tRefusal::Refused;
 }
 
@@ -272,7 +323,7 @@ bool tServiceExMTF::RegisterServiceRefusal() {
 }
 
 void tServiceExMTF::DisconnectCall(tRMTCall* call, std::shared_ptr<tBlankTarService> service) {
-  if (!call || call->GetChannel() < 0 || call->GetLinkState() == 0) return;
+  if (!call || call->GetChannel() < 0 || call->GetLinkState() == 0 || Interrupted()) return;
   if (service) service->SetCallEnd(Now());
   call->Disconnect();
 }

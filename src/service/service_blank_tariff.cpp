@@ -38,7 +38,7 @@ uint8_t tServiceExMTF::GetAccountAccess() { return FTarSession ? FTarSession->Ge
 bool tServiceExMTF::AuthorizeAccount(bool viewOnly, int32_t& errorCode) {
   errorCode = 0;
   return FTarSession &&
-         FTarSession->RequestAccess(viewOnly, FClass.GetPaymentTypeId(), Now());
+         FTarSession->RequestAccess(viewOnly, FClass.GetPaymentTypeId(), Now(), &errorCode);
 }
 
 bool tServiceExMTF::Authorize(bool fullAccess) {
@@ -49,8 +49,15 @@ bool tServiceExMTF::Authorize(bool fullAccess) {
   if (ok) SetInfoText(RenderAccountInfo());
   if (IsDestroyed()) return false;
   if (wasNone != (GetAccountAccess() == 0)) RefreshServiceList();
+  if (IsDestroyed()) return false;
+  // A refused request says why: the host's text for its tariff error, or at least that the
+  // blank is not authorised.
   FLastError.clear();
-  if (errorCode != 0) FLastError = GetTariffErrorText(GetBaseIndex(), errorCode);
+  if (errorCode != 0) {
+    FLastError = GetTariffErrorText(GetBaseIndex(), errorCode);
+    if (IsDestroyed()) return false;
+    if (FLastError.empty()) FLastError = kNotAuthorizedText;
+  }
   Refresh();
   return ok;
 }

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "proxies/rmt_call.h"
+#include "proxies/send_to_host.h"
 #include "service/service_blank.h"
 #include "service/service_tar_session.h"
 #include "support/clock.h"
@@ -57,33 +58,47 @@ bool tServiceExMTF::OpenPartyService(char party) {
   const std::string callText = call->GetDialText();
   const std::string phone = callingSide ? GetTarCallingPhone() : GetCalledTarPhone();
   const int32_t channel = call->GetChannel();
-  if (IsDestroyed()) return false;
-  // A message the host sends while it answers request 30 may open the party's service again:
-  // the same request once more, which the host would take for this one delivered twice.
-  bool& opening = FOpening[callingSide ? 0 : 1];
-  if (opening) return false;
+  if (!MayOpenService(party)) return false;
   // A service still open would be lost: finish it first.
   if (service) ClosePartyService(party, 0, {}, true);
-  opening = true;
-  std::unique_ptr<tBlankTarService> opened(CreateTarService(callText, phone, callingSide, channel));
-  opening = false;
-  const bool kept = opened && KeepOpenedService(party, std::move(opened));
+  const bool kept = OpenService(party, callText, phone, channel);
   if (kept) call->SetFlag18(0);
   if (!IsDestroyed()) ShowLastError();
   return kept;
 }
 
+bool tServiceExMTF::MayOpenService(char party) {
+  // A message the host sends while it answers request 30 may open the party's service again:
+  // the same request once more, which the host would take for this one delivered twice. A
+  // closed order charges nothing more.
+  return !FOpening[party == 'A' ? 0 : 1] && !Interrupted();
+}
+
+bool tServiceExMTF::OpenService(char party, const std::string& callText, const std::string& phone,
+                                int32_t channel) {
+  if (!MayOpenService(party)) return false;
+  bool& opening = FOpening[party == 'A' ? 0 : 1];
+  opening = true;
+  std::unique_ptr<tBlankTarService> opened(CreateTarService(callText, phone, party == 'A', channel));
+  opening = false;
+  return opened && KeepOpenedService(party, std::move(opened));
+}
+
 // The host may have called back in while it answered request 30: destroyed the blank (whose
-// end finished what it held then) or opened another service for the same party. Each of
-// them is still finished exactly once: one that took the place meanwhile is finished first,
-// and the new one at once when the blank is gone.
+// end finished what it held then), closed the order, or opened another service for the same
+// party. Each of them is still finished exactly once: one that took the place meanwhile is
+// finished first, and the new one at once when the blank is gone or the order closed. For a
+// blank that is gone this is the one request that still goes out after its destroy: the
+// service came back only then, and a service left open is charged what its request 30
+// reported when its reservation expires.
 bool tServiceExMTF::KeepOpenedService(char party, std::unique_ptr<tBlankTarService> opened) {
   const bool callingSide = party == 'A';
   std::shared_ptr<tBlankTarService>& service = callingSide ? FCallingService : FCalledService;
   while (service) ClosePartyService(party, 0, {}, true);
   service = std::move(opened);
   (callingSide ? FCallingCloseReason : FCalledCloseReason) = 0;
-  if (!IsDestroyed()) return true;
+  if (!Interrupted()) return true;
+  const tActingScope settling(nullptr);
   ClosePartyService(party, 0, {}, true);
   return false;
 }
@@ -133,19 +148,27 @@ bool tServiceExMTF::FinishService(char party, int32_t duration, int32_t reason,
                                   const std::string& notes, bool charges) {
   std::shared_ptr<tBlankTarService>& slot = party == 'A' ? FCallingService : FCalledService;
   // Let go before the request: the host may call back in while it answers, and open another
-  // service for the party meanwhile.
+  // service for the party meanwhile. What the finish charges counts from the moment it goes
+  // out (a refused one is sent again as it is), so that such a service asks only for the rest.
   tFinish finish{std::move(slot), party, charges, duration, notes};
+  if (finish.service->IsOpen()) RecordCharge(finish);
   ++FFinishesInFlight;
   const bool done = finish.service->Finish(duration, reason, 0, notes);
   --FFinishesInFlight;
-  if (done)
-    RecordCharge(finish);
-  else if (finish.service->GetState() == tTarServiceState::FinishPending)
-    FPendingFinishes.push_back(std::move(finish));
-  // A blank the host destroyed shows no text: asking the host for one would be a message
-  // about it after its destroy.
+  if (!done && finish.service->GetState() == tTarServiceState::FinishPending) {
+    // A blank destroyed meanwhile sends nothing more: the host settles the reservation.
+    if (IsDestroyed())
+      LogUnfinished(*finish.service);
+    else
+      FPendingFinishes.push_back(std::move(finish));
+  }
   if (!IsDestroyed()) FLastError = SessionErrorText();
   return done;
+}
+
+void tServiceExMTF::LogUnfinished(const tBlankTarService& service) {
+  WriteLog(Format("Tariff service %d of blank %d left unfinished: request 60 refused %d times",
+                  {service.GetServiceId(), GetOrderNo(), service.GetFinishTries()}));
 }
 
 bool tServiceExMTF::HasPendingFinishes() const {
@@ -165,9 +188,7 @@ bool tServiceExMTF::RetryPendingFinishes(bool fromTimer) {
     if (!done) continue;
     const auto it = std::find_if(FPendingFinishes.begin(), FPendingFinishes.end(),
                                  [&](const tFinish& f) { return f.service == service; });
-    if (it == FPendingFinishes.end()) continue;
-    RecordCharge(*it);
-    FPendingFinishes.erase(it);
+    if (it != FPendingFinishes.end()) FPendingFinishes.erase(it);
   }
   return !HasPendingFinishes();
 }
@@ -240,10 +261,7 @@ void tServiceExMTF::Ending() {
   // The last try for the finishes the host refused; what it still refuses stays reserved
   // on the host until the reservation expires there, and is written to the log.
   RetryPendingFinishes(false);
-  for (const tFinish& finish : FPendingFinishes)
-    WriteLog(
-        Format("Tariff service %d of blank %d left unfinished: request 60 refused %d times",
-               {finish.service->GetServiceId(), GetOrderNo(), finish.service->GetFinishTries()}));
+  for (const tFinish& finish : FPendingFinishes) LogUnfinished(*finish.service);
   FPendingFinishes.clear();
   tRMTBlank::Ending();
 }

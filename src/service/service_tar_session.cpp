@@ -17,7 +17,8 @@ constexpr int32_t kRequestAccess = 20, kRequestCurrencies = 302, kRequestZones =
 }  // namespace
 
 bool tServiceBlankTarSession::RequestAccess(bool viewOnly, int32_t paymentTypeId,
-                                           TDateTime time) {
+                                           TDateTime time, int32_t* error) {
+  if (error) *error = 0;
   const int64_t blankId = FBlank->GetBlankId();
   if (blankId == -1) {
     FAccess = 0;
@@ -31,8 +32,9 @@ bool tServiceBlankTarSession::RequestAccess(bool viewOnly, int32_t paymentTypeId
   r.value109 = 4;
   r.value113 = 4;
   r.areaOffset = 133;
-  if (Send(kRequestAccess, &r, nullptr, blankId) == kTarDone) {
+  if (Send(kRequestAccess, &r, error, blankId) == kTarDone) {
     FAccess = viewOnly ? 1 : 2;
+    if (error) *error = 0;
     return true;
   }
   if (FAccess != 2) FAccess = 0;

@@ -11,7 +11,9 @@ class tServiceBlankTarSession : public tBlankTarSession {
 
   // Request 20. A blank without identifier stays at level 0 and sends nothing. Success
   // gives level 1 (view only) or 2; a failure keeps level 2 and resets level 1 to 0.
-  virtual bool RequestAccess(bool viewOnly, int32_t paymentTypeId, TDateTime time);
+  // error, when given, receives the request's tariff error (0 when nothing was sent).
+  virtual bool RequestAccess(bool viewOnly, int32_t paymentTypeId, TDateTime time,
+                             int32_t* error = nullptr);
 };
 
 // The host's directories, asked without a blank: currencies (request 302) and input zones

@@ -35,11 +35,11 @@ tBlankTarService::tBlankTarService(tTarBlank& blank, int32_t channel, const std:
 }
 
 int32_t tBlankTarService::Send(int32_t requestCode, void* record) {
-  const int64_t blankId = FBlank->GetBlankId();
-  // Asking the blank its id is a call-out too: a message the host sent meanwhile may have
-  // finished the service, which then names its id in no other request.
-  if (IsEnding() && requestCode != kTarFinishService) return kTarNoAnswer;
-  return SendTariffRequest(requestCode, record, kTarTimeout, blankId, nullptr);
+  // The blank's id is asked once, for request 30: a later request goes out at once, with no
+  // call-out before it in which the host could end the service or its blank.
+  if (requestCode == kTarCreateService) FBlankId = FBlank->GetBlankId();
+  if (requestCode != kTarFinishService && FBlank->IsOrderClosed()) return kTarNoAnswer;
+  return SendTariffRequest(requestCode, record, kTarTimeout, FBlankId, nullptr);
 }
 
 bool tBlankTarService::Start(int32_t channel, int32_t value, bool noStartStamp,
@@ -80,6 +80,7 @@ bool tBlankTarService::Update(int32_t duration, bool final, bool forced, int32_t
   r.lastTime = FLastTime;
   PutTarText(r.notes, notes);
   r.extra = extra;
+  ++FUpdatesSent;
   const bool ok = Send(kTarUpdateService, &r) == kTarDone;
   FLastDuration = duration;
   FLastFinal = final;

@@ -75,6 +75,8 @@ class tBlankTarService {
   }
   // How many times request 60 was sent.
   int32_t GetFinishTries() const { return FFinishTries; }
+  // How many requests 50 were sent (an update that changed nothing sends none).
+  int32_t GetUpdatesSent() const { return FUpdatesSent; }
   // Started, with or without a final update.
   bool IsStarted() const {
     return FState == tTarServiceState::Started || FState == tTarServiceState::FinalSent;
@@ -102,6 +104,7 @@ class tBlankTarService {
   bool SendFinish();
 
   tTarBlank* FBlank;
+  int64_t FBlankId = -1;  // the blank's id as request 30 named it
   int32_t FServiceId = 0;
   int32_t FUpdatePeriod = 0;
   int32_t FValue3 = 0;
@@ -126,4 +129,5 @@ class tBlankTarService {
   tTarFinishServiceRequest FFinishRecord{};
   std::string FFinishNotes;
   int32_t FFinishTries = 0;
+  int32_t FUpdatesSent = 0;
 };

@@ -220,7 +220,8 @@ int64_t tBlankTarSession::RegisterRefusal(int32_t kind, const std::string& text,
   PutTarText(r.text, text);
   r.valueB = valueB;
   r.valueA = valueA;
-  const bool done = Send(kTarRegisterRefusal, &r, nullptr, blankId) == kTarDone;
+  const bool done = !FBlank->IsOrderClosed() &&
+                    Send(kTarRegisterRefusal, &r, nullptr, blankId) == kTarDone;
   if (registered) *registered = done;
   return done ? r.money : 0;
 }

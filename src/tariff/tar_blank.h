@@ -20,4 +20,9 @@ class tTarBlank {
   virtual int32_t GetHostInputZone() = 0;
   // The caller's number the host keeps for the blank; empty when unanswered.
   virtual void GetCallerNumber(std::string& text) = 0;
+  // Whether the blank's order is closed (archived or annulled): nothing more is charged or
+  // refused for it, so no service is created, started or updated and no refusal registered;
+  // a finish still goes out. Asked right before such a request, after the question for the
+  // blank's id, while which the host may have closed it.
+  virtual bool IsOrderClosed() { return false; }
 };

@@ -130,8 +130,8 @@ TEST_F(ServiceWindowOrderTest, AnOrderTypedFromAnEmptyWindowIsExecuted) {
 }
 
 // The host destroys the order while the operator has its channel list open, and the operator
-// then takes a channel with Enter: from the destroy on, the host hears only that the window
-// went away.
+// then takes a channel with Enter: the order ends inside the destroy (its window goes away
+// then), and after it the host hears nothing more.
 TEST_F(ServiceWindowOrderTest, AnOrderDestroyedWhileItsChannelListIsOpenSendsNothingMore) {
   host.Model().routes["111"] = {{4, 5}, "111"};
   ASSERT_EQ(host.Initialize().result, 1);
@@ -142,8 +142,9 @@ TEST_F(ServiceWindowOrderTest, AnOrderDestroyedWhileItsChannelListIsOpenSendsNot
   Press(Qt::Key_Tab);
   ASSERT_EQ(Focused(), "edChA");
 
-  size_t destroyed = 0;
+  size_t destroying = 0, destroyed = 0;
   WhenModal([&](QWidget* list) {
+    destroying = host.GetTrace().Size();
     EXPECT_TRUE(host.Send(blank, PTM_OBJECT_DESTROY, nullptr).result);
     destroyed = host.GetTrace().Size();
     for (QListWidget* items : list->findChildren<QListWidget*>())
@@ -155,10 +156,14 @@ TEST_F(ServiceWindowOrderTest, AnOrderDestroyedWhileItsChannelListIsOpenSendsNot
   std::vector<std::string> told;
   std::string trace;
   const auto& entries = host.GetTrace().Entries();
+  bool hidden = false;
+  for (size_t i = destroying; i < destroyed; ++i)
+    hidden = hidden || std::string(entries[i].Name()) == "HCM_FORM_HIDDEN";
+  EXPECT_TRUE(hidden) << "the window told the host it is hidden inside the destroy";
   for (size_t i = destroyed; i < entries.size(); ++i) {
     told.emplace_back(entries[i].Name());
     trace += entries[i].ToText() + "\n";
   }
-  EXPECT_EQ(told, std::vector<std::string>{"HCM_FORM_HIDDEN"}) << trace;
+  EXPECT_EQ(told, std::vector<std::string>{}) << trace;
   EXPECT_EQ(host.Finalize().result, true);
 }

@@ -135,35 +135,38 @@ TEST_F(ObjectManagerTest, AnObjectIsOwnedOnce) {
   EXPECT_EQ(ObjectManager->Count(), 1);
 }
 
-// The destroy message holds a scope of its own: an object destroyed with only that one open is
-// freed as the message returns and ends as one freed at once (its farewells still go out); one
-// destroyed under other module code is freed after the destroy returned and ends destroyed.
-TEST_F(ObjectManagerTest, AnObjectFreedAfterItsDestroyReturnedEndsDestroyed) {
+// An object ends inside its destroy, whatever scopes are open around it, while it may still
+// tell the host; from then on it is destroyed, and it is freed when the outermost scope closes.
+TEST_F(ObjectManagerTest, AnObjectEndsInsideItsDestroyAndIsFreedWhenTheOutermostScopeCloses) {
   struct StageProbe : tInternalClass {
     using tInternalClass::tInternalClass;
-    void Ending() override { endedDestroyed = IsDestroyed(); }
-    bool* out = nullptr;
-    bool endedDestroyed = false;
-    ~StageProbe() override { *out = endedDestroyed; }
+    void Ending() override { endedAs = LifeStage(); }
+    tLifeStage endedAs = tLifeStage::Live;
+    bool* freed = nullptr;
+    ~StageProbe() override { *freed = true; }
   };
-  const struct {
-    int scopes;  // open around the destroy, its own included
-    bool endsDestroyed;
-  } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.scopes);
+  for (int scopes : {0, 1, 2, 3}) {  // open around the destroy, its own included
+    SCOPED_TRACE(scopes);
     auto* probe = new StageProbe(9);
-    bool endedDestroyed = !c.endsDestroyed;
-    probe->out = &endedDestroyed;
+    bool freed = false;
+    probe->freed = &freed;
     ObjectManager->AddEntry(okSession, 9, probe);
     {
-      std::vector<std::unique_ptr<tReentrantScope>> scopes;
-      for (int i = 0; i < c.scopes; ++i) scopes.push_back(std::make_unique<tReentrantScope>());
+      std::vector<std::unique_ptr<tReentrantScope>> open;
+      for (int i = 0; i < scopes; ++i) open.push_back(std::make_unique<tReentrantScope>());
       ASSERT_TRUE(ObjectManager->ReleaseHandle(9));
-      EXPECT_EQ(ObjectManager->DeferredCount(), c.scopes > 0 ? 1 : 0);
-      while (!scopes.empty()) scopes.pop_back();  // innermost first
+      EXPECT_EQ(freed, scopes == 0);
+      if (scopes > 0) {
+        EXPECT_EQ(probe->endedAs, tInternalClass::tLifeStage::Freeing) << "ended in the destroy";
+        EXPECT_TRUE(probe->IsDestroyed());
+        EXPECT_EQ(ObjectManager->DeferredCount(), 1);
+      }
+      while (!open.empty()) {
+        EXPECT_FALSE(freed) << "freed before the outermost scope closed";
+        open.pop_back();  // innermost first
+      }
     }
+    EXPECT_TRUE(freed);
     EXPECT_EQ(ObjectManager->DeferredCount(), 0);
-    EXPECT_EQ(endedDestroyed, c.endsDestroyed);
   }
 }

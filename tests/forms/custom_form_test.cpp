@@ -175,8 +175,12 @@ TEST_F(BlankWindowTest, ArchiveAsksAndOnlyOkArchives) {
 
 TEST_F(BlankWindowTest, BlankDestroyedWhileTheQuestionIsOpenGetsNothingMore) {
   Show(blank);
+  bool hiddenInTheDestroy = false;
   WhenModal([&](QWidget* dialog) {
+    world->host.GetTrace().Clear();
     ObjectManager->ReleaseHandle(handle);  // what the host's destroy message does
+    for (const TraceEntry& entry : world->host.GetTrace().Entries())
+      hiddenInTheDestroy = hiddenInTheDestroy || std::string(entry.Name()) == "HCM_FORM_HIDDEN";
     world->host.GetTrace().Clear();
     ClickButton(dialog, "OK");
   });
@@ -185,10 +189,12 @@ TEST_F(BlankWindowTest, BlankDestroyedWhileTheQuestionIsOpenGetsNothingMore) {
   EXPECT_EQ(ObjectManager->FindObject(handle), nullptr);
   EXPECT_EQ(form->CurrentBlank(), nullptr);
   EXPECT_FALSE(form->isVisible());
-  // Not even the operator's number that archiving asks first: only the window going away.
+  // The blank ended inside the destroy, its window going away then; after it not even the
+  // operator's number that archiving asks first.
+  EXPECT_TRUE(hiddenInTheDestroy);
   std::vector<std::string> told;
   for (const TraceEntry& entry : world->host.GetTrace().Entries()) told.emplace_back(entry.Name());
-  EXPECT_EQ(told, std::vector<std::string>{"HCM_FORM_HIDDEN"});
+  EXPECT_EQ(told, std::vector<std::string>{});
 }
 
 TEST_F(BlankWindowTest, TabShiftTabAndEnterRunTheExitHandlers) {

@@ -619,8 +619,10 @@ TEST_F(ServiceWindowTest, AfterTheHostDestroysTheBlankOnlyTheWindowGoingAwayReac
       field->setFocus();
     }
     std::optional<size_t> destroyed;  // the trace's size when the destroy returned
+    size_t destroying = 0;            // and when it began
     const auto destroy = [&] {
       if (destroyed) return;
+      destroying = world->host.GetTrace().Size();
       {
         tReentrantScope scope;  // as the host's destroy message holds one
         int32_t rc = -1;
@@ -649,14 +651,19 @@ TEST_F(ServiceWindowTest, AfterTheHostDestroysTheBlankOnlyTheWindowGoingAwayReac
     EXPECT_EQ(ObjectManager->DeferredCount(), 0) << "freed once the window's handler returned";
     EXPECT_EQ(form->CurrentBlank(), nullptr);
     EXPECT_FALSE(form->isVisible());
+    // The blank ended inside the destroy: its window went away then, and nothing follows.
     std::vector<std::string> told;
     std::string trace;
     const auto& entries = world->host.GetTrace().Entries();
+    bool hidden = false;
+    for (size_t i = destroying; i < *destroyed; ++i)
+      hidden = hidden || std::string(entries[i].Name()) == "HCM_FORM_HIDDEN";
+    EXPECT_TRUE(hidden) << "the window told the host it is hidden inside the destroy";
     for (size_t i = *destroyed; i < entries.size(); ++i) {
       told.emplace_back(entries[i].Name());
       trace += entries[i].ToText() + "\n";
     }
-    EXPECT_EQ(told, std::vector<std::string>{"HCM_FORM_HIDDEN"}) << trace;
+    EXPECT_EQ(told, std::vector<std::string>{}) << trace;
   }
 }
 

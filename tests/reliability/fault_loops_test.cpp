@@ -63,9 +63,8 @@ Outcome RunOrder(const LoopCase& loop, int failAt) {
   tPTHandle blank = 0;     // once the host knows it
   bool blankGone = false;  // once the host destroyed it
   interposer.SetHook([&](tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
-    EXPECT_FALSE(blankGone && handle == service_order::kRecord &&
-                 !service_order::AsksAboutBlank(code))
-        << "call-out " << code << " tells the host about a destroyed blank";
+    EXPECT_FALSE(blankGone && handle == service_order::kRecord)
+        << "call-out " << code << " about a blank after its destroy returned";
     const auto request = ledger.Sent(code, block);
     int32_t result = 0;
     ++callOuts;
@@ -85,10 +84,9 @@ Outcome RunOrder(const LoopCase& loop, int failAt) {
       }
       result = interposer.PassOn(handle, code, block, errOut);
     } else {
-      if (blank != 0 && !blankGone) {
-        host.Send(blank, PTM_OBJECT_DESTROY, nullptr);
+      // A destroy that finds no blank (its own destroy is ending it now) changes nothing.
+      if (blank != 0 && !blankGone && host.Send(blank, PTM_OBJECT_DESTROY, nullptr).result)
         blankGone = true;
-      }
       result = interposer.PassOn(handle, code, block, errOut);
     }
     if (request) ledger.Answered(*request, block, (result & 0xFF) != 0);
@@ -129,13 +127,13 @@ class FaultLoop : public ::testing::TestWithParam<LoopCase> {};
 int CallOutsToday(Ending ending) {
   switch (ending) {
     case Ending::Archive:
-      return 298;
+      return 291;
     case Ending::Annul:
-      return 309;
+      return 302;
     case Ending::DropMidTalk:
-      return 256;
+      return 249;
     case Ending::ArchiveMidTalk:
-      return 284;
+      return 276;
   }
   return 0;
 }

@@ -14,24 +14,6 @@ namespace {
 constexpr int32_t kSaveRoom = 8000;
 }  // namespace
 
-bool AsksAboutBlank(uint32_t code) {
-  switch (code) {
-    case HCM_BLANK_GET_ORDER_NO:
-    case HCM_BLANK_GET_ORDER_TIME:
-    case HCM_BLANK_GET_DATA:
-    case HCM_BLANK_GET_CALL:
-    case HCM_BLANK_GET_CONN:
-    case HCM_BLANK_GET_TAR_ERROR:
-    case HCM_BLANK_GET_INPUT_ZONE:
-    case HCM_BLANK_GET_CALLER_NUMBER:
-    case HCM_BLANK_GET_DATETIME:
-    case HCM_BLANK_GET_ID:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void SetUpLedger(TariffEngine& tariff) {
   AddPayingAccount(tariff, 1, "111", 1000000 * 10000LL);
   AddPricedService(tariff, "X", 30 * 10000);

@@ -32,11 +32,6 @@ struct Plan {
   std::function<void(tPTHandle blank)> operate;
 };
 
-// Whether a call-out about a blank only asks the host's record something (its id, order
-// number, times, calls, tariff error...). A blank the host destroyed still asks such things
-// while it finishes its tariff services, but tells the host nothing more.
-bool AsksAboutBlank(uint32_t code);
-
 // Accounts, prices, channels and the blank's record, so that the order charges:
 // SetUpLedger and SetUpModel.
 void SetUpExchange(PtHost& host);
