@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "blank/blank_id.h"
+#include "proxies/send_to_host.h"
 #include "service/account_panel.h"
 #include "service/service_tar_session.h"
 #include "support/clock.h"
@@ -91,6 +92,8 @@ void tServiceExMTF::FollowFirstPhone(bool changed, const std::string& phones) {
 }
 
 void tServiceExMTF::SetDestPhones(const std::string& text) {
+  // The window calls it too: what follows a destroy inside its call-outs goes out no more.
+  const tActingScope acting(this);
   const bool firstChanged = StorePhones(FDestPhones, FNewDestPhones, text);
   if (GetAccountAccess() == 0) {
     if (Authorize(false)) {
@@ -113,6 +116,7 @@ void tServiceExMTF::SetDestPhones(const std::string& text) {
 }
 
 void tServiceExMTF::SetLocalPhones(const std::string& text) {
+  const tActingScope acting(this);
   FollowFirstPhone(StorePhones(FLocalPhones, FNewLocalPhones, text), FLocalPhones);
   if (!IsDestroyed()) Refresh();
 }

@@ -111,6 +111,35 @@ TEST_F(SendToHostTest, AHostThatDestroysTheObjectDuringItsCallOutIsSurvived) {
   EXPECT_EQ(ObjectManager->Count(), 0);
 }
 
+// An operation for an object the host destroyed sends nothing more, whatever proxy or channel
+// it would use, but the window's going away; one the module runs on its own behalf inside it
+// still goes out.
+TEST_F(SendToHostTest, AnOperationForADestroyedObjectSendsNothingButTheWindowGoingAway) {
+  model().AddCall(kCall).state = 4;
+  tRMTCall* call = CallProxy(kCall);
+  tRMTSession* session = SessionProxy(0x3001);
+  tReentrantScope dispatch;  // the message that runs the operation
+  const tActingScope acting(session);
+  EXPECT_EQ(call->GetState(), 4) << "the object is alive";
+  ObjectManager->ReleaseHandle(0x3001);
+  trace().Clear();
+  int32_t errOut = -1;
+  EXPECT_FALSE(SendToHost(kCall, HCM_CALL_GET_STATE, nullptr, &errOut));
+  EXPECT_EQ(errOut, PTE_NO_OBJECT);
+  EXPECT_EQ(call->GetState(), 0) << "its fallback";
+  EXPECT_FALSE(SendToHost(0, HCM_TARIFF_REQUEST, nullptr, nullptr));
+  EXPECT_TRUE(SendToHost(0, HCM_FORM_HIDDEN, nullptr, nullptr));
+  {
+    const tActingScope settling(nullptr);
+    EXPECT_EQ(call->GetState(), 4);
+  }
+  {
+    const tActingScope other(call);  // the host's message for another object, inside it
+    EXPECT_EQ(call->GetState(), 4);
+  }
+  EXPECT_EQ(trace().Size(), 3u) << trace().ToText();
+}
+
 TEST_F(SendToHostTest, TheDepthIsRaisedOnTheObjectThatAsksNotOnAnotherOfItsHandle) {
   tRMTSession* session = SessionProxy(kCall);  // same handle, another kind, added first
   tRMTCall* call = CallProxy(kCall);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -239,6 +240,8 @@ TEST_P(Reentry, EveryCallOutOfTheStepKeepsTheOrdersMoneyAndEnd) {
     if (HasFailure() || RunOrder(n).phaseCallOuts < n) break;
   }
   EXPECT_GE(n, clean.phaseCallOuts) << "every call-out of the step had the host's step";
+  std::printf("re-entry %s: the host's step at call-out 1 to %d of the step\n", GetParam().name,
+              n - 1);
 }
 
 const ReentryCase kCases[] = {

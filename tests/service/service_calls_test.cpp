@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "blank/blank_window.h"
 #include "protocol/message_codes.h"
 #include "paying_account.h"
 #include "proxies/proxy_lookup.h"
@@ -36,6 +38,24 @@ class ServiceCallsTest : public ServiceFixture {
   size_t SentCount(uint32_t code) {
     return trace().Named(MessageName(MessageDirection::ToHost, code)).size();
   }
+};
+
+// A window that shows the blank and counts the refreshes of its talk information.
+struct TalkInfoWindow : tBlankWindow {
+  tRMTBlank* CurrentBlank() const override { return blank; }
+  bool IsWindowVisible() const override { return blank != nullptr; }
+  int UpdatingCount() const override { return 0; }
+  uint32_t WindowHandle() const override { return 0x4242; }
+  void SetBlank(tRMTBlank* b) override { blank = b; }
+  void HideWindow() override { blank = nullptr; }
+  void FocusField(int) override {}
+  void CommitInput() override {}
+  void RefreshAll() override {}
+  void ShowSourceSign() override {}
+  void UpdateEnabledState() override {}
+  void RefreshTalkInfo() override { ++talkRefreshes; }
+  tRMTBlank* blank = nullptr;
+  int talkRefreshes = 0;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -112,6 +132,49 @@ TEST_F(ServiceCallsTest, PeriodicUpdatesComeEveryPeriodFromTheFirstSecond) {
     const std::vector<int32_t> expected =
         period == 60 ? std::vector<int32_t>{1, 61, 121} : std::vector<int32_t>{};
     EXPECT_EQ(updatedAt, expected);
+  }
+}
+
+// The timer refreshes the shown talk after a periodic update went out, not after one that had
+// nothing new to tell (a second tick within the same talk second).
+TEST_F(ServiceCallsTest, TheTimerRefreshesTheTalkOnlyAfterAnUpdateWentOut) {
+  Attach('B', kCallB).linkState = 2;
+  endpoint().Engine().SetUpdatePeriod(60);
+  ASSERT_TRUE(blank->Authorize(true));
+  ASSERT_TRUE(blank->OpenCalledService());
+  ASSERT_TRUE(blank->CalledService()->Start(-1, 0, true, {}, "111", Now()));
+  TalkInfoWindow window;
+  window.SetBlank(blank.get());
+  blank->SetForm(&window);
+  const struct {
+    int32_t second;
+    size_t updates;  // requests 50 so far
+    int refreshes;
+  } ticks[] = {{61, 1, 1}, {61, 1, 1}, {62, 1, 1}, {121, 2, 2}};
+  for (const auto& tick : ticks) {
+    SCOPED_TRACE(tick.second);
+    blank->SetTalkSeconds(tick.second);
+    blank->OnTimer();
+    EXPECT_EQ(endpoint().Count(50), tick.updates);
+    EXPECT_EQ(window.talkRefreshes, tick.refreshes);
+  }
+  blank->SetForm(nullptr);
+}
+
+// Event 0x2C drops full access to viewing when party A has no call or its call is not
+// connected (link state 0); a call ringing or connected keeps it.
+TEST_F(ServiceCallsTest, Event2CDropsFullAccessWhenPartyAIsNotConnected) {
+  const struct {
+    std::optional<uint8_t> linkA;  // none: no party-A call
+    uint8_t access;
+  } cases[] = {{std::nullopt, 1}, {0, 1}, {1, 2}, {2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.linkA ? std::to_string(*c.linkA) : "no call");
+    model().FindBlank(kRecord)->calls.clear();
+    if (c.linkA) Attach('A', kCallA).linkState = *c.linkA;
+    ASSERT_TRUE(blank->Authorize(true));
+    blank->OnHostEvent2C();
+    EXPECT_EQ(blank->GetAccountAccess(), c.access);
   }
 }
 

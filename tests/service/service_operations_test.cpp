@@ -50,6 +50,51 @@ TEST_F(ServiceOperationsTest, ExecutionWithAnAccountThatCannotBeAuthorisedSendsN
   EXPECT_EQ(info, blank->LastError());
 }
 
+// A refused authorisation says why: the host's text for request 20's tariff error, or that the
+// blank is not authorised when the host has none. The reason is the blank's last error, what
+// the operator is shown, and its information text, where the account panel was.
+TEST_F(ServiceOperationsTest, ARefusedAuthorisationSaysWhy) {
+  const struct {
+    const char* name;
+    const char* localPhone;  // its account's, or none
+    bool fullAccess;
+    const char* hostText;  // for the request's error; nullptr: none
+    const char* reason;
+  } cases[] = {
+      {"no account", "", true, "Нет лицевого счета", "Нет лицевого счета"},
+      {"full access refused", "222", false, "Счет только для просмотра",
+       "Счет только для просмотра"},
+      {"no text for the error", "", true, nullptr, "Бланк не авторизован!"},
+  };
+  int32_t dbIndex = 10;  // each case its own blank, account and error texts
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++dbIndex;
+    const tPTHandle record = kRecord + tPTHandle(dbIndex);
+    const int64_t blankId = (int64_t(dbIndex) << 32) | 1111;
+    model().AddBlank(record).blankId = blankId;
+    std::unique_ptr<tServiceExMTF> order = MakeBlank(record, blankId);
+    const std::string phone = *c.localPhone ? std::to_string(dbIndex) + c.localPhone : "";
+    TariffEngine::Account account = PayingAccount(phone, 100 * kUnit);
+    account.fullAccess = c.fullAccess;
+    if (!phone.empty()) tariff().AddAccount(dbIndex, account);
+    if (c.hostText) {
+      tariff().SetErrorText(dbIndex, TariffEngine::kNoAccount, c.hostText);
+      tariff().SetErrorText(dbIndex, TariffEngine::kNoFullAccess, c.hostText);
+    }
+    order->SetLocalPhones(phone);
+    order->SetDestPhones("84951234567");
+    EXPECT_FALSE(order->Execute());
+    EXPECT_EQ(U(order->LastError()), U(c.reason));
+    std::string info;
+    order->GetInfoText(info);
+    EXPECT_EQ(U(info), U(c.reason));
+    const std::vector<std::string>& shown = model().FindBlank(record)->shownMessages;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(U(shown.back()), U(c.reason));
+  }
+}
+
 TEST_F(ServiceOperationsTest, ASelfDialChannelAndOneDestinationPhoneExecute) {
   WithAccount();
   blank->SetLocalPhones("");

@@ -296,7 +296,24 @@ TEST_F(BlankTarServiceTest, AnUpdateIsSentOnlyWhenSomethingChangedOrItMust) {
     const auto& s = c.second;
     EXPECT_TRUE(service->Update(s.duration, s.final, s.forced, s.extra, s.notes));
     EXPECT_EQ(endpoint().Count(kTarUpdateService), before + (c.sent ? 1 : 0));
+    EXPECT_EQ(service->GetUpdatesSent(), c.sent ? 2 : 1);
   }
+}
+
+// The blank's id is asked once, for request 30, and every later request of the service names
+// it: no call-out comes between a finish and its request 60. Once the order is closed the
+// service sends nothing but its finish.
+TEST_F(BlankTarServiceTest, OneQuestionForTheIdAndAClosedOrderGetsOnlyTheFinish) {
+  auto service = Started();
+  ASSERT_TRUE(service->Update(10, false, true, 0, "Итог"));
+  EXPECT_EQ(blank.idAsked, 1);
+  blank.closed = true;
+  endpoint().Clear();
+  EXPECT_EQ(Create()->GetState(), tTarServiceState::NotCreated) << "no service for a closed order";
+  EXPECT_FALSE(service->Update(20, true, true, 0, "Итог"));
+  EXPECT_TRUE(service->Finish(20, 0, 0, "Итог"));
+  EXPECT_EQ(SentCodes(), (std::vector<int32_t>{kTarFinishService}));
+  EXPECT_EQ(Received(kTarFinishService).Int("blankId"), blank.blankId);
 }
 
 TEST_F(BlankTarServiceTest, ASparedUpdateAnswersTheLastOnesResult) {

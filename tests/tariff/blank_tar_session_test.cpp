@@ -467,6 +467,13 @@ TEST_F(BlankTarSessionTest, RegisterRefusalSendsTheBlanksNumberAndAnswersTheMone
   EXPECT_FALSE(registered) << "a refused request registers nothing";
   EXPECT_EQ(session.RegisterRefusal(8, "", at10_20_50, "", 5, 6, &registered), 0);
   EXPECT_TRUE(registered) << "nothing to refuse needs no request";
+
+  Answer(kTarRegisterRefusal);
+  blank.closed = true;  // while the host answered the question for the blank's id
+  const size_t before = endpoint().Count(kTarRegisterRefusal);
+  EXPECT_EQ(session.RegisterRefusal(8, "Отказ", at10_20_50, "", 5, 6, &registered), 0);
+  EXPECT_FALSE(registered) << "a closed order registers no refusal";
+  EXPECT_EQ(endpoint().Count(kTarRegisterRefusal), before);
 }
 
 TEST_F(BlankTarSessionTest, ErrorTextIsTheHostsForTheBlanksDatabaseAndError) {

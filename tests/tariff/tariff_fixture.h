@@ -25,7 +25,10 @@ T Value(T field) {
 
 class FakeTarBlank : public tTarBlank {
  public:
-  int64_t GetBlankId() override { return blankId; }
+  int64_t GetBlankId() override {
+    ++idAsked;
+    return blankId;
+  }
   int32_t GetBaseIndex() override {
     int32_t number, index;
     SplitBlankId(blankId, number, index);
@@ -34,8 +37,11 @@ class FakeTarBlank : public tTarBlank {
   int32_t GetTarErrorCode() override { return tarError; }
   int32_t GetHostInputZone() override { return hostInputZone; }
   void GetCallerNumber(std::string& text) override { text = callerNumber; }
+  bool IsOrderClosed() override { return closed; }
 
   int64_t blankId = 0x200000457;  // number 1111 in database 2
+  int idAsked = 0;
+  bool closed = false;
   int32_t tarError = 0;
   int32_t hostInputZone = -1;
   std::string callerNumber;
