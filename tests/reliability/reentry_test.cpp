@@ -4,8 +4,9 @@
 // its own (an archive, an annulment, a talk start, a timer tick, or the blank's destroy), for
 // N = 1, 2, ... until the step makes fewer call-outs. Every N:
 // - the order's talk (125 s at 5.00 a minute) and its ordered service X (30.00) are charged at
-//   most once: what the ledger posted and still holds stays within the order's 45.00, and an
-//   archive the host's step did not end pays it whole;
+//   most once: each side's services report each talk second and X once, what the ledger
+//   posted and still holds stays within the order's 45.00, and an archive the host's step did
+//   not end pays it whole;
 // - no request 30 of a party goes out while one of that party's is on its way, and every
 //   created service is finished exactly once;
 // - the order ends once, and an archive or annulment that the host's own one ended meanwhile
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -203,8 +205,22 @@ OrderRun Reentry::RunOrder(int stepAt) {
   EndHostObjects(host, blank);
 
   EXPECT_EQ(ledger.Faults(), std::vector<std::string>{});
-  EXPECT_LE(engine.Balance(TariffEngine::kRevenueAccount) + engine.Held(1), kOrderPrice)
-      << "the talk or X charged twice";
+  // What the module reported: each side's ended services, one after another, report each talk
+  // second and each mark once (a voided one reports nothing). The ledger charges an order once
+  // whatever its services report, so its money alone would not tell.
+  std::map<int32_t, int64_t> secondsOfSide;
+  int marks = 0;
+  const std::map<int32_t, TariffEngine::Service> services = engine.Services();
+  for (const TariffEngine::UsageRecord& usage : engine.UsageRecords()) {
+    if (usage.outcome == "voided") continue;
+    secondsOfSide[services.at(usage.serviceId).side] += usage.seconds;
+    marks += int(std::count(usage.notes.begin(), usage.notes.end(), 'X'));
+  }
+  const int32_t talk = host.Model().blanks[kRecord].talkSeconds;
+  for (const auto& [side, seconds] : secondsOfSide)
+    EXPECT_LE(seconds, talk) << "the talk reported twice on side " << side;
+  EXPECT_LE(marks, 1) << "X reported twice";
+  EXPECT_LE(engine.Balance(TariffEngine::kRevenueAccount) + engine.Held(1), kOrderPrice);
   EXPECT_EQ(engine.PostingsSum(), 0);
   EXPECT_LE(host.Model().tariff.Count(kTarRegisterRefusal), 1u) << "X refused twice";
   const std::vector<std::string>& operations = host.Model().blanks[kRecord].operations;
