@@ -15,9 +15,10 @@ class tInternalClass;
 // the message out; answer fields of the block are valid only then. errOut gets
 // PTE_NO_HOST with no callback, PTE_EXCEPTION when the callback raised, PTE_NO_OBJECT when
 // the module's innermost operation runs for an object the host has destroyed (see
-// tActingScope), otherwise what the host left there. While the call runs, the handle's object counts it in FCallDepth, and a
-// reentrant scope is open (an object the host destroys meanwhile is freed only when the
-// module's outermost code returns). Nothing the callback raises leaves this function.
+// tActingScope), otherwise what the host left there. While the call runs, the handle's object
+// counts it in FCallDepth, and a reentrant scope is open (an object the host destroys
+// meanwhile is freed only when the module's outermost code returns). Nothing the callback
+// raises leaves this function.
 bool SendToHost(tPTHandle handle, uint32_t code, void* block, int32_t* errOut);
 
 // The same for a message about obj, whose handle in the message is obj's FHandle (a

@@ -275,9 +275,10 @@ bool tServiceExMTF::ChargeNotes() {
   // The service is held for the requests: the host may finish it and open another meanwhile.
   const std::shared_ptr<tBlankTarService> service = FCalledService;
   bool started = service->IsStarted();
-  if (service->GetState() == tTarServiceState::Created)
-    started = service->Start(GetCalledChannel(), 0, true, PartyNotes('B'), CommaItem(FDestPhones, 0),
-                             Now());
+  if (service->GetState() == tTarServiceState::Created) {
+    const std::string phone = CommaItem(FDestPhones, 0);
+    started = service->Start(GetCalledChannel(), 0, true, PartyNotes('B'), phone, Now());
+  }
   if (Interrupted() || service != FCalledService) return false;
   // Whether the money sufficed is told by the update for what it charged: the talk may have
   // grown while the host answered.

@@ -79,7 +79,8 @@ bool tServiceExMTF::OpenService(char party, const std::string& callText, const s
   if (!MayOpenService(party)) return false;
   bool& opening = FOpening[party == 'A' ? 0 : 1];
   opening = true;
-  std::unique_ptr<tBlankTarService> opened(CreateTarService(callText, phone, party == 'A', channel));
+  std::unique_ptr<tBlankTarService> opened(
+      CreateTarService(callText, phone, party == 'A', channel));
   opening = false;
   return opened && KeepOpenedService(party, std::move(opened));
 }
