@@ -58,7 +58,8 @@ TEST_F(ServiceOperationsTest, ARefusedAuthorisationSaysWhy) {
     const char* name;
     const char* localPhone;  // its account's, or none
     bool fullAccess;
-    const char* hostText;  // for the request's error; nullptr: none
+    const char* hostText;  // for the request's error; nullptr: the host refuses it with an
+                           // error it has no text for
     const char* reason;
   } cases[] = {
       {"no account", "", true, "Нет лицевого счета", "Нет лицевого счета"},
@@ -66,6 +67,7 @@ TEST_F(ServiceOperationsTest, ARefusedAuthorisationSaysWhy) {
        "Счет только для просмотра"},
       {"no text for the error", "", true, nullptr, "Бланк не авторизован!"},
   };
+  constexpr int32_t kTextless = 299;
   int32_t dbIndex = 10;  // each case its own blank, account and error texts
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,6 +83,8 @@ TEST_F(ServiceOperationsTest, ARefusedAuthorisationSaysWhy) {
     if (c.hostText) {
       tariff().SetErrorText(dbIndex, TariffEngine::kNoAccount, c.hostText);
       tariff().SetErrorText(dbIndex, TariffEngine::kNoFullAccess, c.hostText);
+    } else {
+      endpoint().Script(20, {{}, kTextless, TariffEngine::kRefused, true});
     }
     order->SetLocalPhones(phone);
     order->SetDestPhones("84951234567");
@@ -92,6 +96,7 @@ TEST_F(ServiceOperationsTest, ARefusedAuthorisationSaysWhy) {
     const std::vector<std::string>& shown = model().FindBlank(record)->shownMessages;
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(U(shown.back()), U(c.reason));
+    endpoint().Unscript(20);
   }
 }
 
