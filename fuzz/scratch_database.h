@@ -56,8 +56,11 @@ class ScratchDatabase : public Database {
     }
   }
   bool InTransaction() const override { return FWriting; }
+  // The copy's guards are the template's, as its migrations made them.
+  Guards PresentGuards() override { return FLedger->PresentGuards(); }
 
  protected:
+  Guards ReferenceGuards() override { return FLedger->PresentGuards(); }
   std::unique_ptr<Statement> NewStatement(const std::string& sql) override {
     return std::make_unique<Kept>(FLedger->Prepare(sql));
   }
