@@ -46,12 +46,12 @@ constexpr int64_t kFirstRecord = 0x5001;
 // The text with its order drawn from the store when it takes one.
 std::string WithDrawnOrder(PtHost& host, std::string_view text, const std::string& name) {
   if (!TakesDrawnOrder(text)) return std::string(text);
-  // The drawn record is the one the order opens: a file that names another would leave
-  // the drawn one empty and its order number taken twice.
+  // The drawn record is the one the order opens: a file that names another would store the
+  // drawn order number in a record drawn for nobody.
   if (text.find("{record}") == std::string_view::npos)
     throw ScenarioError(name + ": a file that takes {order} or {blank-id} opens record={record}");
-  const BlankStore::DrawnOrder drawn = host.Model().store.DrawOrder(
-      kFirstOrderNo, kFirstRecord, kScenarioDatabaseIndex, host.Model().paymentType, Now());
+  const BlankStore::DrawnOrder drawn =
+      host.Model().store.DrawOrder(kFirstOrderNo, kFirstRecord, kScenarioDatabaseIndex);
   return WithOrderNumber(text, drawn.orderNo, drawn.recordHandle);
 }
 }  // namespace

@@ -62,29 +62,24 @@ constexpr char kColumns[] =
 }  // namespace
 
 BlankStore::DrawnOrder BlankStore::DrawOrder(int32_t firstOrderNo, int64_t firstRecord,
-                                             int64_t databaseIndex, int32_t paymentType,
-                                             double orderTime) {
+                                             int64_t databaseIndex) {
   return Db().Write([&] {
-    const int64_t orderNo = std::max<int64_t>(
-        Db().QueryInt("SELECT max(order_no) + 1 FROM blanks", firstOrderNo), firstOrderNo);
+    // Above every number drawn and every one a stored order holds (a scenario may name its own).
+    const int64_t orderNo = std::max(
+        {Db().QueryInt("SELECT next_order_no FROM order_draws"),
+         Db().QueryInt("SELECT max(order_no) + 1 FROM blanks", 0), int64_t(firstOrderNo)});
     if (orderNo > std::numeric_limits<int32_t>::max())
       throw DatabaseError("no order number is left after " + std::to_string(orderNo - 1));
-    const int64_t record = std::max<int64_t>(
-        Db().QueryInt("SELECT max(record_handle) + 1 FROM blanks", firstRecord), firstRecord);
+    const int64_t record =
+        std::max({Db().QueryInt("SELECT next_record FROM order_draws"),
+                  Db().QueryInt("SELECT max(record_handle) + 1 FROM blanks", 0), firstRecord});
     if (record > std::numeric_limits<uint32_t>::max())
       throw DatabaseError("no record handle is left after " + std::to_string(record - 1));
-    DrawnOrder drawn{record, int32_t(orderNo), (databaseIndex << 32) | uint32_t(orderNo)};
-    Db().Prepare(
-            "INSERT INTO blanks (record_handle, blank_id, payment_type, stored_text, order_no,"
-            " order_time, status, saves, created) VALUES (?1, ?2, ?3, '', ?4, ?5, ?6, 0, 0)")
-        .Bind(1, drawn.recordHandle)
-        .Bind(2, drawn.blankId)
-        .Bind(3, int64_t(paymentType))
-        .Bind(4, int64_t(drawn.orderNo))
-        .Bind(5, orderTime)
-        .Bind(6, int64_t(kInService))
+    Db().Prepare("UPDATE order_draws SET next_order_no = ?1, next_record = ?2")
+        .Bind(1, orderNo + 1)
+        .Bind(2, record + 1)
         .Run();
-    return drawn;
+    return DrawnOrder{record, int32_t(orderNo), (databaseIndex << 32) | uint32_t(orderNo)};
   });
 }
 

@@ -29,7 +29,7 @@ class BlankStore {
     double orderTime = 0;
     int32_t status = 0;
     int saves = 0;             // how many times the module's text was written back
-    bool created = true;       // false while the record only holds a drawn order number
+    bool created = true;       // false: a drawn record of an earlier build, never created
     std::string claimedBy;     // the workstation that claimed the order last; empty: none
     int64_t claimedUntil = 0;  // when that claim expires, seconds since 1970
   };
@@ -45,11 +45,12 @@ class BlankStore {
     int64_t blankId = 0;
   };
   // Draws the next order number (at least firstOrderNo) and the next record handle (at least
-  // firstRecord) and keeps them in a record of their own, in one transaction that holds the
-  // write lock: programs sharing the file never draw the same. The blank id is the
-  // database's index above the order number. DatabaseError when the numbers are used up.
-  DrawnOrder DrawOrder(int32_t firstOrderNo, int64_t firstRecord, int64_t databaseIndex,
-                       int32_t paymentType, double orderTime);
+  // firstRecord), in one transaction that holds the write lock: programs sharing the database
+  // never draw the same, and a number is drawn once. The blank id is the database's index
+  // above the order number. Nothing is stored until the module created the order's blank
+  // (Created): a host that stops before leaves a number never used, no record. DatabaseError
+  // when the numbers are used up.
+  DrawnOrder DrawOrder(int32_t firstOrderNo, int64_t firstRecord, int64_t databaseIndex);
 
   // The module created a blank for the record from the stored text. Order number and time
   // come from the text when it has them. A drawn record or a new one takes the blank; the

@@ -74,7 +74,7 @@ std::optional<OrderRow> StoreOrderBook::CreateOrder(double now, const std::strin
                                                     const std::string& storedText) {
   try {
     const BlankStore::DrawnOrder drawn =
-        FModel.store.DrawOrder(1, int64_t(kFirstRecord) + 1, kDatabase, FPaymentType, now);
+        FModel.store.DrawOrder(1, int64_t(kFirstRecord) + 1, kDatabase);
     const tPTHandle handle = tPTHandle(drawn.recordHandle);
     const int32_t orderNo = drawn.orderNo;
     const int64_t blankId = drawn.blankId;

@@ -179,29 +179,32 @@ TEST(BlankStoreTest, TheStoreReadsTheOrderAndStatusOfEachTextItKeeps) {
 
 TEST(BlankStoreTest, EachDrawnOrderHasANumberAndARecordOfItsOwnOrAnErrorWhenNoneIsLeft) {
   BlankStore store(Database::Open());
-  const BlankStore::DrawnOrder first = store.DrawOrder(100, 0x5001, 2, 13, 45000.5);
+  const BlankStore::DrawnOrder first = store.DrawOrder(100, 0x5001, 2);
   EXPECT_EQ(first.orderNo, 100) << "an empty store";
   EXPECT_EQ(first.recordHandle, 0x5001);
   EXPECT_EQ(first.blankId, (int64_t(2) << 32) | 100);
-  EXPECT_FALSE(store.Find(0x5001)->created) << "a drawn record waits for its blank";
-  EXPECT_TRUE(store.OpenOrders(13).empty()) << "and is no order of the queue yet";
+  EXPECT_EQ(store.Find(0x5001), std::nullopt) << "nothing is stored before the blank is created";
+  EXPECT_TRUE(store.OpenOrders(13).empty());
 
+  // A drawn number is drawn once, also when its blank was never created (its host stopped).
+  const BlankStore::DrawnOrder second = store.DrawOrder(100, 0x5001, 2);
+  EXPECT_EQ(second.orderNo, 101);
+  EXPECT_EQ(second.recordHandle, 0x5002);
   store.Created(kRecord, kBlankId, 13, "1=1111\r\n", 1111, 45000.25);
-  const BlankStore::DrawnOrder next = store.DrawOrder(100, 0x5001, 2, 13, 45000.5);
-  EXPECT_EQ(next.orderNo, 1112);
-  EXPECT_EQ(next.recordHandle, int64_t(kRecord) + 1);
-  EXPECT_EQ(store.DrawOrder(5000, 0x5001, 2, 13, 0).orderNo, 5000)
-      << "a first number above the taken ones";
+  const BlankStore::DrawnOrder next = store.DrawOrder(100, 0x5001, 2);
+  EXPECT_EQ(next.orderNo, 1112) << "above the numbers the stored orders hold";
+  EXPECT_EQ(next.recordHandle, 0x5003) << "above every record drawn";
+  EXPECT_EQ(store.DrawOrder(5000, 0x5001, 2).orderNo, 5000) << "a first number above the taken ones";
 
-  // The module's blank takes its drawn record, with the number and time drawn for it.
-  store.Created(next.recordHandle, next.blankId, 13, "ServNotes=X\r\n", -1, 0);
+  // The module's blank takes the drawn record with the number and time its host gives.
+  store.Created(next.recordHandle, next.blankId, 13, "ServNotes=X\r\n", next.orderNo, 45000.5);
   const BlankStore::Blank taken = *store.Find(next.recordHandle);
   EXPECT_TRUE(taken.created);
   EXPECT_EQ(taken.orderNo, 1112);
   EXPECT_EQ(taken.orderTime, 45000.5);
 
   store.Created(kRecord + 100, kBlankId + 100, 13, "", 2147483647, 45000.25);
-  EXPECT_THROW(store.DrawOrder(100, 0x5001, 2, 13, 0), DatabaseError);
+  EXPECT_THROW(store.DrawOrder(100, 0x5001, 2), DatabaseError);
 }
 
 TEST(BlankStoreTest, ARecordHoldsItsOrderForGood) {

@@ -51,6 +51,14 @@ void CheckStoredOrders(Database& db, const LedgerExpectation& expected,
                  " is in " + std::to_string(s.Int(1)) + " stored orders";
         },
         faults);
+  // Every stored order is one the queue shows while it is open: none was left half made.
+  EachRow(
+      db, "SELECT record_handle, order_no FROM blanks WHERE created = 0",
+      [](Statement& s) {
+        return "record " + Hex(s.Int(0)) + " holds order " + std::to_string(s.Int(1)) +
+               " that no queue shows";
+      },
+      faults);
   const size_t stored = size_t(db.QueryInt("SELECT count(*) FROM blanks"));
   if (stored < expected.fewestOrders || stored > expected.mostOrders)
     faults.push_back(std::to_string(stored) + " stored orders, expected " +
