@@ -49,7 +49,7 @@ BlankStore::Blank ReadRow(const Statement& s) {
   blank.saves = int(s.Int(7));
   blank.created = s.Int(8) != 0;
   if (!s.IsNull(9)) {
-    blank.claimedBy = s.Text(9);
+    blank.claimedBy = {s.Text(9), s.Text(11)};
     blank.claimedUntil = s.Int(10);
   }
   return blank;
@@ -57,7 +57,8 @@ BlankStore::Blank ReadRow(const Statement& s) {
 
 constexpr char kColumns[] =
     "SELECT b.record_handle, b.blank_id, b.payment_type, b.stored_text, b.order_no,"
-    " b.order_time, b.status, b.saves, b.created, c.workstation, c.expires_at FROM blanks b"
+    " b.order_time, b.status, b.saves, b.created, c.workstation, c.expires_at, c.instance"
+    " FROM blanks b"
     " LEFT JOIN order_claims c ON c.record_handle = b.record_handle";
 }  // namespace
 
@@ -161,48 +162,52 @@ std::vector<BlankStore::Blank> BlankStore::OpenOrders(int32_t paymentType) {
   return blanks;
 }
 
-bool BlankStore::Claim(int64_t recordHandle, const std::string& workstation, int64_t nowSeconds,
+bool BlankStore::Claim(int64_t recordHandle, const Claimant& claimant, int64_t nowSeconds,
                        int64_t leaseSeconds) {
-  if (workstation.empty()) throw DatabaseError("a claim names its workstation");
+  if (claimant.name.empty()) throw DatabaseError("a claim names its workstation");
   return Db().Write([&] {
-    // The upsert takes a free record, and rewrites a claim only when it is the workstation's
-    // own or has expired: the database decides under the row's lock, so two workstations
-    // racing for the record cannot both see it free. A row comes back only when the claim
-    // now names this workstation.
+    // The upsert takes a free record, and rewrites a claim only when it is the claimant's
+    // own or has expired: the database decides under the row's lock, so two claimants racing
+    // for the record cannot both see it free. A row comes back only when the claim now names
+    // this claimant.
     Statement& s = Db().Prepare(
-        "INSERT INTO order_claims (record_handle, workstation, expires_at)"
-        " SELECT record_handle, CAST(?2 AS TEXT), CAST(?4 AS BIGINT) FROM blanks"
-        " WHERE record_handle = ?1"
+        "INSERT INTO order_claims (record_handle, workstation, instance, expires_at)"
+        " SELECT record_handle, CAST(?2 AS TEXT), CAST(?5 AS TEXT), CAST(?4 AS BIGINT)"
+        " FROM blanks WHERE record_handle = ?1"
         " ON CONFLICT (record_handle) DO UPDATE SET workstation = excluded.workstation,"
-        " expires_at = excluded.expires_at"
-        " WHERE order_claims.workstation = excluded.workstation"
-        " OR order_claims.expires_at <= ?3"
-        " RETURNING workstation");
+        " instance = excluded.instance, expires_at = excluded.expires_at"
+        " WHERE (order_claims.workstation = excluded.workstation"
+        " AND order_claims.instance = excluded.instance) OR order_claims.expires_at <= ?3"
+        " RETURNING workstation, instance");
     s.Bind(1, recordHandle)
-        .Bind(2, workstation)
+        .Bind(2, claimant.name)
         .Bind(3, nowSeconds)
-        .Bind(4, nowSeconds + leaseSeconds);
-    const bool held = s.Step() && s.Text(0) == workstation;
+        .Bind(4, nowSeconds + leaseSeconds)
+        .Bind(5, claimant.instance);
+    const bool held = s.Step() && s.Text(0) == claimant.name && s.Text(1) == claimant.instance;
     s.Reset();
     return held;
   });
 }
 
-bool BlankStore::Release(int64_t recordHandle, const std::string& workstation) {
+bool BlankStore::Release(int64_t recordHandle, const Claimant& claimant) {
   return Db().Write([&] {
-    return Db().Prepare("DELETE FROM order_claims WHERE record_handle = ?1 AND workstation = ?2")
+    return Db().Prepare(
+                   "DELETE FROM order_claims WHERE record_handle = ?1 AND workstation = ?2"
+                   " AND instance = ?3")
                .Bind(1, recordHandle)
-               .Bind(2, workstation)
+               .Bind(2, claimant.name)
+               .Bind(3, claimant.instance)
                .Run() > 0;
   });
 }
 
 std::optional<BlankStore::Claimed> BlankStore::ClaimOf(int64_t recordHandle) {
-  Statement& s =
-      Db().Prepare("SELECT workstation, expires_at FROM order_claims WHERE record_handle = ?1");
+  Statement& s = Db().Prepare(
+      "SELECT workstation, instance, expires_at FROM order_claims WHERE record_handle = ?1");
   s.Bind(1, recordHandle);
   if (!s.Step()) return std::nullopt;
-  Claimed claim{s.Text(0), s.Int(1)};
+  Claimed claim{{s.Text(0), s.Text(1)}, s.Int(2)};
   s.Reset();
   return claim;
 }

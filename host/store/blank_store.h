@@ -20,6 +20,14 @@
 
 class BlankStore {
  public:
+  // Who claims an order: the workstation's name as the operator reads it (Windows-1251, as
+  // every text of the store), and the instance of the program that runs it, an id the program
+  // draws at random when it starts: two programs started with one name are two claimants.
+  struct Claimant {
+    std::string name;
+    std::string instance;
+    bool operator==(const Claimant&) const = default;
+  };
   struct Blank {
     int64_t recordHandle = 0;
     int64_t blankId = -1;
@@ -30,7 +38,7 @@ class BlankStore {
     int32_t status = 0;
     int saves = 0;             // how many times the module's text was written back
     bool created = true;       // false: a drawn record of an earlier build, never created
-    std::string claimedBy;     // the workstation that claimed the order last; empty: none
+    Claimant claimedBy;        // who claimed the order last; an empty name: none
     int64_t claimedUntil = 0;  // when that claim expires, seconds since 1970
   };
 
@@ -62,18 +70,18 @@ class BlankStore {
   // record or it holds another blank.
   bool Saved(int64_t recordHandle, int64_t blankId, const std::string& storedText);
 
-  // Claims the record for the workstation until now + leaseSeconds: true when the workstation
-  // holds it now, because nobody did, the claim it had expired (expiresAt <= now), or it was
-  // the workstation's own (renewed). A claim another workstation holds is left as it is, and
-  // a record the store does not have is never claimed. One statement decides, so that of
-  // workstations claiming the same record at once exactly one wins.
-  bool Claim(int64_t recordHandle, const std::string& workstation, int64_t nowSeconds,
+  // Claims the record for the claimant until now + leaseSeconds: true when the claimant holds
+  // it now, because nobody did, the claim it had expired (expiresAt <= now), or it was the
+  // claimant's own (renewed). A claim another holds is left as it is (also one of another
+  // program of the same name), and a record the store does not have is never claimed. One
+  // statement decides, so that of claimants claiming the same record at once exactly one wins.
+  bool Claim(int64_t recordHandle, const Claimant& claimant, int64_t nowSeconds,
              int64_t leaseSeconds);
-  // Gives up the workstation's claim of the record; another's is left as it is. True when
+  // Gives up the claimant's claim of the record; another's is left as it is. True when
   // there was one to give up.
-  bool Release(int64_t recordHandle, const std::string& workstation);
+  bool Release(int64_t recordHandle, const Claimant& claimant);
   struct Claimed {
-    std::string workstation;
+    Claimant claimant;
     int64_t expiresAt = 0;
   };
   // The record's claim as it was last made, expired or not; nothing when it has none.

@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QSysInfo>
+#include <cstdio>
 #include <ctime>
+#include <random>
+#include <stdexcept>
 #include <utility>
 
 #include "protocol/message_codes.h"
@@ -80,6 +83,16 @@ ExchangeDesk::ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session)
 ExchangeDesk::ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session, Station station)
     : FHost(host), FBook(book), FSession(session), FStation(std::move(station)) {
   if (FStation.name.empty()) FStation.name = DefaultStationName();
+  // The store keeps its name as it keeps every text: one it cannot keep is refused at start.
+  if (Cp1251ToUtf8(Utf8ToCp1251(FStation.name)) != FStation.name)
+    throw std::invalid_argument("the workstation's name \"" + FStation.name +
+                                "\" has characters that Windows-1251 has not");
+  if (FStation.instance.empty()) {
+    std::random_device random;
+    char instance[20];
+    std::snprintf(instance, sizeof instance, "%08x%08x", random(), random());
+    FStation.instance = instance;
+  }
   if (FStation.leaseSeconds < 1) FStation.leaseSeconds = kLeaseSeconds;
   if (!FStation.clock) FStation.clock = [] { return int64_t(std::time(nullptr)); };
   FHost.Model().AddSession(session);
@@ -88,13 +101,15 @@ ExchangeDesk::ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session, Sta
 
 // A desk that goes without Shutdown still leaves its orders free for the others.
 ExchangeDesk::~ExchangeDesk() {
-  for (const auto& [record, order] : FOrders) FBook.Unclaim(record, FStation.name);
+  for (const auto& [record, order] : FOrders) FBook.Unclaim(record, FStation.name, FStation.instance);
 }
 
 int64_t ExchangeDesk::NowSeconds() const { return FStation.clock(); }
 
 std::optional<std::string> ExchangeDesk::TakenElsewhere(const OrderRow& row) const {
-  if (row.claimedBy.empty() || row.claimedBy == FStation.name) return std::nullopt;
+  if (row.claimedBy.empty() ||
+      (row.claimedBy == FStation.name && row.claimedByInstance == FStation.instance))
+    return std::nullopt;
   if (row.claimedUntil <= NowSeconds()) return std::nullopt;
   return row.claimedBy;
 }
@@ -103,7 +118,7 @@ std::u16string ExchangeDesk::TakeNotice() { return std::exchange(FNotice, {}); }
 
 ExchangeDesk::Outcome ExchangeDesk::ClaimOrder(tPTHandle record) {
   const int64_t now = NowSeconds();
-  if (FBook.Claim(record, FStation.name, now, FStation.leaseSeconds)) {
+  if (FBook.Claim(record, FStation.name, FStation.instance, now, FStation.leaseSeconds)) {
     if (auto open = FOrders.find(record); open != FOrders.end()) open->second.claimedAt = now;
     return Done({});
   }
@@ -222,7 +237,7 @@ ExchangeDesk::Outcome ExchangeDesk::NewOrder(const Intake& intake) {
   const tPTHandle blank =
       OrderScenario::OpenBlank(FHost, row->record, FSession, row->blankId, stored.Text());
   if (blank == 0) {
-    FBook.Unclaim(row->record, FStation.name);
+    FBook.Unclaim(row->record, FStation.name, FStation.instance);
     return Refused(u"Модуль не создал бланк заказа");
   }
   Order& order = FOrders[row->record];
@@ -248,7 +263,7 @@ ExchangeDesk::Outcome ExchangeDesk::Open(tPTHandle record) {
     const tPTHandle blank =
         OrderScenario::OpenBlank(FHost, record, FSession, row->blankId, FBook.StoredData(record));
     if (blank == 0) {
-      FBook.Unclaim(record, FStation.name);
+      FBook.Unclaim(record, FStation.name, FStation.instance);
       return Refused(u"Модуль не открыл бланк заказа");
     }
     it = FOrders.emplace(record, Order{}).first;
@@ -449,7 +464,7 @@ void ExchangeDesk::Shutdown() {
   for (auto& [record, order] : FOrders) {
     KeepData(order.blank);
     order.scenario->Destroy();
-    FBook.Unclaim(record, FStation.name);
+    FBook.Unclaim(record, FStation.name, FStation.instance);
   }
   FOrders.clear();
 }
@@ -467,7 +482,7 @@ void ExchangeDesk::Settle() {
     HangUp(it->first, it->second);
     KeepData(it->second.blank);
     it->second.scenario->Destroy();
-    FBook.Unclaim(it->first, FStation.name);
+    FBook.Unclaim(it->first, FStation.name, FStation.instance);
     it = FOrders.erase(it);
   }
 }

@@ -57,13 +57,18 @@ class ExchangeDesk {
     std::string name;                      // UTF-8; empty: DefaultStationName()
     int64_t leaseSeconds = kLeaseSeconds;  // how long each claim lasts
     std::function<int64_t()> clock;        // seconds since 1970; empty: the system's
+    // The instance of the program its claims name beside the name, so that a second program
+    // started with the same name is refused the orders this one holds; empty: drawn at
+    // random when the desk starts.
+    std::string instance;
   };
   // This machine's host name and the program's process id, "host:1234": two workstations
   // running at once never share it.
   static std::string DefaultStationName();
 
   // The desk works the session's orders for the workstation (the default one without a
-  // station); the module must be initialized.
+  // station); the module must be initialized. std::invalid_argument for a name that the store
+  // could not keep (a character Windows-1251 has not).
   ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session);
   ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session, Station station);
   ~ExchangeDesk();

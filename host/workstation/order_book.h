@@ -36,7 +36,8 @@ struct OrderRow {
   OrderStatus status = OrderStatus::Taken;
   int32_t talkSeconds = 0;
   std::string claimedBy;     // the workstation whose claim the order had last; empty: none
-  int64_t claimedUntil = 0;  // when that claim expires, seconds since 1970
+  std::string claimedByInstance;  // the instance of the program that made that claim
+  int64_t claimedUntil = 0;       // when that claim expires, seconds since 1970
 };
 
 // One charged service of an order: a party's side of the talk.
@@ -77,12 +78,13 @@ class OrderBook {
   // The texts the module asked the host to show the operator about the order, oldest first.
   virtual std::vector<std::string> ModuleMessages(tPTHandle record) const = 0;
 
-  // Claims the order for the workstation until now + leaseSeconds (seconds since 1970):
-  // true when it holds the order now (it was free, its claim had expired, or it was the
-  // workstation's own and is renewed); false when another workstation's claim stands or the
-  // claim could not be written.
-  virtual bool Claim(tPTHandle record, const std::string& workstation, int64_t now,
-                     int64_t leaseSeconds) = 0;
-  // Gives up the workstation's claim of the order; another's stays.
-  virtual void Unclaim(tPTHandle record, const std::string& workstation) = 0;
+  // Claims the order for the workstation (its name and the instance of its program) until
+  // now + leaseSeconds (seconds since 1970): true when it holds the order now (it was free,
+  // its claim had expired, or it was this program's own and is renewed); false when another's
+  // claim stands (also another program's of the same name) or the claim could not be written.
+  virtual bool Claim(tPTHandle record, const std::string& workstation, const std::string& instance,
+                     int64_t now, int64_t leaseSeconds) = 0;
+  // Gives up this program's claim of the order; another's stays.
+  virtual void Unclaim(tPTHandle record, const std::string& workstation,
+                       const std::string& instance) = 0;
 };

@@ -65,7 +65,8 @@ OrderRow StoreOrderBook::RowOf(const BlankStore::Blank& blank) const {
   if (blank.paymentType == FPaymentType) row.paymentTypeName = FPaymentTypeName;
   row.status = StatusOf(blank, live, FModel);
   row.talkSeconds = live ? live->talkSeconds : 0;
-  row.claimedBy = blank.claimedBy;
+  row.claimedBy = Cp1251ToUtf8(blank.claimedBy.name);
+  row.claimedByInstance = blank.claimedBy.instance;
   row.claimedUntil = blank.claimedUntil;
   return row;
 }
@@ -175,10 +176,12 @@ std::vector<std::string> StoreOrderBook::ModuleMessages(tPTHandle record) const 
   return texts;
 }
 
-bool StoreOrderBook::Claim(tPTHandle record, const std::string& workstation, int64_t now,
-                           int64_t leaseSeconds) {
+bool StoreOrderBook::Claim(tPTHandle record, const std::string& workstation,
+                           const std::string& instance, int64_t now, int64_t leaseSeconds) {
   try {
-    if (!FModel.store.Claim(int64_t(record), workstation, now, leaseSeconds)) return false;
+    if (!FModel.store.Claim(int64_t(record), {Utf8ToCp1251(workstation), instance}, now,
+                            leaseSeconds))
+      return false;
   } catch (const DatabaseError&) {
     return false;
   }
@@ -188,9 +191,10 @@ bool StoreOrderBook::Claim(tPTHandle record, const std::string& workstation, int
   return true;
 }
 
-void StoreOrderBook::Unclaim(tPTHandle record, const std::string& workstation) {
+void StoreOrderBook::Unclaim(tPTHandle record, const std::string& workstation,
+                            const std::string& instance) {
   try {
-    FModel.store.Release(int64_t(record), workstation);
+    FModel.store.Release(int64_t(record), {Utf8ToCp1251(workstation), instance});
   } catch (const DatabaseError&) {
     // The claim expires by itself.
   }

@@ -25,9 +25,12 @@ class StoreOrderBook : public OrderBook {
   std::vector<ChargeRow> Charges(tPTHandle record) const override;
   std::optional<Money> Balance(tPTHandle record) const override;
   std::vector<std::string> ModuleMessages(tPTHandle record) const override;
-  bool Claim(tPTHandle record, const std::string& workstation, int64_t now,
+  // The name goes to the store in Windows-1251, as every text of the store.
+  bool Claim(tPTHandle record, const std::string& workstation, const std::string& instance,
+             int64_t now,
              int64_t leaseSeconds) override;
-  void Unclaim(tPTHandle record, const std::string& workstation) override;
+  void Unclaim(tPTHandle record, const std::string& workstation,
+               const std::string& instance) override;
 
   // Records get handles above this one, each one more than the highest the store holds.
   static constexpr tPTHandle kFirstRecord = 0x5000;

@@ -7,11 +7,13 @@
 #include <QTableWidget>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "exchange/pt_host.h"
 #include "exchange_desk.h"
 #include "store_order_book.h"
+#include "support/text.h"
 #include "workstation_exchange.h"
 #include "workstation_window.h"
 
@@ -45,7 +47,7 @@ class WorkstationClaimsTest : public ::testing::Test {
   }
 
   ExchangeDesk::Station Station(const char* name) {
-    return {name, kLease, [this] { return now; }};
+    return {name, kLease, [this] { return now; }, {}};
   }
   ExchangeDesk& secondDesk() { return *window->Desk(); }
   // The state the second workstation's queue shows for the record.
@@ -132,4 +134,32 @@ TEST_F(WorkstationClaimsTest, AnOrderWhoseLeaseRanOutIsTakenAndLeavesTheStalledW
   EXPECT_EQ(firstDesk->TakenElsewhere(*firstBook->Order(record)), "desk-2");
   firstDesk->Shutdown();
   EXPECT_EQ(firstBook->Order(record)->claimedBy, "desk-2");  // the first gave up nothing
+}
+
+// Two programs started with one name are two workstations: while the first holds an order,
+// the second is refused it and told who holds it, whatever the name's letters. A name the
+// store could not keep is refused at start.
+TEST_F(WorkstationClaimsTest, ASecondWorkstationOfTheSameNameIsRefusedWhileTheFirstHoldsTheOrder) {
+  firstDesk->Shutdown();
+  firstDesk.reset();
+  tPTHandle session = 0x6010;
+  for (const char* name : {"desk-1", reinterpret_cast<const char*>(u8"Пульт-1")}) {
+    SCOPED_TRACE(name);
+    ExchangeDesk holder(first, *firstBook, ++session, Station(name));
+    ASSERT_TRUE(holder.NewOrder({kSubscriberPhone, kChargedNumber, ""}).done);
+    const tPTHandle record = holder.Current();
+    ExchangeDesk twin(first, *firstBook, ++session, Station(name));
+    const ExchangeDesk::Outcome opened = twin.Open(record);
+    EXPECT_FALSE(opened.done);
+    EXPECT_EQ(opened.message, u"Заказ занят рабочим местом " + QString::fromUtf8(name).toStdU16String());
+    EXPECT_EQ(twin.TakenElsewhere(*firstBook->Order(record)), std::string(name));
+    EXPECT_FALSE(holder.TakenElsewhere(*firstBook->Order(record)).has_value());
+    // The store keeps the name as it keeps every text.
+    EXPECT_EQ(first.Model().store.ClaimOf(record)->claimant.name, Utf8ToCp1251(name));
+    twin.Shutdown();
+    holder.Shutdown();
+  }
+  EXPECT_THROW(ExchangeDesk(first, *firstBook, ++session,
+                            Station(reinterpret_cast<const char*>(u8"desk-\u2713"))),
+               std::invalid_argument);
 }
