@@ -28,7 +28,8 @@ int RunOnModule(const HostOptions& options, const HostCommand& command) {
     // Only a file that loaded as a module gets its log setting, before it starts.
     PointProgramLogToSystemLog(options.modulePath);
     report.Set("module", host.Module()->Path());
-    report.Set("database", options.dbPath.empty() ? std::string("in memory") : options.dbPath);
+    report.Set("database", options.dbPath.empty() ? std::string("in memory")
+                                                  : Database::Shown(options.dbPath));
     // The blank store and the tariff engine keep their data in the database; the engine
     // answers every tariff request.
     host.Model().UseDatabase(Database::Open(options.dbPath.empty() ? ":memory:" : options.dbPath));

@@ -23,6 +23,30 @@ std::shared_ptr<Database> Database::Open(const std::string& path) {
   return SqliteDatabase::Open(path);
 }
 
+std::string Database::Shown(std::string_view path) {
+  std::string shown(path);
+  const size_t scheme = shown.find("://");
+  if (scheme == std::string::npos) return shown;
+  // user:password@ before the host.
+  const size_t authority = scheme + 3;
+  const size_t end = std::min(shown.find_first_of("/?", authority), shown.size());
+  const size_t at = shown.rfind('@', end);
+  if (at != std::string::npos && at >= authority) {
+    const size_t colon = shown.find(':', authority);
+    if (colon != std::string::npos && colon < at) shown.replace(colon + 1, at - colon - 1, "***");
+  }
+  // password=... among the parameters.
+  for (size_t query = shown.find('?'); query != std::string::npos;) {
+    const size_t key = query + 1;
+    const size_t next = shown.find('&', key);
+    const size_t stop = next == std::string::npos ? shown.size() : next;
+    if (shown.compare(key, 9, "password=") == 0 && stop > key + 9)
+      shown.replace(key + 9, stop - key - 9, "***");
+    query = shown.find('&', key);
+  }
+  return shown;
+}
+
 void Database::SetPrivateOpener(std::function<std::shared_ptr<Database>()> opener) {
   PrivateOpener() = std::move(opener);
 }

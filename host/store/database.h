@@ -75,6 +75,9 @@ class Database {
   // another program (left untouched), had an applied migration changed, has a schema newer
   // than this program knows, or holds a ledger that does not add up.
   static std::shared_ptr<Database> Open(const std::string& path = ":memory:");
+  // The path or URI as the program shows it: a URI's password (in its user part or as a
+  // password= parameter) masked as "***", anything else as it is.
+  static std::string Shown(std::string_view path);
   // Where Open(":memory:") gets a private database from: SQLite's memory unless this names
   // another (the tests' private schemas on a PostgreSQL server); an empty one restores it.
   static void SetPrivateOpener(std::function<std::shared_ptr<Database>()> opener);

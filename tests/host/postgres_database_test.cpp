@@ -44,6 +44,24 @@ TEST(PostgresStatementTest, ParametersBecomeNumberedPlaceholdersOutsideQuotesAnd
   EXPECT_FALSE(PostgresDatabase::IsUri(":memory:"));
 }
 
+TEST(DatabaseShownTest, AUrisPasswordIsMaskedWhereverItIsWritten) {
+  const struct {
+    const char* path;
+    const char* shown;
+  } cases[] = {
+      {"postgresql://pt:secret@db.example:5432/pt", "postgresql://pt:***@db.example:5432/pt"},
+      {"postgres://pt:s%40cret@db/pt?sslmode=require", "postgres://pt:***@db/pt?sslmode=require"},
+      {"postgresql:///pt?host=/tmp/x&password=secret&user=pt",
+       "postgresql:///pt?host=/tmp/x&password=***&user=pt"},
+      {"postgresql://pt@db/pt?password=secret", "postgresql://pt@db/pt?password=***"},
+      {"postgresql://db/pt?user=a@b", "postgresql://db/pt?user=a@b"},
+      {"postgresql://pt:@db/pt", "postgresql://pt:***@db/pt"},
+      {"/var/lib/pt/ledger.db", "/var/lib/pt/ledger.db"},
+      {":memory:", ":memory:"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Database::Shown(c.path), c.shown) << c.path;
+}
+
 // A connection of the test's own to the server, outside the program's backend, and schemas
 // made through it (dropped at the end).
 class PostgresTest : public ::testing::Test {

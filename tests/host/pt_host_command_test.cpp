@@ -8,10 +8,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "protocol/message_codes.h"
 #include "store/database.h"
@@ -312,4 +314,25 @@ TEST_F(PtHostCommandTest, AnOrderTheStoreDoesNotKeepChargesNothing) {
   const std::shared_ptr<Database> kept = Database::Open(db);
   EXPECT_EQ(kept->QueryInt("SELECT count(*) FROM services WHERE blank_id = 8589937049"), 0);
   EXPECT_EQ(kept->QueryInt("SELECT balance FROM accounts WHERE id = 1"), 4550000);
+}
+
+// A database URI's password shows nowhere: not in the database line of a plain, JSON or traced
+// run, not in the error of a database that cannot be opened.
+TEST_F(PtHostCommandTest, ADatabasePasswordShowsNowhere) {
+  std::vector<std::string> uris = {
+      "'postgresql://pt:secretword@/pt?host=/nonexistent'",
+      "'postgresql:///pt?host=/nonexistent&password=secretword'"};
+  if (const char* server = std::getenv("PT_TEST_POSTGRES"); server && *server) {
+    // A server that trusts its socket takes any password: the run goes through.
+    const std::string uri = server;
+    uris.push_back("'" + uri + (uri.find('?') == std::string::npos ? "?" : "&") +
+                   "password=secretword'");
+  }
+  for (const std::string& uri : uris)
+    for (const char* output : {"", " --json", " --trace"}) {
+      SCOPED_TRACE(uri + output);
+      const Outcome run = PtHostRun("demo " PT_SERVICE_MODULE " --db " + uri + output);
+      EXPECT_EQ(run.out.find("secretword"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("***"), std::string::npos) << run.out;
+    }
 }

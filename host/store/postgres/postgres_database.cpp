@@ -245,12 +245,12 @@ std::shared_ptr<PostgresDatabase> PostgresDatabase::OpenInNewSchema(const std::s
 PostgresDatabase::PostgresDatabase(const std::string& uri, const std::string& privateSchema)
     : Database(uri) {
   FConn = PQconnectdb(uri.c_str());
-  if (!FConn) throw DatabaseError("open " + uri + ": out of memory");
+  if (!FConn) throw DatabaseError("open " + Shown(uri) + ": out of memory");
   PQsetNoticeProcessor(FConn, IgnoreNotice, nullptr);
   if (PQstatus(FConn) != CONNECTION_OK) {
     const std::string message = Trimmed(PQerrorMessage(FConn));
     PQfinish(FConn);
-    throw DatabaseError("open " + uri + ": " + message);
+    throw DatabaseError("open " + Shown(uri) + ": " + message);
   }
   FName = std::string("postgresql://") + PQuser(FConn) + "@" + PQhost(FConn) + ":" + PQport(FConn) +
           "/" + PQdb(FConn);
