@@ -1,5 +1,5 @@
 // The demo order: the built-in scenario run on the module with the tariff engine charging
-// it, on the engine's demo seed.
+// it, on the engine's demo seed; a demo whose order is not archived and paid fails.
 #include "cli/demo_order.h"
 
 #include "cli/report.h"
@@ -17,6 +17,7 @@ int RunDemo(const DemoOptions& options) {
         for (int32_t id : engine.ExpireReservations())
           report.Append("expired", Json::Object().Add("service", id),
                         "service " + std::to_string(id) +
-                            " expired: charged what it reported, the rest owed");
-      });
+                            " expired: its order charged what it had yet to pay, the rest owed");
+      },
+      true);
 }

@@ -55,8 +55,10 @@ int RunOnModule(const HostOptions& options, const HostCommand& command) {
     if (const int64_t retries = host.Model().database->BusyRetries())
       report.Set("databaseRetries", Json(retries));
     // What the database did not keep fails the run, after the module's last tries.
+    const std::string database = Database::Shown(options.dbPath.empty() ? ":memory:" : options.dbPath);
     for (const std::string& failure : host.Model().databaseFailures) {
-      report.Append("databaseFailures", Json(failure), "database failure: " + failure);
+      report.Append("databaseFailures", Json(failure),
+                    "database failure (" + database + "): " + failure);
       status = 1;
     }
     if (options.trace) report.AddTrace(host.GetTrace());

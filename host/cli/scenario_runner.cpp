@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "protocol/message_codes.h"
 #include "protocol/result_codes.h"
@@ -61,13 +62,16 @@ void CheckScenarioText(std::string_view text, const std::string& name) {
 }
 
 int RunScenarioText(const HostOptions& options, std::string_view text, const std::string& name,
-                    const HostCommand& prepare) {
+                    const HostCommand& prepare, bool ordersMustBePaid) {
   return RunOnModule(options, [&](PtHost& host, Report& report) {
     if (prepare) prepare(host, report);
     const std::vector<ScenarioStep> steps = ReadScenario(WithDrawnOrder(host, text, name), name);
     const TariffSummary summary(host);
     ScenarioRunner(host, report).Run(steps);
     summary.Write(steps, report);
+    if (!ordersMustBePaid) return;
+    if (const std::string unpaid = summary.NotPaid(); !unpaid.empty())
+      throw std::runtime_error(unpaid + ": the order is not archived and paid");
   });
 }
 

@@ -34,8 +34,10 @@ class ScenarioRunner {
 
 // A pt-host run of a scenario text: {order} and {blank-id} filled with the next order number
 // the host's store has not used (1111 in a new one), the steps, then the tariff summary.
-// prepare, when given, runs first, on the started module and the open database.
+// prepare, when given, runs first, on the started module and the open database. With
+// ordersMustBePaid, a run whose orders are not all archived and paid fails (status 1), saying
+// which and why.
 int RunScenarioText(const HostOptions& options, std::string_view text, const std::string& name,
-                    const HostCommand& prepare = {});
+                    const HostCommand& prepare = {}, bool ordersMustBePaid = false);
 // Every fault of the text before anything runs (ScenarioError).
 void CheckScenarioText(std::string_view text, const std::string& name);

@@ -44,8 +44,40 @@ std::string Indented(const std::string& text) {
   return out;
 }
 
+// What the ledger did for the run's orders, from their services and usage records.
+struct RunCharges {
+  std::map<int32_t, int64_t> postedFrom;  // by account
+  int64_t posted = 0, owed = 0, held = 0;
+  int services = 0, open = 0, voided = 0;
+};
+
+RunCharges ChargesOf(TariffEngine& engine, const std::set<int64_t>& blankIds) {
+  std::map<int32_t, TariffEngine::UsageRecord> usage;
+  for (const TariffEngine::UsageRecord& record : engine.UsageRecords())
+    usage[record.serviceId] = record;
+  RunCharges charges;
+  for (const auto& [id, service] : engine.Services()) {
+    if (blankIds.count(service.blankId) == 0) continue;
+    ++charges.services;
+    charges.held += service.pending;
+    const auto used = usage.find(id);
+    if (used == usage.end()) {
+      ++charges.open;
+      continue;
+    }
+    charges.voided += used->second.outcome == "voided";
+    charges.posted += used->second.posted;
+    charges.owed += used->second.receivable;
+    if (used->second.accountId) charges.postedFrom[*used->second.accountId] += used->second.posted;
+  }
+  return charges;
+}
+
+// Each account before and after the run, and what the run's orders took from it (other
+// programs may charge the same account meanwhile).
 void WriteAccounts(TariffEngine& engine, const std::map<int32_t, int64_t>& before,
-                   const std::vector<ScenarioStep>& steps, Report& report) {
+                   const std::vector<ScenarioStep>& steps, const RunCharges& charges,
+                   Report& report) {
   for (int32_t id : engine.AccountIds()) {
     int64_t was = 0;
     if (auto known = before.find(id); known != before.end()) {
@@ -55,27 +87,34 @@ void WriteAccounts(TariffEngine& engine, const std::map<int32_t, int64_t>& befor
         if (step.verb == "account" && step.Int("id") == id) was = step.Money("balance");
     }
     const int64_t now = engine.Balance(id);
+    const auto taken = charges.postedFrom.find(id);
+    const int64_t charged = taken == charges.postedFrom.end() ? 0 : taken->second;
     report.Append("accounts",
                   Json::Object()
                       .Add("id", id)
                       .Add("before", MoneyText(was))
                       .Add("after", MoneyText(now))
-                      .Add("charged", MoneyText(was - now))
+                      .Add("charged", MoneyText(charged))
                       .Add("held", MoneyText(engine.Held(id))),
                   "account " + std::to_string(id) + ": " + MoneyText(was) + " before, " +
-                      MoneyText(now) + " after, " + MoneyText(was - now) + " charged");
+                      MoneyText(now) + " after, " + MoneyText(charged) + " charged");
   }
 }
 
+// Why the run's orders were charged nothing.
+const char* NothingCharged(const RunCharges& charges) {
+  if (charges.services == 0) return "nothing charged: the orders made no tariff service";
+  if (charges.open > 0) return "nothing charged: a finish the account could not pay left a service open";
+  if (charges.voided == charges.services) return "nothing charged: the tariff services ended abnormally";
+  return "nothing charged: no tariff service had a price";
+}
+
 // The services of the run's blanks (a database run again holds earlier runs' too), and what
-// they charged together; a run that charged nothing says so.
-void WriteServices(TariffEngine& engine, const std::set<int64_t>& blankIds, Report& report) {
-  int64_t total = 0;
-  int services = 0;
+// the ledger did for them together: posted, owed by the receivable, still held.
+void WriteServices(TariffEngine& engine, const std::set<int64_t>& blankIds,
+                   const RunCharges& charges, Report& report) {
   for (const auto& [id, service] : engine.Services()) {
     if (blankIds.count(service.blankId) == 0) continue;
-    total += service.charged;
-    ++services;
     const char* side = service.side == 2 ? "calling" : "called";
     report.Append("services",
                   Json::Object()
@@ -92,10 +131,15 @@ void WriteServices(TariffEngine& engine, const std::set<int64_t>& blankIds, Repo
                       MoneyText(service.charged) + ", finished " +
                       std::to_string(service.finishes) + " time(s)");
   }
+  const int64_t total = charges.posted + charges.owed;
   Json charged = Json::Object().Add("total", MoneyText(total));
-  if (total == 0)
-    charged.Add("note", services == 0 ? "nothing charged: the orders made no tariff service"
-                                      : "nothing charged: no tariff service had a price");
+  if (charges.owed != 0)
+    charged.Add("posted", MoneyText(charges.posted))
+        .Add("owed", MoneyText(charges.owed))
+        .Add("because", "the account could not pay an expired service in full");
+  if (charges.held != 0 || charges.open != 0)
+    charged.Add("held", MoneyText(charges.held)).Add("openServices", int64_t(charges.open));
+  if (total == 0) charged.Add("note", NothingCharged(charges));
   report.Set("charged", std::move(charged));
 }
 
@@ -129,10 +173,11 @@ TariffSummary::TariffSummary(PtHost& host) : FHost(host) {
 void TariffSummary::Write(const std::vector<ScenarioStep>& steps, Report& report) const {
   ExchangeModel& model = FHost.Model();
   TariffEngine& engine = model.tariff.Engine();
-  WriteAccounts(engine, FBefore, steps, report);
   std::set<int64_t> blankIds;
   for (const auto& [handle, record] : model.blanks) blankIds.insert(record.blankId);
-  WriteServices(engine, blankIds, report);
+  const RunCharges charges = ChargesOf(engine, blankIds);
+  WriteAccounts(engine, FBefore, steps, charges, report);
+  WriteServices(engine, blankIds, charges, report);
   int64_t held = 0;
   for (int32_t id : engine.AccountIds()) held += engine.Held(id);
   report.Set("ledger", Json::Object()
@@ -140,4 +185,21 @@ void TariffSummary::Write(const std::vector<ScenarioStep>& steps, Report& report
                            .Add("held", MoneyText(held))
                            .Add("postingsSum", MoneyText(engine.PostingsSum())));
   WriteStored(model.store, model, report);
+}
+
+std::string TariffSummary::NotPaid() const {
+  ExchangeModel& model = FHost.Model();
+  TariffEngine& engine = model.tariff.Engine();
+  for (const auto& [handle, record] : model.blanks) {
+    const std::string order = "order " + std::to_string(record.orderNo);
+    const std::optional<BlankStore::Blank> stored = model.store.Find(handle);
+    if (!stored) return order + " is not in the store";
+    if (stored->status != BlankStore::kArchived)
+      return order + " was not archived (status " + std::to_string(stored->status) + ")";
+    const RunCharges charges = ChargesOf(engine, {record.blankId});
+    if (charges.open != 0)
+      return order + " keeps " + std::to_string(charges.open) + " tariff service(s) open";
+    if (charges.owed != 0) return order + " owes " + MoneyText(charges.owed);
+  }
+  return {};
 }

@@ -20,6 +20,9 @@ class TariffSummary {
   explicit TariffSummary(PtHost& host);
   // An account a step set up during the run was, before it, the balance the step gave.
   void Write(const std::vector<ScenarioStep>& steps, Report& report) const;
+  // Why an order of the run is not archived and paid (not stored archived, a tariff service
+  // left open, something owed); empty when every one is.
+  std::string NotPaid() const;
 
  private:
   PtHost& FHost;

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 
 #include "protocol/message_codes.h"
 #include "store/database.h"
+#include "store/tariff_engine.h"
 #include "support/text.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +98,14 @@ TEST_F(PtHostCommandTest, TheSummarySaysWhatTheRunChargedOrThatItChargedNothing)
       {Scenario("talk_125s.pts"), "charged: total 45.00\n"},
       {annulledUntalked,
        "charged: total 0.00, note nothing charged: the orders made no tariff service\n"},
+      // The money does not cover the order: its finish is refused and its service stays open.
+      {File("poor.pts", [&] {
+         std::string text = Read(Scenario("talk_125s.pts"));
+         text.replace(text.find("balance=500.00"), 14, "balance=10.00");
+         return text;
+       }()),
+       "charged: total 0.00, held 0.00, openServices 1, note nothing charged: a finish the "
+       "account could not pay left a service open\n"},
   };
   for (const auto& c : cases) {
     const Outcome run = PtHostRun("run " + c.scenario + " " PT_SERVICE_MODULE);
@@ -308,7 +318,7 @@ TEST_F(PtHostCommandTest, AnOrderTheStoreDoesNotKeepChargesNothing) {
   const Outcome second =
       PtHostRun("run " + File("other.pts", text) + " --module " PT_SERVICE_MODULE " --db " + db);
   EXPECT_EQ(second.status, 1) << second.out;
-  EXPECT_NE(second.out.find("database failure: "), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("database failure (" + db + "): "), std::string::npos) << second.out;
   EXPECT_NE(second.out.find("account 1: 455.00 before, 455.00 after"), std::string::npos)
       << second.out;
   const std::shared_ptr<Database> kept = Database::Open(db);
@@ -335,4 +345,50 @@ TEST_F(PtHostCommandTest, ADatabasePasswordShowsNowhere) {
       EXPECT_EQ(run.out.find("secretword"), std::string::npos) << run.out;
       EXPECT_NE(run.out.find("***"), std::string::npos) << run.out;
     }
+}
+
+// What an account line says was charged is what the run's orders took from the account, also
+// when the account paid for another order meanwhile (here a reservation of an earlier run that
+// expired during this one).
+TEST_F(PtHostCommandTest, AnAccountsChargeIsWhatTheRunsOrdersTookFromIt) {
+  const std::string db = (FFolder / "shared.db").string();
+  const std::string run = "run " + Scenario("talk_125s.pts") + " " PT_SERVICE_MODULE " --db " + db;
+  ASSERT_EQ(PtHostRun(run).status, 0);
+  {
+    // Another order's service on the same account, left open two days ago.
+    TariffEngine engine(Database::Open(db));
+    engine.SetClock([] { return int64_t(std::time(nullptr)) - 2 * 86400; });
+    engine.SetSessionPhone(0x300000001, "111");
+    TariffEngine::ServiceRequest other;
+    other.blankId = 0x300000001;
+    other.kind = 12;
+    other.startTime = 45000.5;
+    other.phone = "84951234567";
+    other.notes = "X";
+    ASSERT_EQ(engine.CreateService(other).error, 0);
+  }
+  const Outcome second = PtHostRun(run);
+  ASSERT_EQ(second.status, 0) << second.out;
+  EXPECT_NE(second.out.find("account 1: 455.00 before, 380.00 after, 45.00 charged\n"),
+            std::string::npos)
+      << second.out;
+  EXPECT_NE(second.out.find("charged: total 45.00\n"), std::string::npos) << second.out;
+}
+
+// The demo fails when its order is not archived and paid, saying which and why; a scenario
+// that ran keeps its success and tells the refusals in its lines.
+TEST_F(PtHostCommandTest, ADemoWhoseOrderIsNotArchivedAndPaidFails) {
+  const std::string db = (FFolder / "poor.db").string();
+  const std::string demo = "demo " PT_SERVICE_MODULE " --db " + db;
+  ASSERT_EQ(PtHostRun(demo).status, 0);
+  TariffEngine(Database::Open(db)).SetBalance(1, 100000);  // 10.00 left
+  const Outcome poor = PtHostRun(demo);
+  EXPECT_EQ(poor.status, 1) << poor.out;
+  EXPECT_NE(poor.out.find("pt-host: order 1112 was not archived (status 2): the order is not"
+                          " archived and paid"),
+            std::string::npos)
+      << poor.out;
+  EXPECT_NE(poor.out.find("account 1: 10.00 before, 10.00 after, 0.00 charged"),
+            std::string::npos)
+      << poor.out;
 }
