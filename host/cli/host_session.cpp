@@ -25,6 +25,7 @@ int RunOnModule(const HostOptions& options, const HostCommand& command) {
   int status = 0;
   try {
     PtHost host(options.modulePath);
+    host.SetKeyboard(options.keyboard);
     // Only a file that loaded as a module gets its log setting, before it starts.
     PointProgramLogToSystemLog(options.modulePath);
     report.Set("module", host.Module()->Path());

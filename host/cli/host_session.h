@@ -6,7 +6,8 @@
 #include <functional>
 #include <string>
 
-class PtHost;
+#include "exchange/pt_host.h"
+
 class Report;
 
 struct HostOptions {
@@ -15,6 +16,8 @@ struct HostOptions {
   bool trace = false;      // print every message and call-out
   bool json = false;       // one JSON document instead of plain lines
   std::string recordPath;  // write the exchange here; empty: no recording
+  // The operator's keys in the module's windows; none: the module cannot be asked to execute.
+  PtHost::Keyboard keyboard;
 };
 
 // What the command does between the module's start and its end. It may throw: the run

@@ -13,6 +13,7 @@
 #include "cli/scenario_runner.h"
 #include "cli/demo_order.h"
 #include "exchange/pt_module.h"
+#include "module_keyboard.h"
 #include "run_workstation.h"
 #include "support/program_log.h"
 
@@ -96,9 +97,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (line.options.modulePath.empty()) line.options.modulePath = DefaultModulePath();
-  // The module's windows need a display; without one they are drawn off screen.
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The operator's keys reach the module's windows, which pt-host draws off screen (unless
+  // QT_QPA_PLATFORM says otherwise): a run shows nothing on the desktop, and every run gets
+  // the same windows.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  line.options.keyboard = ModuleWindowKeyboard();
   try {
     switch (line.command) {
       case CommandLine::Command::Demo: return RunDemo(line.options);

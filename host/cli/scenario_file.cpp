@@ -14,9 +14,9 @@
 
 namespace {
 // A step's form, as the help text and the faults show it: <name:kind> is a value in
-// its place, key=<kind> a pair, [...] optional. Kinds: party (A or B), int (32 bits),
-// id (64 bits), handle (32 bits unsigned), money (up to 4 decimals), code (a message to
-// the module by name or number), text, or a|b|c choices.
+// its place, key=<kind> a pair, [...] optional. Kinds: party (A or B), A (party A only),
+// int (32 bits), id (64 bits), handle (32 bits unsigned), money (up to 4 decimals), code (a
+// message to the module by name or number), text, or a|b|c choices.
 struct StepForm {
   const char* form;
   bool needsOrder;  // acts on the order that the latest "open" opened
@@ -132,6 +132,10 @@ std::string KindFault(const std::string& kind, const std::string& value) {
   if (kind == "text") return {};
   if (kind == "party")
     return value == "A" || value == "B" ? "" : "\"" + value + "\" is not a party (A or B)";
+  if (kind == "A")
+    return value == "A" ? ""
+                        : "only party A rings in; party B's call the exchange places when the "
+                          "order is executed (a hostile host's unasked call: hostile-attach)";
   if (kind == "money")
     return MoneyValue(value) ? "" : "\"" + value + "\" is not an amount of money (e.g. 30.50)";
   const bool isNumber = TryStrToInt(value, number);
@@ -298,7 +302,7 @@ std::vector<ScenarioStep> ReadScenario(std::string_view text, const std::string&
         part = &parts[nextPositional++];
         value = token;
       }
-      if (part->kind == "party") value = UpperCase(value);
+      if (part->kind == "party" || part->kind == "A") value = UpperCase(value);
       const std::string kindFault = KindFault(part->kind, value);
       if (!kindFault.empty()) fail(step.verb + " " + part->name + ": " + kindFault + expected);
       step.values[part->name] = part->kind == "text" ? Utf8ToCp1251(value) : value;

@@ -94,6 +94,7 @@ void ScenarioRunner::Run(const ScenarioStep& step) {
     answered = "set up";
   } else {
     const OrderScenario::Outcome outcome = RunOrderStep(step, entry);
+    if (!outcome.said.empty()) entry.Add("said", Json::FromCp1251(outcome.said));
     const size_t details = entry.Members().size();
     entry.Add("result", outcome.reply.result).Add("errOut", outcome.reply.errOut);
     if (outcome.answer) entry.Add("answer", *outcome.answer);

@@ -51,6 +51,73 @@ ExchangeModel::Connection* ExchangeModel::FindConnection(tPTHandle handle) {
   return FindIn(connections, handle);
 }
 
+tPTHandle ExchangeModel::FreeHandle(tPTHandle from) const {
+  auto used = [this](tPTHandle h) {
+    return calls.count(h) || sessions.count(h) || connections.count(h) || blanks.count(h);
+  };
+  tPTHandle handle = from;
+  while (handle == 0 || used(handle)) ++handle;
+  return handle;
+}
+
+ExchangeModel::Call& ExchangeModel::AttachCall(tPTHandle recordHandle, char party,
+                                               tPTHandle call, const CallSetup& setup,
+                                               tPTHandle connection) {
+  Call& c = AddCall(call);
+  c.state = setup.channel >= 0 ? kCallOnChannel : kCallWaiting;
+  c.linkState = kLinkIdle;
+  c.letter = party;
+  c.channel = setup.channel;
+  c.incoming = setup.incoming ? 1 : 0;
+  c.callerNumber = setup.callerNumber;
+  c.dialText = setup.dialText;
+  c.infoText = setup.infoText;
+  BlankRecord& record = AddBlank(recordHandle);
+  record.calls[party] = call;
+  if (party == 'A' && setup.incoming && !setup.callerNumber.empty())
+    record.callerNumber = setup.callerNumber;
+  if (record.calls.count('A') && record.calls.count('B')) Link(record, connection);
+  return c;
+}
+
+void ExchangeModel::Link(BlankRecord& record, tPTHandle connection) {
+  if (record.connection != 0) return;
+  record.connection = connection;
+  AddConnection(connection) = Connection{};
+}
+
+void ExchangeModel::Dial(Call& call, int32_t channel) {
+  call.channel = channel;
+  call.state = kCallOnChannel;
+  call.linkState = kLinkRinging;
+}
+
+bool ExchangeModel::ChannelInUse(int32_t channel) const {
+  for (const auto& [handle, record] : blanks)
+    for (const auto& [letter, call] : record.calls)
+      if (auto c = calls.find(call); c != calls.end() && c->second.channel == channel) return true;
+  return false;
+}
+
+int32_t ExchangeModel::FreeChannelFor(const std::string& phone, int32_t asked) const {
+  if (asked >= 0 && !ChannelInUse(asked) && (channels.empty() || channels.count(asked)))
+    return asked;
+  if (const Route* route = RouteOf(phone))
+    for (const int32_t channel : route->channels)
+      if (!ChannelInUse(channel)) return channel;
+  return -1;
+}
+
+ExchangeModel::BlankRecord* ExchangeModel::RecordOfCall(tPTHandle call, char* party) {
+  for (auto& [handle, record] : blanks)
+    for (const auto& [letter, attached] : record.calls)
+      if (attached == call) {
+        if (party) *party = letter;
+        return &record;
+      }
+  return nullptr;
+}
+
 ExchangeModel::BlankRecord& ExchangeModel::AddBlank(tPTHandle handle) { return blanks[handle]; }
 ExchangeModel::BlankRecord* ExchangeModel::FindBlank(tPTHandle handle) {
   return FindIn(blanks, handle);

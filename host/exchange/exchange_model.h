@@ -23,6 +23,45 @@
 
 class ExchangeModel {
  public:
+  // The call states of this exchange. The module relies only on 0, 11 and 12 being calls
+  // without a channel; the rest is the exchange's own choice.
+  static constexpr int32_t kCallWaiting = 12;   // attached, no channel yet
+  static constexpr int32_t kCallOnChannel = 1;  // dialled, ringing or talking
+  static constexpr int32_t kCallReleased = 0;   // ended after its talk
+  static constexpr int32_t kCallFailed = 11;    // ended without one (busy, no answer)
+  // Link states: the module tests 0 (not connected) and 2 (connected).
+  static constexpr uint8_t kLinkIdle = 0;
+  static constexpr uint8_t kLinkRinging = 1;
+  static constexpr uint8_t kLinkConnected = 2;
+  // Connection states: the module tests 0 and 1; 1 is the talk running.
+  static constexpr int32_t kConnectionIdle = 0;
+  static constexpr int32_t kConnectionTalking = 1;
+
+  // A call as it comes to an order.
+  struct CallSetup {
+    int32_t channel = -1;  // -1: it waits for a channel
+    bool incoming = false;
+    std::string callerNumber;  // Windows-1251, as every text of the model
+    std::string dialText;      // the number the call dials
+    std::string infoText;
+
+    // A call that rings in on channel from callerNumber.
+    static CallSetup Incoming(int32_t channel, std::string callerNumber) {
+      CallSetup setup;
+      setup.channel = channel;
+      setup.incoming = true;
+      setup.callerNumber = std::move(callerNumber);
+      return setup;
+    }
+    // A call the exchange makes to dialText, on channel, or on the one it gets later.
+    static CallSetup Outgoing(std::string dialText, int32_t channel = -1) {
+      CallSetup setup;
+      setup.channel = channel;
+      setup.dialText = std::move(dialText);
+      return setup;
+    }
+  };
+
   struct Channel {
     int32_t number = 0;
     std::string ownNumber;  // HostChannelText kind 1
@@ -50,6 +89,7 @@ class ExchangeModel {
     std::optional<int32_t> flag1D;
     bool disconnected = false;
     int action1F = 0;
+    int32_t lastChannel = -1;  // the line the exchange last cleared the call from
     std::string text22;
     int32_t value23 = 0;
     std::string callerNumber;
@@ -125,6 +165,8 @@ class ExchangeModel {
   BlankRecord& AddBlank(tPTHandle handle);
 
   const Channel* FindChannel(int32_t number) const;
+  // A handle from `from` on that no call, session, connection or blank record has.
+  tPTHandle FreeHandle(tPTHandle from) const;
   Call* FindCall(tPTHandle handle);
   Session* FindSession(tPTHandle handle);
   Connection* FindConnection(tPTHandle handle);
@@ -147,6 +189,26 @@ class ExchangeModel {
   // beginning that fits counts ("" fits every phone).
   std::map<std::string, Route> routesByPrefix;
   const Route* RouteOf(const std::string& phone) const;
+
+  // What the exchange's steps of an order do to the model (the blank is told of each by the
+  // one who takes the step). The call comes to the blank of record as the party's: set up
+  // as it comes, attached to the record. Once the order has a call of each party the
+  // exchange links them (Link, with connection). An incoming party-A call gives the record
+  // its caller number.
+  Call& AttachCall(tPTHandle record, char party, tPTHandle call, const CallSetup& setup,
+                   tPTHandle connection);
+  // The order's calls in a connection of that handle, idle, unless it has one already.
+  void Link(BlankRecord& record, tPTHandle connection);
+  // The call gets the channel and rings.
+  static void Dial(Call& call, int32_t channel);
+  // Whether a call attached to an order holds the channel.
+  bool ChannelInUse(int32_t channel) const;
+  // The channel the exchange takes for a call to phone: asked when it is free (and one of
+  // the exchange's, when it lists them), else the first free one that serves the phone
+  // (RouteOf); -1 when none is free.
+  int32_t FreeChannelFor(const std::string& phone, int32_t asked) const;
+  // The record the call is attached to and the call's party there; nullptr when none.
+  BlankRecord* RecordOfCall(tPTHandle call, char* party = nullptr);
   tPTHandle currentSession = 0;             // 0: the host has none to give
 
   // The operator of the workstation's session, as the host answers HostValue 1 (the host's

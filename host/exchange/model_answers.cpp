@@ -211,6 +211,14 @@ bool AnswerCall(ExchangeModel::Call& c, uint32_t code, BlockView& b, int32_t& rc
       return true;
     case HCM_CALL_ACTION_1F:
       ++c.action1F;
+      // A call on its line is cleared from it and waits to be dialled again (as a forced
+      // auto-dial re-points it); one that has ended keeps the line it had, for its record.
+      if (c.state == ExchangeModel::kCallOnChannel) {
+        c.lastChannel = c.channel;
+        c.channel = -1;
+        c.state = ExchangeModel::kCallWaiting;
+        c.linkState = ExchangeModel::kLinkIdle;
+      }
       return true;
     case HCM_CALL_GET_TEXT_22:
       PutText(b, "text", c.text22, b.Int("room"));

@@ -1,9 +1,13 @@
 // The host: module loading, the routing callback, answers and the trace.
 #include "exchange/pt_host.h"
 
+#include <cstdio>
+
 #include "protocol/param_block.h"
 #include "protocol/result_codes.h"
 #include "exchange/model_answers.h"
+#include "exchange/order_execution.h"
+#include "protocol/message_codes.h"
 #include "support/text.h"
 
 PtHost* PtHost::current = nullptr;
@@ -36,6 +40,18 @@ PtModule& PtHost::RequireModule() {
 }
 
 namespace {
+// Counts an entry as running while it is on the stack.
+class Running {
+ public:
+  explicit Running(int& depth) : FDepth(depth) { ++FDepth; }
+  ~Running() { --FDepth; }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  int& FDepth;
+};
+
 std::string BlockBytes(const BlockView& view) {
   return view.IsNull() ? std::string()
                        : std::string(reinterpret_cast<const char*>(view.Data()), view.Extent());
@@ -80,8 +96,13 @@ PtModule::InitResult PtHost::Initialize(uint32_t hostWindow) {
   TraceEntry entry;
   entry.entryPoint = true;
   entry.SetLastingName("PT_Initialize");
+  entry.depth = FDepth;
   const size_t index = FTrace.Begin(entry);
-  const PtModule::InitResult init = module.Initialize(hostWindow, Callback());
+  PtModule::InitResult init;
+  {
+    Running running(FDepth);
+    init = module.Initialize(hostWindow, Callback());
+  }
   FInitialized = true;
   FModel.paymentType = init.typeId;
   Finish(FTrace, index, init.result != 0, init.errOut, nullptr,
@@ -98,9 +119,13 @@ PtHost::Reply PtHost::Finalize() {
   TraceEntry entry;
   entry.entryPoint = true;
   entry.SetLastingName("PT_Finalize");
+  entry.depth = FDepth;
   const size_t index = FTrace.Begin(entry);
   Reply reply;
-  reply.result = module.Finalize(&reply.errOut) != 0;
+  {
+    Running running(FDepth);
+    reply.result = module.Finalize(&reply.errOut) != 0;
+  }
   FInitialized = false;
   Finish(FTrace, index, reply.result, reply.errOut);
   return reply;
@@ -108,14 +133,40 @@ PtHost::Reply PtHost::Finalize() {
 
 PtHost::Reply PtHost::Send(tPTHandle handle, uint32_t code, BlockBuilder* block) {
   PtModule& module = RequireModule();
-  const size_t index = FTrace.Begin(MessageEntry(MessageDirection::ToModule, code, handle, block));
+  TraceEntry entry = MessageEntry(MessageDirection::ToModule, code, handle, block);
+  entry.depth = FDepth;
+  const size_t index = FTrace.Begin(std::move(entry));
   Reply reply;
   reply.errOut = -1;
-  reply.result =
-      module.ProcessMessage(handle, code, block ? block->Data() : nullptr, &reply.errOut) != 0;
+  {
+    Running running(FDepth);
+    reply.result =
+        module.ProcessMessage(handle, code, block ? block->Data() : nullptr, &reply.errOut) != 0;
+  }
   Finish(FTrace, index, reply.result, reply.errOut, block);
   if (block) FModel.OnAnswered(code, handle, *block, reply.result);
   return reply;
+}
+
+bool PtHost::PressKey(uint32_t window, uint16_t key, int32_t shift) {
+  TraceEntry entry;
+  entry.entryPoint = true;
+  entry.SetLastingName(kKeyName);
+  entry.code = key;
+  entry.handle = window;
+  entry.keyShift = shift;
+  entry.depth = FDepth;
+  char note[64];
+  std::snprintf(note, sizeof note, "key %u, shift %d, window 0x%X", unsigned(key), int(shift),
+                unsigned(window));
+  const size_t index = FTrace.Begin(entry);
+  bool pressed = false;
+  {
+    Running running(FDepth);
+    pressed = FKeyboard && FKeyboard(window, key, shift);
+  }
+  Finish(FTrace, index, pressed, pressed ? PTE_OK : PTE_NO_OBJECT, nullptr, note);
+  return pressed;
 }
 
 void PtHost::Script(uint32_t code, Answer answer) { FScripts[code] = std::move(answer); }
@@ -132,8 +183,10 @@ int32_t PT_API PtHost::RouteCallOut(int32_t, tPTHandle handle, uint32_t code, vo
 
 bool PtHost::OnCallOut(tPTHandle handle, uint32_t code, void* block, int32_t* errOut) {
   BlockView view = BlockView::Received(MessageDirection::ToHost, code, block);
-  const size_t index =
-      FTrace.Begin(MessageEntry(MessageDirection::ToHost, code, handle, block ? &view : nullptr));
+  TraceEntry entry = MessageEntry(MessageDirection::ToHost, code, handle, block ? &view : nullptr);
+  entry.depth = FDepth;
+  const size_t index = FTrace.Begin(std::move(entry));
+  Running running(FDepth);
 
   bool result = false;
   int32_t rc = PTE_NOT_HANDLED;
@@ -156,6 +209,7 @@ bool PtHost::OnCallOut(tPTHandle handle, uint32_t code, void* block, int32_t* er
   } else {
     try {
       result = AnswerFromModel(FModel, handle, code, view, rc);
+      if (result) result = React(handle, code, view, rc, note);
     } catch (const BlockError& e) {
       result = false;
       rc = PTE_BLOCK_TOO_SMALL;
@@ -176,4 +230,17 @@ bool PtHost::OnCallOut(tPTHandle handle, uint32_t code, void* block, int32_t* er
   Finish(FTrace, index, result, rc, result ? &view : nullptr, note);
   if (!result) FTrace.At(index).answeredBytes = BlockBytes(view);
   return result;
+}
+
+bool PtHost::React(tPTHandle handle, uint32_t code, const BlockView& view, int32_t& rc,
+                   std::string& note) {
+  // The exchange steps in only for a module it can send to.
+  if (!FModule || !FInitialized) return true;
+  if (code == HCM_BLANK_EXECUTE && !ExecuteOrder(*this, handle)) {
+    rc = PTE_ERROR;
+    note = "the exchange placed no call for party B";
+    return false;
+  }
+  if (code == HCM_CALL_SET_FLAG_1D && view.Int("value") == 0) DialWaitingCall(*this, handle);
+  return true;
 }

@@ -22,6 +22,13 @@ class PtHost {
   // sees a host callback that raised.
   using Answer = std::function<bool(tPTHandle handle, BlockView& block)>;
 
+  // The operator's hand on the module's windows: presses a key (a key code and shift state as
+  // the host's key messages carry them) at the control that has the focus in the module's
+  // window of that handle; false when there is no such window shown.
+  using Keyboard = std::function<bool(uint32_t window, uint16_t key, int32_t shift)>;
+  // The trace's name of an operator's key.
+  static constexpr const char* kKeyName = "operator key";
+
   struct Reply {
     bool result = false;
     int32_t errOut = 0;
@@ -52,6 +59,12 @@ class PtHost {
     return Send(handle, code, &block);
   }
 
+  // The keyboard the operator presses keys in the module's windows with (none at first).
+  void SetKeyboard(Keyboard keyboard) { FKeyboard = std::move(keyboard); }
+  // A key pressed in the module's window, traced as the operator's; false when the host has
+  // no keyboard or the window is not there.
+  bool PressKey(uint32_t window, uint16_t key, int32_t shift = 0);
+
   // From now on code is answered by answer instead of the model, until Unscript.
   void Script(uint32_t code, Answer answer);
   void Unscript(uint32_t code);
@@ -66,6 +79,10 @@ class PtHost {
   static int32_t PT_API RouteCallOut(int32_t paymentTypeId, tPTHandle handle, uint32_t code,
                                      void* block, int32_t* errOut);
   bool OnCallOut(tPTHandle handle, uint32_t code, void* block, int32_t* errOut);
+  // What the exchange does once it has taken a call-out: it executes an order, dials a call
+  // set dialling. False, with rc, when it could not.
+  bool React(tPTHandle handle, uint32_t code, const BlockView& view, int32_t& rc,
+             std::string& note);
   PtModule& RequireModule();
 
   static PtHost* current;
@@ -76,4 +93,6 @@ class PtHost {
   Trace FTrace;
   std::map<uint32_t, Answer> FScripts;
   bool FRefuseAll = false;
+  Keyboard FKeyboard;
+  int FDepth = 0;  // entries running
 };

@@ -13,7 +13,11 @@
 #include "messages/message_catalogue.h"
 
 struct TraceEntry {
-  bool entryPoint = false;  // PT_Initialize / PT_Finalize rather than a message
+  bool entryPoint = false;  // PT_Initialize / PT_Finalize / an operator's key rather than a message
+  // How many entries were still running when this one began: the host sends messages while
+  // it answers a call-out, and the module calls out while it handles a message or a key.
+  int depth = 0;
+  int32_t keyShift = 0;  // an operator's key: its shift state (code: the key, handle: the window)
   MessageDirection direction = MessageDirection::ToModule;
   uint32_t code = 0;
   tPTHandle handle = 0;

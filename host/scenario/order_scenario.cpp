@@ -1,18 +1,16 @@
 // The steps of an order's life: the model first, then the messages in a workstation's order.
 #include "scenario/order_scenario.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "exchange/host_key_codes.h"
 #include "protocol/blank_property_ids.h"
 #include "protocol/message_codes.h"
+#include "protocol/result_codes.h"
 
 namespace {
 constexpr tPTHandle kFirstConnection = 0x40001;
-
-bool InUse(ExchangeModel& model, tPTHandle handle) {
-  return model.FindCall(handle) || model.FindSession(handle) || model.FindConnection(handle) ||
-         model.FindBlank(handle);
-}
 }  // namespace
 
 tPTHandle OrderScenario::OpenBlank(PtHost& host, tPTHandle record, tPTHandle session,
@@ -32,10 +30,7 @@ tPTHandle OrderScenario::OpenBlank(PtHost& host, tPTHandle record, tPTHandle ses
 OrderScenario::OrderScenario(PtHost& host, tPTHandle blank, tPTHandle record, tPTHandle connection)
     : FHost(host), FBlank(blank), FRecord(record), FConnection(connection) {
   Record().moduleHandle = blank;
-  if (FConnection == 0) {
-    FConnection = kFirstConnection;
-    while (InUse(Model(), FConnection)) ++FConnection;
-  }
+  if (FConnection == 0) FConnection = Model().FreeHandle(kFirstConnection);
 }
 
 ExchangeModel::BlankRecord& OrderScenario::Record() { return Model().AddBlank(FRecord); }
@@ -84,27 +79,27 @@ OrderScenario::Outcome OrderScenario::SendCall(uint32_t code, char party) {
   return SendBlock(code, block);
 }
 
+OrderScenario::Outcome OrderScenario::Execute() {
+  BlockBuilder show = BlockBuilder::ToModule(PTM_BLANK_SHOW);
+  show.SetInt("mode", 0);
+  const PtHost::Reply shown = FHost.Send(FBlank, PTM_BLANK_SHOW, show);
+  const uint32_t window = shown.result ? uint32_t(show.Int("window")) : 0;
+  const Trace& trace = FHost.GetTrace();
+  const size_t from = trace.Forgotten() + trace.Size();
+  if (window == 0 || !FHost.PressKey(window, kKeyPageUp)) return {{false, PTE_NO_OBJECT}, {}, {}};
+  bool executed = false;
+  for (size_t i = std::max(from, trace.Forgotten()); i < trace.Forgotten() + trace.Size(); ++i) {
+    const TraceEntry& e = trace.Entries()[i - trace.Forgotten()];
+    executed = executed || (!e.entryPoint && e.direction == MessageDirection::ToHost &&
+                            e.code == HCM_BLANK_EXECUTE && e.handle == FRecord && e.result);
+  }
+  return {{executed, executed ? PTE_OK : PTE_ERROR}, {}, {}};
+}
+
 OrderScenario::Outcome OrderScenario::AttachCall(char party, tPTHandle call,
                                                  const CallSetup& setup) {
-  ExchangeModel::Call& c = Model().AddCall(call);
-  c.state = setup.channel >= 0 ? kCallOnChannel : kCallWaiting;
-  c.linkState = kLinkIdle;
-  c.letter = party;
-  c.channel = setup.channel;
-  c.incoming = setup.incoming ? 1 : 0;
-  c.callerNumber = setup.callerNumber;
-  c.dialText = setup.dialText;
-  c.infoText = setup.infoText;
-  ExchangeModel::BlankRecord& record = Record();
-  record.calls[party] = call;
+  Model().AttachCall(FRecord, party, call, setup, FConnection);
   FLastCalls[party] = call;
-  if (party == 'A' && setup.incoming && !setup.callerNumber.empty())
-    record.callerNumber = setup.callerNumber;
-  // The host links the two parties once both have a call.
-  if (record.connection == 0 && record.calls.count('A') && record.calls.count('B')) {
-    record.connection = FConnection;
-    Model().AddConnection(FConnection) = ExchangeModel::Connection{};
-  }
   return SendCall(PTM_BLANK_CALL_ATTACHED, party);
 }
 
@@ -119,11 +114,7 @@ OrderScenario::Outcome OrderScenario::Connect(char party, tPTHandle call,
 }
 
 OrderScenario::Outcome OrderScenario::Dial(char party, int32_t channel) {
-  if (ExchangeModel::Call* c = ModelCall(party)) {
-    c->channel = channel;
-    c->state = kCallOnChannel;
-    c->linkState = kLinkRinging;
-  }
+  if (ExchangeModel::Call* c = ModelCall(party)) ExchangeModel::Dial(*c, channel);
   return SendCall(PTM_BLANK_CALL_STATE_CHANGED, party);
 }
 
@@ -189,6 +180,8 @@ OrderScenario::Outcome OrderScenario::Release(char party, int32_t state) {
 }
 
 OrderScenario::Outcome OrderScenario::Detach(char party) {
+  // The call the exchange placed is the party's last one too, once it has left.
+  if (const tPTHandle call = CallOf(party)) FLastCalls[party] = call;
   ExchangeModel::BlankRecord& record = Record();
   record.calls.erase(party);
   if (record.calls.empty()) record.connection = 0;

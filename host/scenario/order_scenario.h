@@ -18,50 +18,24 @@
 
 class OrderScenario {
  public:
-  // The call states of this host. The module relies only on 0, 11 and 12 being calls
-  // without a channel; the rest is the host's own choice.
-  static constexpr int32_t kCallWaiting = 12;   // attached, no channel yet
-  static constexpr int32_t kCallOnChannel = 1;  // dialled, ringing or talking
-  static constexpr int32_t kCallReleased = 0;   // ended after its talk
-  static constexpr int32_t kCallFailed = 11;    // ended without one (busy, no answer)
-  // Link states: the module tests 0 (not connected) and 2 (connected).
-  static constexpr uint8_t kLinkIdle = 0;
-  static constexpr uint8_t kLinkRinging = 1;
-  static constexpr uint8_t kLinkConnected = 2;
-  // Connection states: the module tests 0 and 1; 1 is the talk running.
-  static constexpr int32_t kConnectionIdle = 0;
-  static constexpr int32_t kConnectionTalking = 1;
-
-  // A call as it comes to the order.
-  struct CallSetup {
-    int32_t channel = -1;  // -1: it waits for a channel (Dial gives one)
-    bool incoming = false;
-    std::string callerNumber;  // Windows-1251, as every text of the model
-    std::string dialText;      // the number the call dials
-    std::string infoText;
-
-    // A call that rings in on channel from callerNumber.
-    static CallSetup Incoming(int32_t channel, std::string callerNumber) {
-      CallSetup setup;
-      setup.channel = channel;
-      setup.incoming = true;
-      setup.callerNumber = std::move(callerNumber);
-      return setup;
-    }
-    // A call the host makes to dialText, on channel, or on the one Dial gives it later.
-    static CallSetup Outgoing(std::string dialText, int32_t channel = -1) {
-      CallSetup setup;
-      setup.channel = channel;
-      setup.dialText = std::move(dialText);
-      return setup;
-    }
-  };
+  // The exchange's call, link and connection states, and its calls as they come.
+  static constexpr int32_t kCallWaiting = ExchangeModel::kCallWaiting;
+  static constexpr int32_t kCallOnChannel = ExchangeModel::kCallOnChannel;
+  static constexpr int32_t kCallReleased = ExchangeModel::kCallReleased;
+  static constexpr int32_t kCallFailed = ExchangeModel::kCallFailed;
+  static constexpr uint8_t kLinkIdle = ExchangeModel::kLinkIdle;
+  static constexpr uint8_t kLinkRinging = ExchangeModel::kLinkRinging;
+  static constexpr uint8_t kLinkConnected = ExchangeModel::kLinkConnected;
+  static constexpr int32_t kConnectionIdle = ExchangeModel::kConnectionIdle;
+  static constexpr int32_t kConnectionTalking = ExchangeModel::kConnectionTalking;
+  using CallSetup = ExchangeModel::CallSetup;
 
   // What the module answered a step: the reply to the step's last message, and the
   // message's answer field when it has one and the module answered true.
   struct Outcome {
     PtHost::Reply reply;
     std::optional<int64_t> answer;
+    std::string said;  // what the module showed the operator meanwhile (Windows-1251)
   };
 
   // Opens a blank for record on the host, as a workstation opens a new order: the
@@ -74,6 +48,13 @@ class OrderScenario {
   // when that is 0.
   OrderScenario(PtHost& host, tPTHandle blank, tPTHandle record, tPTHandle connection = 0);
 
+  // The operator executes the order: the blank is shown in the module's window
+  // (PTM_BLANK_SHOW) and PgUp pressed there on the host's keyboard. When its checks pass the
+  // module asks the host to execute the order (HCM_BLANK_EXECUTE), and the exchange places
+  // its calls before it answers. Outcome: true when the host executed the order during the
+  // key; false with PTE_ERROR when the module or the exchange refused, with PTE_NO_OBJECT
+  // when there was no window to press the key in.
+  Outcome Execute();
   // The call comes to the order as the party's. Once both parties have a call the host
   // links them: the record gets its connection (state 0). An incoming party-A call gives
   // the record its caller number.
@@ -85,7 +66,8 @@ class OrderScenario {
   // the talk may go on.
   Outcome Answer(char party);
   // The host calls dialText for the party on channel and the party answers: AttachCall of
-  // an outgoing call, Dial and Answer. Outcome: the answer's.
+  // an outgoing call, Dial and Answer, unasked by the module (a hostile host's step).
+  // Outcome: the answer's.
   Outcome Connect(char party, tPTHandle call, const std::string& dialText, int32_t channel);
   // The talk runs (connection state 1) or ends (0).
   Outcome StartTalk();

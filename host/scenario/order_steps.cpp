@@ -79,10 +79,16 @@ void WriteAttach(const OrderStep& step, std::string& text) {
   if (!step.setup.dialText.empty()) text += " dial=" + Quoted(step.setup.dialText);
 }
 
+Outcome RunAttach(OrderScenario& o, const OrderStep& s) {
+  return o.AttachCall(s.party, s.call, s.setup);
+}
+
 const OrderStepForm kSteps[] = {
-    {Kind::Attach, "attach <party> call=<handle> [channel=<int>] [caller=<text>] [dial=<text>]",
-     ReadAttach, WriteAttach,
-     [](OrderScenario& o, const OrderStep& s) { return o.AttachCall(s.party, s.call, s.setup); }},
+    // Only party A rings in; party B's call the exchange places when the order is executed.
+    {Kind::Attach, "attach <party:A> call=<handle> [channel=<int>] caller=<text> [dial=<text>]",
+     ReadAttach, WriteAttach, RunAttach},
+    {Kind::Execute, "execute", ReadNothing, WriteNothing,
+     [](OrderScenario& o, const OrderStep&) { return o.Execute(); }},
     {Kind::Dial, "dial <party> channel=<int>",
      [](OrderStep& s, const StepValues& v) {
        s.party = Party(v);
@@ -92,7 +98,7 @@ const OrderStepForm kSteps[] = {
      [](OrderScenario& o, const OrderStep& s) { return o.Dial(s.party, s.value); }},
     {Kind::Answer, "answer <party>", ReadParty, WriteParty,
      [](OrderScenario& o, const OrderStep& s) { return o.Answer(s.party); }},
-    {Kind::Connect, "connect <party> call=<handle> phone=<text> channel=<int>",
+    {Kind::HostileConnect, "hostile-connect <party> call=<handle> phone=<text> channel=<int>",
      [](OrderStep& s, const StepValues& v) {
        s.party = Party(v);
        s.call = tPTHandle(Int(v, "call"));
@@ -146,9 +152,11 @@ const OrderStepForm kSteps[] = {
              static_cast<long long>(s.data.c), static_cast<long long>(s.data.d));
      },
      [](OrderScenario& o, const OrderStep& s) { return o.ChangeTariffData(s.party, s.data); }},
-    {Kind::Event25, "event25", ReadNothing, WriteNothing,
+    // The exchange starts the order's tariff services once the talk runs (PTM_BLANK_EVENT_25),
+    // and has them updated (PTM_BLANK_EVENT_26; value 1: now).
+    {Kind::Event25, "services-start", ReadNothing, WriteNothing,
      [](OrderScenario& o, const OrderStep&) { return o.Event25(); }},
-    {Kind::Event26, "event26 value=<int>",
+    {Kind::Event26, "services-update value=<int>",
      [](OrderStep& s, const StepValues& v) { s.value = int32_t(Int(v, "value")); },
      [](const OrderStep& s, std::string& t) { Write(t, " value=%d", s.value); },
      [](OrderScenario& o, const OrderStep& s) { return o.Event26(uint8_t(s.value)); }},
@@ -167,6 +175,9 @@ const OrderStepForm kSteps[] = {
      [](OrderScenario& o, const OrderStep&) { return o.Annul(); }},
     {Kind::Destroy, "destroy", ReadNothing, WriteNothing,
      [](OrderScenario& o, const OrderStep&) { return o.Destroy(); }},
+    {Kind::HostileAttach,
+     "hostile-attach <party> call=<handle> [channel=<int>] [caller=<text>] [dial=<text>]",
+     ReadAttach, WriteAttach, RunAttach},
 };
 }  // namespace
 
@@ -205,5 +216,10 @@ std::string OrderStep::ToText() const {
 }
 
 OrderScenario::Outcome RunStep(OrderScenario& order, const OrderStep& step) {
-  return FormOf(step.kind).run(order, step);
+  const size_t shown = order.Record().shownMessages.size();
+  OrderScenario::Outcome outcome = FormOf(step.kind).run(order, step);
+  const std::vector<std::string>& messages = order.Record().shownMessages;
+  for (size_t i = shown; i < messages.size(); ++i)
+    outcome.said += (outcome.said.empty() ? "" : " / ") + OneLine(messages[i]);
+  return outcome;
 }

@@ -14,10 +14,10 @@
 #include "scenario/order_scenario.h"
 
 struct OrderStep {
-  // The random orders pick from Attach to Destroy; the kinds after Destroy are written in
-  // scenario files only.
+  // The random orders pick from Attach to Destroy (an attach that is no subscriber ringing in
+  // they write as the hostile host's); the kinds after Destroy only scenario files write.
   enum class Kind {
-    Attach,
+    Attach,  // the subscriber rings in: an incoming party-A call
     Dial,
     Answer,
     StartTalk,
@@ -35,13 +35,18 @@ struct OrderStep {
     Archive,
     Annul,
     Destroy,
-    Connect,
+    // The operator executes the order in the module's window; the exchange places its calls.
+    Execute,
+    // A hostile host's steps: a call attached to the order, or placed, connected and
+    // answered, without the module having asked for it.
+    HostileAttach,
+    HostileConnect,
   };
 
   Kind kind = Kind::Tick;
   char party = 'A';                      // the steps of one party's call
-  tPTHandle call = 0;                    // Attach, Connect
-  OrderScenario::CallSetup setup;        // Attach; Connect: its channel and dialText
+  tPTHandle call = 0;                    // the attaches, HostileConnect
+  OrderScenario::CallSetup setup;        // the attaches; HostileConnect: channel, dialText
   int32_t value = 0;                     // Dial: channel; Tick: seconds; Release: state;
                                          // Change, Event26: value; Event27: kind
   uint8_t flag = 0;                      // Event27: value

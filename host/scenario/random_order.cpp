@@ -75,8 +75,10 @@ class Generator {
   OrderStep Attach(char party) {
     OrderStep step = Step(Kind::Attach, party);
     step.call = FNextCall++;
-    // A calling party may ring in on a channel; every other call waits to be dialled.
+    // A calling party may ring in on a channel; every other call waits to be dialled, and
+    // is the hostile host's, as the module did not ask for it.
     step.setup.incoming = party == 'A' && Below(2) == 0;
+    if (!step.setup.incoming) step.kind = Kind::HostileAttach;
     if (step.setup.incoming) {
       step.setup.channel = Between(1, 30);
       step.setup.callerNumber = Phone();
@@ -178,6 +180,7 @@ class Generator {
     PartyState& p = Of(step.party);
     switch (step.kind) {
       case Kind::Attach:
+      case Kind::HostileAttach:
         p = PartyState{true, step.setup.channel >= 0, false, false};
         FConnected = FConnected || (FA.attached && FB.attached);
         FCallsCame = true;

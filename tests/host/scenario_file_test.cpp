@@ -79,7 +79,7 @@ TEST(ScenarioFile, EveryOrderStepsTextReadsBackAsTheSameStep) {
   for (uint32_t seed = 1; seed <= 20; ++seed)
     for (const OrderStep& step : RandomOrder(seed, 60)) steps.push_back(step);
   OrderStep connect;
-  connect.kind = OrderStep::Kind::Connect;
+  connect.kind = OrderStep::Kind::HostileConnect;
   connect.party = 'B';
   connect.call = 0x7009;
   connect.setup = OrderScenario::CallSetup::Outgoing("8 495 123", 6);
@@ -90,7 +90,9 @@ TEST(ScenarioFile, EveryOrderStepsTextReadsBackAsTheSameStep) {
   OrderStep quietCaller;
   quietCaller.kind = OrderStep::Kind::Attach;
   quietCaller.setup = OrderScenario::CallSetup::Incoming(3, Utf8ToCp1251("Иван \"#\\\t"));
-  steps.insert(steps.end(), {connect, change, quietCaller});
+  OrderStep execute;
+  execute.kind = OrderStep::Kind::Execute;
+  steps.insert(steps.end(), {connect, change, quietCaller, execute});
 
   std::string text = "open record=1\n";
   for (const OrderStep& step : steps) text += step.ToText() + "\n";

@@ -1,5 +1,6 @@
-// The keys the module offers the host (HCM_GLOBAL_KEY: the workstation's key code and shift
-// state) as Qt key sequences, so that they can be matched with the workstation's shortcuts.
+// The host's key codes and shift states (as HCM_GLOBAL_KEY carries them) as Qt key sequences:
+// the keys the module offers the host, matched with the workstation's shortcuts, and the keys
+// the host presses in the module's windows.
 #pragma once
 
 #include <QKeySequence>
