@@ -21,6 +21,7 @@ const char* KindName(RecordedMessage::Kind kind) {
     case RecordedMessage::Kind::ToHost: return "to-host";
     case RecordedMessage::Kind::Finalize: return "finalize";
     case RecordedMessage::Kind::Clock: return "clock";
+    case RecordedMessage::Kind::Key: return "key";
   }
   return "";
 }
@@ -63,6 +64,17 @@ std::vector<RecordedMessage> RecordedMessages(const Trace& trace) {
   for (const TraceEntry& entry : trace.Entries()) {
     RecordedMessage message;
     message.index = messages.size() + 1;
+    message.depth = entry.depth;
+    if (entry.entryPoint && entry.Name() == PtHost::kKeyName) {
+      message.kind = RecordedMessage::Kind::Key;
+      message.code = entry.code;
+      message.handle = entry.handle;
+      message.keyShift = entry.keyShift;
+      message.result = entry.result;
+      message.errOut = entry.errOut;
+      messages.push_back(message);
+      continue;
+    }
     if (entry.entryPoint && entry.Name() == HostClock::kTraceName) {
       message.kind = RecordedMessage::Kind::Clock;
       message.clockSeconds = HostClock::SecondsOfNote(entry.note).value_or(0);
@@ -92,6 +104,10 @@ std::string RecordingText(const std::vector<RecordedMessage>& messages) {
   std::string out = std::string(kHeader) + "\n";
   for (const RecordedMessage& m : messages) {
     out += std::string(KindName(m.kind)) + " " + std::to_string(m.index);
+    if (m.depth > 0) out += " depth=" + std::to_string(m.depth);
+    if (m.kind == RecordedMessage::Kind::Key)
+      out += " window=" + HexNumber(m.handle) + " key=" + HexNumber(m.code) +
+             " shift=" + std::to_string(m.keyShift);
     if (m.kind == RecordedMessage::Kind::Clock) {
       out += " seconds=" + std::to_string(m.clockSeconds) + "\n";
       continue;
@@ -138,7 +154,8 @@ std::vector<RecordedMessage> ParseRecording(const std::string& text, const std::
     else if (kind == "to-host") m.kind = RecordedMessage::Kind::ToHost;
     else if (kind == "finalize") m.kind = RecordedMessage::Kind::Finalize;
     else if (kind == "clock") m.kind = RecordedMessage::Kind::Clock;
-    else fail("\"" + kind + "\" is no kind of line (init, to-module, to-host, finalize, clock)");
+    else if (kind == "key") m.kind = RecordedMessage::Kind::Key;
+    else fail("\"" + kind + "\" is no kind of line (init, to-module, to-host, finalize, clock, key)");
     int64_t number = 0;
     if (words.size() < 2 || !TryStrToInt(words[1], number) || number != int64_t(messages.size()) + 1)
       fail("the message's number " + std::to_string(messages.size() + 1) + " is expected");
@@ -160,6 +177,16 @@ std::vector<RecordedMessage> ParseRecording(const std::string& text, const std::
         fail(std::string(name) + "= with a 32-bit number is expected");
       return value;
     };
+    if (values.count("depth")) {
+      const int64_t depth = number32("depth", true);
+      if (depth < 0) fail("depth= with a count of messages is expected");
+      m.depth = int(depth);
+    }
+    if (m.kind == RecordedMessage::Kind::Key) {
+      m.handle = tPTHandle(number32("window", false));
+      m.code = uint32_t(number32("key", false));
+      m.keyShift = int32_t(number32("shift", true));
+    }
     if (m.kind == RecordedMessage::Kind::Clock) {
       if (!values.count("seconds") || !TryStrToInt(values["seconds"], m.clockSeconds))
         fail("seconds= with the clock's seconds since 1970 is expected");

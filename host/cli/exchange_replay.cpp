@@ -2,6 +2,7 @@
 // module's call-outs answered as recorded, and every difference listed.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "messages/block_view.h"
@@ -22,6 +23,7 @@ std::string MessageNameOf(const RecordedMessage& m) {
     case Kind::ToModule: return MessageName(MessageDirection::ToModule, m.code);
     case Kind::ToHost: return MessageName(MessageDirection::ToHost, m.code);
     case Kind::Clock: return HostClock::kTraceName;
+    case Kind::Key: return PtHost::kKeyName;
   }
   return {};
 }
@@ -45,8 +47,9 @@ std::string FieldBytes(const BlockView& view, std::string_view field) {
 
 class Replayer {
  public:
-  Replayer(const std::string& modulePath, const std::vector<RecordedMessage>& recording)
-      : FModule(modulePath), FRecording(recording) {}
+  Replayer(const std::string& modulePath, const std::vector<RecordedMessage>& recording,
+           const PtHost::Keyboard& keyboard)
+      : FModule(modulePath), FRecording(recording), FKeyboard(keyboard) {}
 
   std::vector<ReplayDifference> Run() {
     Replayer* previous = current;
@@ -69,6 +72,7 @@ class Replayer {
           break;
         }
         case Kind::ToModule: Send(m); break;
+        case Kind::Key: Press(m); break;
         case Kind::Clock: HostClock::Set(m.clockSeconds); break;
         case Kind::ToHost:
           // Call-outs are taken while their message runs: one left here never came.
@@ -89,9 +93,43 @@ class Replayer {
         FModule.ProcessMessage(m.handle, m.code, m.hasBlock ? block.data() : nullptr, &errOut) != 0;
     Compare(m, "result", m.result, result);
     Compare(m, "errOut", m.errOut, errOut);
-    if (m.hasBlock)
-      CompareBlocks(m, MessageDirection::ToModule, m.answered,
-                    std::string(block.begin(), block.end()));
+    if (!m.hasBlock) return;
+    std::string answered(block.begin(), block.end());
+    FollowWindow(m, answered);
+    CompareBlocks(m, MessageDirection::ToModule, m.answered, std::move(answered));
+  }
+
+  // The window the module answered now stands for the one it answered then: keys recorded
+  // in that one are pressed in this one, and the two handles count as the same.
+  void FollowWindow(const RecordedMessage& m, std::string& answered) {
+    const MessageLayout* layout = FindMessage(MessageDirection::ToModule, m.code);
+    if (!layout || !layout->Field("window")) return;
+    std::string recordedCopy = m.answered;
+    const BlockView was(layout, reinterpret_cast<uint8_t*>(recordedCopy.data()), recordedCopy.size());
+    BlockView is(layout, reinterpret_cast<uint8_t*>(answered.data()), answered.size());
+    if (!was.Has("window") || !is.Has("window")) return;
+    const uint32_t then = uint32_t(was.Int("window")), now = uint32_t(is.Int("window"));
+    if (then == 0 || now == 0) return;
+    FWindows[then] = now;
+    is.SetInt("window", then);
+  }
+
+  void Press(const RecordedMessage& m) {
+    const auto shown = FWindows.find(m.handle);
+    const uint32_t window = shown == FWindows.end() ? m.handle : shown->second;
+    const bool pressed = FKeyboard && FKeyboard(window, uint16_t(m.code), m.keyShift);
+    Compare(m, "result", m.result, pressed);
+  }
+
+  // What the host did while it answered the call-out m: the messages it sent (and the keys
+  // pressed) then, sent again now.
+  void SendNested(const RecordedMessage& m) {
+    while (FNext < FRecording.size() && FRecording[FNext].depth > m.depth) {
+      const RecordedMessage& nested = FRecording[FNext];
+      if (nested.kind != Kind::ToModule && nested.kind != Kind::Key) break;
+      ++FNext;
+      nested.kind == Kind::Key ? Press(nested) : Send(nested);
+    }
   }
 
   static int32_t PT_API CallOut(int32_t, tPTHandle handle, uint32_t code, void* block,
@@ -133,6 +171,7 @@ class Replayer {
       // The recorded answer, as far as this block reaches.
       std::memcpy(view.Data(), m.answered.data(), std::min(m.answered.size(), view.Extent()));
     }
+    SendNested(m);
     SetResultCode(errOut, m.errOut);
     return m.result ? 1 : 0;
   }
@@ -176,6 +215,8 @@ class Replayer {
   static Replayer* current;
   PtModule FModule;
   const std::vector<RecordedMessage>& FRecording;
+  const PtHost::Keyboard& FKeyboard;
+  std::map<uint32_t, uint32_t> FWindows;  // the window then, the window now
   size_t FNext = 0;
   std::vector<ReplayDifference> FDifferences;
 };
@@ -184,6 +225,7 @@ Replayer* Replayer::current = nullptr;
 }  // namespace
 
 std::vector<ReplayDifference> Replay(const std::string& modulePath,
-                                     const std::vector<RecordedMessage>& recording) {
-  return Replayer(modulePath, recording).Run();
+                                     const std::vector<RecordedMessage>& recording,
+                                     const PtHost::Keyboard& keyboard) {
+  return Replayer(modulePath, recording, keyboard).Run();
 }

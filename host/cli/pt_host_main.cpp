@@ -1,6 +1,8 @@
 // pt-host: loads a payment-type module as the workstation does and leads it through the demo
 // order or a scenario file, records the exchange or replays a recording, and prints what
 // the module answered, as plain lines or one JSON document.
+#include <QString>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr char kModuleFile[] = "pt_ServiceEx.so";
+
+// Drawn off screen, the module's window cannot be cut to its shape, and Qt says so each time
+// it is shown: a note about the screen that tells a reader of the run nothing.
+void DropWindowMaskNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text == QLatin1String("This plugin does not support setting window masks")) return;
+  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
 
 // The module beside pt-host (installed together), else where the build tree puts it.
 std::string DefaultModulePath() {
@@ -56,7 +65,7 @@ int ReplayRecording(const CommandLine& line) {
   Report report(line.options.json, stdout);
   report.Set("module", line.options.modulePath);
   report.Set("recording", line.recordingPath);
-  const std::vector<ReplayDifference> differences = Replay(line.options.modulePath, recording);
+  const std::vector<ReplayDifference> differences = Replay(line.options.modulePath, recording, line.options.keyboard);
   for (const ReplayDifference& d : differences)
     report.Append("differences",
                   Json::Object()
@@ -101,6 +110,7 @@ int main(int argc, char** argv) {
   // QT_QPA_PLATFORM says otherwise): a run shows nothing on the desktop, and every run gets
   // the same windows.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  qInstallMessageHandler(DropWindowMaskNotice);
   line.options.keyboard = ModuleWindowKeyboard();
   try {
     switch (line.command) {

@@ -13,6 +13,7 @@
 #include "cli/scenario_file.h"
 #include "cli/scenario_runner.h"
 #include "exchange/pt_host.h"
+#include "module_keyboard.h"
 #include "store/tariff_engine.h"
 #include "temp_database.h"
 
@@ -76,6 +77,7 @@ TEST(BusyDatabaseTest, AFinishTheLockedDatabaseRefusedIsSentAgainAndChargedOnce)
   ASSERT_NE(quiet, nullptr);
   {
     PtHost host(PT_SERVICE_MODULE);
+    host.SetKeyboard(ModuleWindowKeyboard());
     host.Model().UseDatabase(Database::Open(file.Path()));
     host.Model().tariff.UseEngine();
     ASSERT_EQ(host.Initialize().result, 1);

@@ -306,10 +306,15 @@ TEST(RandomOrder, TheSameSeedGivesTheSameOrderOneLineAStep) {
   EXPECT_EQ(text.substr(0, 5), "  1. ");
   OrderStep attach;
   attach.kind = OrderStep::Kind::Attach;
-  attach.party = 'B';
+  attach.party = 'A';
   attach.call = 0x7002;
   attach.setup = Scenario::CallSetup::Incoming(7, "4951234567");
-  EXPECT_EQ(attach.ToText(), "attach B call=0x7002 channel=7 caller=4951234567");
+  EXPECT_EQ(attach.ToText(), "attach A call=0x7002 channel=7 caller=4951234567");
+  // A call the module did not ask for is the hostile host's.
+  attach.kind = OrderStep::Kind::HostileAttach;
+  attach.party = 'B';
+  attach.setup = Scenario::CallSetup::Outgoing("84951234567");
+  EXPECT_EQ(attach.ToText(), "hostile-attach B call=0x7002 channel=-1 dial=84951234567");
 }
 
 TEST(RandomOrder, OrdersReachEveryStepAndSomeOutOfOrder) {
@@ -319,12 +324,15 @@ TEST(RandomOrder, OrdersReachEveryStepAndSomeOutOfOrder) {
     std::set<char> attached;
     for (const OrderStep& step : RandomOrder(seed, 60)) {
       kinds.insert(step.kind);
-      if (step.kind == OrderStep::Kind::Attach) attached.insert(step.party);
+      if (step.kind == OrderStep::Kind::Attach || step.kind == OrderStep::Kind::HostileAttach)
+        attached.insert(step.party);
       if (step.kind == OrderStep::Kind::Detach && !attached.erase(step.party))
         ++detachedWithoutCall;
     }
   }
-  EXPECT_EQ(kinds.size(), size_t(OrderStep::Kind::Destroy) + 1);
+  // Every kind up to the destroy, and the hostile host's attach.
+  EXPECT_EQ(kinds.size(), size_t(OrderStep::Kind::Destroy) + 2);
+  EXPECT_TRUE(kinds.count(OrderStep::Kind::HostileAttach));
   EXPECT_GT(detachedWithoutCall, 0);
 }
 

@@ -73,7 +73,8 @@ TEST_F(PtHostCommandTest, RunsAScenarioAndTellsWhatTheModuleAnsweredEachStep) {
   EXPECT_EQ(run.status, 0) << run.out;
   for (const char* line : {"paymentType: result true, id 13, name Служебный2\n",
                            "  18  attach A call=0x7001 channel=4 caller=111 -> true",
-                           "  32  archive -> true, err 0, answer 1\n",
+                           "  19  execute -> true, err 0\n",
+                           "  31  archive -> true, err 0, answer 1\n",
                            "account 1: 500.00 before, 455.00 after, 45.00 charged\n",
                            "        H.1=I", "finalized: result true, errOut 0\n"})
     EXPECT_NE(run.out.find(Cp1251ToUtf8(line)), std::string::npos) << Cp1251ToUtf8(line) << "\n"

@@ -16,7 +16,7 @@ TEST(ScenarioFile, ReadsValuesQuotesEscapesAndComments) {
       std::string("# an order\n"
       "\n"
       "open record=0x5002 blank-id=0x200000458 data=\"localPhones=111\\r\\nX=\\x41 #\\\"\" # comment\r\n"
-      "connect b call=0x7001 phone=111 channel=4\n"
+      "hostile-connect b call=0x7001 phone=111 channel=4\n"
       "account 1 phones=111 balance=-0.0125\n") +
           Cp1251ToUtf8("currency 810 name=РУБ\n") +
       "tick\n",
@@ -47,9 +47,14 @@ TEST(ScenarioFile, AFaultNamesTheFileTheLineAndWhatTheStepExpects) {
       {open + "tick five\n",
        "t.pts:2: tick seconds: \"five\" is not a 32-bit whole number; expected: tick [<seconds:int>]"},
       {open + "tick 5 6\n", "t.pts:2: tick: one value too many (\"6\")"},
-      {open + "connect A call=1 phone=1\n",
-       "t.pts:2: connect: channel= is missing; expected: connect <party> call=<handle> "
-       "phone=<text> channel=<int>"},
+      {open + "hostile-connect A call=1 phone=1\n",
+       "t.pts:2: hostile-connect: channel= is missing; expected: hostile-connect <party> "
+       "call=<handle> phone=<text> channel=<int>"},
+      // Party B's call comes from the execute step, or from a host named hostile.
+      {open + "attach B call=1 caller=111\n",
+       "t.pts:2: attach party: only party A rings in; party B's call the exchange places when "
+       "the order is executed (a hostile host's unasked call: hostile-attach)"},
+      {open + "attach A call=1\n", "t.pts:2: attach: caller= is missing"},
       {open + "release C\n", "t.pts:2: release party: \"C\" is not a party (A or B)"},
       {open + "dial A chanel=4\n", "t.pts:2: dial has no chanel="},
       {open + "dial A channel=4 channel=5\n", "t.pts:2: dial: channel= is given twice"},

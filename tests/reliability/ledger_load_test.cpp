@@ -122,6 +122,8 @@ TEST_P(LedgerLoadTest, EveryOrderIsChargedOnceAndTheLedgerAddsUp) {
       TariffEngine::Account account;
       account.phones = {std::to_string(3100 + p)};
       account.currencyId = 810;
+      // As the scenario's account step makes it: a view-only account has no order executed.
+      account.fullAccess = true;
       engine.AddAccount(id, account);
     }
     for (const auto& [p, id] : accountOf) {
