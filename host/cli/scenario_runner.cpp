@@ -116,12 +116,12 @@ OrderScenario::Outcome ScenarioRunner::RunOrderStep(const ScenarioStep& step, Js
     describe.PutArea("data", data);
     const PtHost::Reply reply = FHost.Send(0, PTM_CLASS_DESCRIBE_DATA, describe);
     if (reply.result) entry.Add("text", Json::FromCp1251(describe.Text("text")));
-    return {reply, std::nullopt};
+    return {reply, std::nullopt, {}};
   }
   if (verb == "send") {
     const uint32_t code = *MessageCodeOf(step.Text("code"));
     const tPTHandle handle = tPTHandle(step.Int("handle"));
-    if (!step.Has("size")) return {FHost.Send(handle, code, nullptr), std::nullopt};
+    if (!step.Has("size")) return {FHost.Send(handle, code, nullptr), std::nullopt, {}};
     // Every block holds at least its size field, which the module reads first.
     constexpr int64_t kSmallestBlock = 4, kLargestBlock = 1 << 16;
     const int64_t size = step.Int("size");
@@ -130,7 +130,7 @@ OrderScenario::Outcome ScenarioRunner::RunOrderStep(const ScenarioStep& step, Js
                           std::to_string(size) + " is outside " + std::to_string(kSmallestBlock) +
                           ".." + std::to_string(kLargestBlock));
     BlockBuilder block = BlockBuilder::Raw(MessageDirection::ToModule, code, size_t(size));
-    return {FHost.Send(handle, code, block), std::nullopt};
+    return {FHost.Send(handle, code, block), std::nullopt, {}};
   }
   if (verb == "open") {
     const tPTHandle record = tPTHandle(step.Int("record"));
@@ -152,7 +152,7 @@ OrderScenario::Outcome ScenarioRunner::RunOrderStep(const ScenarioStep& step, Js
     char handle[16];
     std::snprintf(handle, sizeof handle, "0x%X", blank);
     entry.Add("blank", std::string(handle));
-    return {{created && created->result, created ? created->errOut : -1}, std::nullopt};
+    return {{created && created->result, created ? created->errOut : -1}, std::nullopt, {}};
   }
   OrderScenario& order = Order();
   if (verb == "parse-number" || verb == "save") {
@@ -177,7 +177,7 @@ OrderScenario::Outcome ScenarioRunner::RunOrderStep(const ScenarioStep& step, Js
       else
         entry.Add("bytes", int64_t(data.size()));
     }
-    return {reply, std::nullopt};
+    return {reply, std::nullopt, {}};
   }
   if (const OrderStepForm* form = FindOrderStep(verb))
     return RunStep(order, ReadOrderStep(*form, step.values));

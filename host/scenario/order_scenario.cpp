@@ -63,11 +63,11 @@ bool OrderScenario::Talking() const {
 }
 
 OrderScenario::Outcome OrderScenario::Notify(uint32_t code) {
-  return {FHost.Send(FBlank, code, nullptr), std::nullopt};
+  return {FHost.Send(FBlank, code, nullptr), std::nullopt, {}};
 }
 
 OrderScenario::Outcome OrderScenario::SendBlock(uint32_t code, BlockBuilder& block) {
-  Outcome outcome{FHost.Send(FBlank, code, block), std::nullopt};
+  Outcome outcome{FHost.Send(FBlank, code, block), std::nullopt, {}};
   // Some answers overwrite what was sent: a refused message leaves the sent value there.
   if (outcome.reply.result && block.Layout()->Field("answer")) outcome.answer = block.Int("answer");
   return outcome;
@@ -79,11 +79,12 @@ OrderScenario::Outcome OrderScenario::SendCall(uint32_t code, char party) {
   return SendBlock(code, block);
 }
 
-OrderScenario::Outcome OrderScenario::Execute() {
-  BlockBuilder show = BlockBuilder::ToModule(PTM_BLANK_SHOW);
-  show.SetInt("mode", 0);
-  const PtHost::Reply shown = FHost.Send(FBlank, PTM_BLANK_SHOW, show);
-  const uint32_t window = shown.result ? uint32_t(show.Int("window")) : 0;
+OrderScenario::Outcome OrderScenario::Execute(uint32_t window) {
+  if (window == 0) {
+    BlockBuilder show = BlockBuilder::ToModule(PTM_BLANK_SHOW);
+    show.SetInt("mode", 0);
+    if (FHost.Send(FBlank, PTM_BLANK_SHOW, show).result) window = uint32_t(show.Int("window"));
+  }
   const Trace& trace = FHost.GetTrace();
   const size_t from = trace.Forgotten() + trace.Size();
   if (window == 0 || !FHost.PressKey(window, kKeyPageUp)) return {{false, PTE_NO_OBJECT}, {}, {}};

@@ -49,12 +49,13 @@ class OrderScenario {
   OrderScenario(PtHost& host, tPTHandle blank, tPTHandle record, tPTHandle connection = 0);
 
   // The operator executes the order: the blank is shown in the module's window
-  // (PTM_BLANK_SHOW) and PgUp pressed there on the host's keyboard. When its checks pass the
+  // (PTM_BLANK_SHOW), unless window names the one that shows it, and PgUp pressed there on
+  // the host's keyboard. When its checks pass the
   // module asks the host to execute the order (HCM_BLANK_EXECUTE), and the exchange places
   // its calls before it answers. Outcome: true when the host executed the order during the
   // key; false with PTE_ERROR when the module or the exchange refused, with PTE_NO_OBJECT
   // when there was no window to press the key in.
-  Outcome Execute();
+  Outcome Execute(uint32_t window = 0);
   // The call comes to the order as the party's. Once both parties have a call the host
   // links them: the record gets its connection (state 0). An incoming party-A call gives
   // the record its caller number.

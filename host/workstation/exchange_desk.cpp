@@ -6,12 +6,16 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QSysInfo>
+#include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <random>
 #include <stdexcept>
 #include <utility>
 
+#include "exchange/host_key_codes.h"
+#include "module_keyboard.h"
 #include "protocol/message_codes.h"
 #include "support/clock.h"
 #include "support/comma_list.h"
@@ -35,22 +39,14 @@ std::u16string Utf16(const std::string& utf8) {
 ExchangeDesk::Outcome Done(std::u16string message) { return {true, std::move(message)}; }
 ExchangeDesk::Outcome Refused(std::u16string message) { return {false, std::move(message)}; }
 
-// The refusal with the module's reason: what it showed during the action, else the last
-// thing it showed about the order, named as such; and the order's charges still open.
+// The refusal with the module's reason: the last thing it showed the operator during the
+// action, when it showed anything.
 ExchangeDesk::Outcome RefusedBy(std::u16string message, const ExchangeModel::BlankRecord& record,
-                                size_t shownBefore, const std::vector<ChargeRow>& charges) {
-  if (!record.shownMessages.empty()) {
-    const std::u16string said = QString::fromStdString(Cp1251ToUtf8(record.shownMessages.back()))
-                                    .simplified()
-                                    .toStdU16String();
-    message += record.shownMessages.size() > shownBefore
-                   ? u": " + said
-                   : u" (последнее сообщение модуля: " + said + u")";
-  }
-  for (const ChargeRow& charge : charges)
-    if (!charge.finished)
-      message += charge.callingSide ? u"; не закрыто начисление стороны A"
-                                    : u"; не закрыто начисление стороны B";
+                                size_t shownBefore) {
+  if (record.shownMessages.size() > shownBefore)
+    message += u": " + QString::fromStdString(Cp1251ToUtf8(record.shownMessages.back()))
+                           .simplified()
+                           .toStdU16String();
   return Refused(std::move(message));
 }
 }  // namespace
@@ -95,6 +91,8 @@ ExchangeDesk::ExchangeDesk(PtHost& host, OrderBook& book, tPTHandle session, Sta
   }
   if (FStation.leaseSeconds < 1) FStation.leaseSeconds = kLeaseSeconds;
   if (!FStation.clock) FStation.clock = [] { return int64_t(std::time(nullptr)); };
+  // The operator's keys reach the module's window as the keys typed there do.
+  FHost.SetKeyboard(ModuleWindowKeyboard());
   FHost.Model().AddSession(session);
   FHost.Model().currentSession = session;
 }
@@ -213,6 +211,17 @@ std::string ExchangeDesk::BlankPhone(tPTHandle record, const char* listName) {
   return Trim(CommaItem(BlankValue(record, listName), 0));
 }
 
+bool ExchangeDesk::BlankInWindow() const {
+  if (CurrentBlank() == 0 || FShownWindow == 0) return false;
+  const QWidget* window = QWidget::find(WId(FShownWindow));
+  return window && window->isVisible();
+}
+
+uint32_t ExchangeDesk::BlankWindow(Order& order) {
+  if (!BlankInWindow()) Show(order);
+  return BlankInWindow() ? FShownWindow : 0;
+}
+
 ExchangeDesk::Outcome ExchangeDesk::Show(Order& order) {
   BlockBuilder show = BlockBuilder::ToModule(PTM_BLANK_SHOW);
   show.SetInt("mode", 0);
@@ -304,26 +313,6 @@ tPTHandle ExchangeDesk::NextCall() {
   return FLastCall;
 }
 
-bool ExchangeDesk::ChannelInUse(int32_t channel) const {
-  for (const auto& [handle, record] : FHost.Model().blanks)
-    for (const auto& [letter, call] : record.calls)
-      if (const ExchangeModel::Call* c = FHost.Model().FindCall(call); c && c->channel == channel)
-        return true;
-  return false;
-}
-
-int32_t ExchangeDesk::FreeChannel(char party) {
-  const int32_t first = party == 'A' ? kFirstLine : kFirstTrunk;
-  const int32_t last = party == 'A' ? kLastLine : kLastTrunk;
-  // The channel the operator chose in the blank, when it is one of the party's and free.
-  const int32_t chosen =
-      StrToIntDef32(BlankValue(FCurrent, party == 'A' ? "numLKA" : "numLKB"), -1);
-  if (chosen >= first && chosen <= last && !ChannelInUse(chosen)) return chosen;
-  for (int32_t channel = first; channel <= last; ++channel)
-    if (!ChannelInUse(channel)) return channel;
-  return -1;
-}
-
 ExchangeDesk::Outcome ExchangeDesk::OfferIncomingCall() {
   Busy busy(*this);
   if (!busy.Outermost()) return Refused(u"Идёт другое действие");
@@ -331,7 +320,8 @@ ExchangeDesk::Outcome ExchangeDesk::OfferIncomingCall() {
   if (!order) return Refused(u"Нет текущего заказа");
   if (PartyOf('A').call) return Refused(u"У абонента A уже есть вызов");
   const std::string phone = BlankPhone(FCurrent, "localPhones");
-  const int32_t channel = FreeChannel('A');
+  const int32_t channel = FHost.Model().FreeChannelFor(
+      phone, StrToIntDef32(BlankValue(FCurrent, "numLKA"), -1));
   if (channel < 0) return Refused(u"Нет свободной абонентской линии");
   order->scenario->AttachCall('A', NextCall(), OrderScenario::CallSetup::Incoming(channel, phone));
   order->scenario->UpdateView();
@@ -370,22 +360,20 @@ ExchangeDesk::Outcome ExchangeDesk::Answer() {
   return Refused(u"Нет вызова, ожидающего ответа");
 }
 
-ExchangeDesk::Outcome ExchangeDesk::Connect(char party) {
+ExchangeDesk::Outcome ExchangeDesk::Execute() {
   Busy busy(*this);
   if (!busy.Outermost()) return Refused(u"Идёт другое действие");
   Order* order = CurrentOrder();
   if (!order) return Refused(u"Нет текущего заказа");
-  const std::u16string name = party == 'A' ? u"абонента A" : u"абонента B";
-  if (PartyOf(party).call) return Refused(u"У " + name + u" уже есть вызов");
-  const std::string phone = BlankPhone(FCurrent, party == 'A' ? "localPhones" : "destPhones");
-  if (phone.empty()) return Refused(u"В бланке нет номера " + name);
-  const int32_t channel = FreeChannel(party);
-  if (channel < 0) return Refused(u"Нет свободного канала");
-  const OrderScenario::Outcome answered =
-      order->scenario->Connect(party, NextCall(), phone, channel);
-  const std::u16string linked = LinkWhenAllowed(*order, answered);
-  order->scenario->UpdateView();
-  return Done(u"Соединение " + name + u" по каналу " + Number(channel) + linked);
+  const uint32_t window = BlankWindow(*order);
+  if (window == 0) return Refused(u"Модуль не показывает бланк: исполнить заказ нечем");
+  const size_t shown = order->scenario->Record().shownMessages.size();
+  const OrderScenario::Outcome executed = order->scenario->Execute(window);
+  if (!executed.reply.result)
+    return RefusedBy(u"Модуль не исполнил заказ", order->scenario->Record(), shown);
+  const Party b = PartyOf('B');
+  if (b.channel < 0) return Done(u"Заказ исполняется: абонент B ждёт свободного канала");
+  return Done(u"Заказ исполняется: вызов абонента B по каналу " + Number(b.channel));
 }
 
 ExchangeDesk::Outcome ExchangeDesk::Release() {
@@ -393,8 +381,10 @@ ExchangeDesk::Outcome ExchangeDesk::Release() {
   if (!busy.Outermost()) return Refused(u"Идёт другое действие");
   Order* order = CurrentOrder();
   if (!order) return Refused(u"Нет текущего заказа");
+  const std::optional<Money> before = FBook.Balance(FCurrent);
   if (!HangUp(FCurrent, *order)) return Refused(u"Нет вызовов для отбоя");
   order->scenario->UpdateView();
+  RereadAccountWhenCharged(*order, before);
   return Done(u"Отбой: вызовы заказа завершены");
 }
 
@@ -415,30 +405,41 @@ bool ExchangeDesk::HangUp(tPTHandle record, Order& order) {
   return true;
 }
 
-ExchangeDesk::Outcome ExchangeDesk::Archive() {
+ExchangeDesk::Outcome ExchangeDesk::Archive() { return EndOrder(true); }
+ExchangeDesk::Outcome ExchangeDesk::Annul() { return EndOrder(false); }
+
+ExchangeDesk::Outcome ExchangeDesk::EndOrder(bool archive) {
   Busy busy(*this);
   if (!busy.Outermost()) return Refused(u"Идёт другое действие");
   Order* order = CurrentOrder();
   if (!order) return Refused(u"Нет открытого бланка");
-  const size_t shown = order->scenario->Record().shownMessages.size();
-  const OrderScenario::Outcome archived = order->scenario->Archive();
-  if (archived.answer.value_or(0) == 0)
-    return RefusedBy(u"Модуль не архивировал заказ", order->scenario->Record(), shown,
-                     FBook.Charges(FCurrent));
-  return Done(u"Заказ архивирован");
+  const ExchangeModel::BlankRecord& record = order->scenario->Record();
+  const char* operation = archive ? "archive" : "annul";
+  auto told = [&record, operation] {
+    return std::count(record.operations.begin(), record.operations.end(), operation);
+  };
+  const auto toldBefore = told();
+  const size_t shown = record.shownMessages.size();
+  const std::optional<Money> before = FBook.Balance(FCurrent);
+  // The module's question runs its own event loop; the order stays the desk's meanwhile.
+  if (const uint32_t window = HasBlankWindow() ? BlankWindow(*order) : 0)
+    FHost.PressKey(window, archive ? kKeyEnd : kKeyDelete);
+  else if (archive)
+    order->scenario->Archive();
+  else
+    order->scenario->Annul();
+  if (told() > toldBefore) return Done(archive ? u"Заказ архивирован" : u"Заказ аннулирован");
+  RereadAccountWhenCharged(*order, before);
+  if (record.shownMessages.size() == shown)
+    return Refused(archive ? u"Заказ не архивирован" : u"Заказ не аннулирован");
+  return RefusedBy(archive ? u"Модуль не архивировал заказ" : u"Модуль не аннулировал заказ",
+                   record, shown);
 }
 
-ExchangeDesk::Outcome ExchangeDesk::Annul() {
-  Busy busy(*this);
-  if (!busy.Outermost()) return Refused(u"Идёт другое действие");
-  Order* order = CurrentOrder();
-  if (!order) return Refused(u"Нет открытого бланка");
-  const size_t shown = order->scenario->Record().shownMessages.size();
-  const OrderScenario::Outcome annulled = order->scenario->Annul();
-  if (annulled.answer.value_or(0) == 0)
-    return RefusedBy(u"Модуль не аннулировал заказ", order->scenario->Record(), shown,
-                     FBook.Charges(FCurrent));
-  return Done(u"Заказ аннулирован");
+void ExchangeDesk::RereadAccountWhenCharged(Order& order, const std::optional<Money>& before) {
+  const std::optional<Money> now = FBook.Balance(FCurrent);
+  if (!now || (before && before->amount == now->amount)) return;
+  order.scenario->Event2C();
 }
 
 void ExchangeDesk::Tick() {

@@ -81,20 +81,29 @@ class ExchangeDesk {
   // Makes the order current and shows its blank (opened from its stored text when the
   // module has none for it).
   Outcome Open(tPTHandle record);
-  // The subscriber rings in: an incoming party-A call from the order's local phone.
+  // The subscriber rings in: an incoming party-A call from the order's local phone, on a
+  // free subscriber's line (the one chosen in the blank when it is free).
   Outcome OfferIncomingCall();
   // The party whose call rings answers (A before B). Once both parties are connected, the
   // exchange links them and the talk starts.
   Outcome Answer();
-  // The exchange calls the party's phone (the order's first local or destination phone) and
-  // the party answers.
-  Outcome Connect(char party);
+  // The operator executes the order in the module's window: PgUp pressed in it, where the
+  // blank is shown again when it has let it go. The module checks the order, authorises its
+  // account and asks the exchange to execute it, which calls party B (and party A when the
+  // subscriber is not on the line); refused with the module's reason when it would not.
+  Outcome Execute();
   // Both parties hang up: the talk stops, the calls end and leave the order.
   Outcome Release();
-  // The blank's archiving or annulment; once the module has closed the order, the host
-  // keeps its stored text and ends the blank.
+  // The order's archiving or annulment, in the module's window as the operator does it
+  // there (End, Del): the module asks its own question and says why it refuses. A module
+  // that shows no window is sent the host's message instead (the caller asks first). Once
+  // the module has closed the order, the host keeps its stored text and ends the blank.
   Outcome Archive();
   Outcome Annul();
+  // Whether the module shows its blanks in a window, where the operator's keys reach them.
+  bool HasBlankWindow() const { return FShownWindow != 0; }
+  // Whether the module's window shows the current order's blank now.
+  bool BlankInWindow() const;
   // Shows the order's stored text read-only in the module's window (PTM_FORM_SHOW): an
   // archived or annulled order's, or an open one's as it was last saved.
   Outcome ViewStored(tPTHandle record);
@@ -136,6 +145,15 @@ class ExchangeDesk {
 
   Order* CurrentOrder();
   Outcome Show(Order& order);
+  // The current order's blank in the module's window, shown again when it was let go; the
+  // window's handle, 0 when the module shows it in none.
+  uint32_t BlankWindow(Order& order);
+  // Archive (true) or annul: the key in the module's window, or the host's message.
+  Outcome EndOrder(bool archive);
+  // After an action that may have charged the order's account while its blank stays open,
+  // the exchange tells the blank its calls are over (PTM_BLANK_EVENT_2C): the module reads
+  // the account again and its panel shows the balance the workstation shows.
+  void RereadAccountWhenCharged(Order& order, const std::optional<Money>& before);
   // The blank's stored text as the module saves it now; nothing when it gives none.
   std::optional<std::string> SaveData(tPTHandle blank);
   // Has the module save the blank, so that the store keeps its stored text.
@@ -158,9 +176,6 @@ class ExchangeDesk {
   std::u16string LinkWhenAllowed(Order& order, const OrderScenario::Outcome& answered);
   void StartTalkWhenLinked(Order& order);
   tPTHandle NextCall();
-  bool ChannelInUse(int32_t channel) const;
-  // A free channel for the current order's party: the one chosen in its blank, or the first.
-  int32_t FreeChannel(char party);
 
   PtHost& FHost;
   OrderBook& FBook;

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QWindow>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -17,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "protocol/message_codes.h"
 #include "protocol/window_messages.h"
@@ -56,11 +59,11 @@ const CommandRow kCommands[] = {
      QKeyCombination(Qt::ControlModifier, Qt::Key_F3)},
     {C::Archive, u"&Заказ", u"&Архивировать", QKeyCombination(Qt::Key_F9)},
     {C::Annul, u"&Заказ", u"А&ннулировать", QKeyCombination(Qt::Key_F11)},
+    // PgUp in the module's window: the module executes the order, the exchange calls B.
+    {C::Execute, u"&Заказ", u"&Исполнить: вызвать абонента B", QKeyCombination(Qt::Key_F7)},
     {C::Quit, u"&Заказ", u"&Выход", QKeyCombination(Qt::ControlModifier, Qt::Key_Q)},
     {C::IncomingCall, u"&Станция", u"&Входящий вызов абонента A", QKeyCombination(Qt::Key_F4)},
     {C::Answer, u"&Станция", u"&Ответ", QKeyCombination(Qt::Key_F5)},
-    {C::ConnectA, u"&Станция", u"Соединить абонента &A", QKeyCombination(Qt::Key_F6)},
-    {C::ConnectB, u"&Станция", u"Соединить абонента &B", QKeyCombination(Qt::Key_F7)},
     {C::Release, u"&Станция", u"О&тбой", QKeyCombination(Qt::Key_F8)},
     // Tab widgets turn pages by Ctrl+Tab; Ctrl+PgDn and Ctrl+PgUp belong to the blank's menu.
     {C::NextBlankPage, u"&Бланк", u"&Следующая страница",
@@ -77,18 +80,24 @@ const CommandRow kCommands[] = {
 QString U(const char16_t* text) { return QString::fromUtf16(text); }
 QString U(const std::u16string& text) { return QString::fromStdU16String(text); }
 
-// Money in ten-thousandths as the module's account panel shows it: to the thousandth
-// (rounded half away from zero), then the currency's name in lower case in brackets.
+// Money in ten-thousandths as a person reads an amount: the currency's two decimals (rounded
+// half away from zero), then the currency's name as tariffication names it.
 QString MoneyText(int64_t amount, const QString& currency) {
-  const int64_t thousandths = (amount >= 0 ? amount + 5 : amount - 5) / 10;
-  const int64_t whole = thousandths / 1000;
-  const int64_t rest = thousandths < 0 ? -(thousandths % 1000) : thousandths % 1000;
-  const QString sign = thousandths < 0 && whole == 0 ? QStringLiteral("-") : QString();
+  const int64_t cents = (amount >= 0 ? amount + 50 : amount - 50) / 100;
+  const int64_t whole = cents / 100;
+  const int64_t rest = cents < 0 ? -(cents % 100) : cents % 100;
+  const QString sign = cents < 0 && whole == 0 ? QStringLiteral("-") : QString();
   QString text = sign + QString::number(whole) + QLatin1Char('.') +
-                 QString("%1").arg(rest, 3, 10, QLatin1Char('0'));
-  if (!currency.isEmpty()) text += QLatin1Char('(') + currency.toLower() + QLatin1Char(')');
+                 QString("%1").arg(rest, 2, 10, QLatin1Char('0'));
+  if (!currency.isEmpty()) text += QLatin1Char(' ') + currency;
   return text;
 }
+
+// The control that has the keyboard stands out by more than its caret: a frame and a tint.
+// Set on the workstation's own widgets only; the module's windows keep their own look.
+constexpr char kFocusStyle[] =
+    "QLineEdit:focus { border: 2px solid #1c5bbf; background: #fff4c2; }"
+    "QTableWidget:focus { border: 2px solid #1c5bbf; }";
 
 QString TimeText(int64_t seconds) {
   return QString("%1:%2:%3")
@@ -115,9 +124,16 @@ QTableWidget* MakeTable(QWidget* parent, const char* name, const QStringList& he
   return table;
 }
 
+// Cells get new text only where it changed: the row the operator stands on, the selection
+// and the scrolling stay as they are.
 void SetRow(QTableWidget* table, int row, const QStringList& cells) {
-  for (int column = 0; column < cells.size(); ++column)
-    table->setItem(row, column, new QTableWidgetItem(cells[column]));
+  for (int column = 0; column < cells.size(); ++column) {
+    if (QTableWidgetItem* item = table->item(row, column)) {
+      if (item->text() != cells[column]) item->setText(cells[column]);
+    } else {
+      table->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+  }
 }
 }  // namespace
 
@@ -145,7 +161,13 @@ WorkstationWindow::WorkstationWindow(PtHost& host, Options options)
   connect(FClock, &QTimer::timeout, this, [this] { AdvanceClock(1); });
   if (FOptions.clockRunning) FClock->start();
   Action(Command::ToggleClock)->setChecked(FClock->isActive());
+  // With no window manager to give it back, the keyboard goes nowhere when a question closes:
+  // the workstation sees every window hide.
+  qApp->installEventFilter(this);
   Refresh();
+  // The operator starts from the queue.
+  if (FQueue->rowCount() > 0) FQueue->setCurrentCell(0, 0);
+  FQueue->setFocus(Qt::OtherFocusReason);
 }
 
 WorkstationWindow::~WorkstationWindow() {
@@ -190,7 +212,7 @@ void WorkstationWindow::BuildViews() {
   FIntake->onAccept = [this] { AcceptIntake(); };
   FIntake->onCancel = [this] {
     FIntake->hide();
-    FQueue->setFocus();
+    FQueue->setFocus(Qt::OtherFocusReason);
     Report({false, u"Заказ не принят"});
   };
   leftColumn->addWidget(FIntake);
@@ -203,10 +225,13 @@ void WorkstationWindow::BuildViews() {
   FWorkArea->setMinimumSize(kWorkAreaLeast);
   FWorkArea->installEventFilter(this);
   auto* workLayout = new QVBoxLayout(FWorkArea);
-  auto* workNote = new QLabel(QStringLiteral(u"Рабочая область\n(окно бланка модуля)"), FWorkArea);
-  workNote->setAlignment(Qt::AlignCenter);
-  MakeQuiet(workNote);
-  workLayout->addWidget(workNote);
+  FWorkNote = new QLabel(QStringLiteral(u"Бланк не открыт.\nF2 — новый заказ,\nEnter в очереди — "
+                                        u"открыть заказ."),
+                         FWorkArea);
+  FWorkNote->setObjectName(QStringLiteral("workNote"));
+  FWorkNote->setAlignment(Qt::AlignCenter);
+  MakeQuiet(FWorkNote);
+  workLayout->addWidget(FWorkNote);
 
   auto* right = new QWidget(split);
   auto* rightColumn = new QVBoxLayout(right);
@@ -237,6 +262,7 @@ void WorkstationWindow::BuildViews() {
   rightColumn->addWidget(FTotal);
   split->setStretchFactor(0, 2);
   split->setStretchFactor(2, 2);
+  split->setStyleSheet(QString::fromLatin1(kFocusStyle));
   setCentralWidget(split);
 
   FTrace = new TracePane(this);
@@ -294,7 +320,7 @@ void WorkstationWindow::Run(Command command) {
   switch (command) {
     case Command::NewOrder:
       // The order is typed here: the keyboard comes back from the module's window.
-      activateWindow();
+      TakeKeyboard();
       FIntake->Start();
       Report({true, u"Введите заказ"});
       break;
@@ -309,39 +335,77 @@ void WorkstationWindow::Run(Command command) {
     case Command::HideBlankWindow:
       Report(FDesk->HideBlankWindow());
       break;
+    default:
+      RunDeskAction(command);
+      return;
+  }
+  Refresh();
+}
+
+void WorkstationWindow::RunDeskAction(Command command) {
+  // Where the keyboard was: it goes back there once the action, and any question asked on
+  // the way, is done (when that is still shown).
+  const QPointer<QWidget> focused = QApplication::focusWidget();
+  ExchangeDesk::Outcome outcome;
+  switch (command) {
     case Command::IncomingCall:
-      Report(FDesk->OfferIncomingCall());
+      outcome = FDesk->OfferIncomingCall();
       break;
     case Command::Answer:
-      Report(FDesk->Answer());
+      outcome = FDesk->Answer();
       break;
-    case Command::ConnectA:
-      Report(FDesk->Connect('A'));
-      break;
-    case Command::ConnectB:
-      Report(FDesk->Connect('B'));
+    case Command::Execute:
+      outcome = FDesk->Execute();
       break;
     case Command::Release:
-      Report(FDesk->Release());
+      outcome = FDesk->Release();
       break;
-    // Asked first, as the module's own keys ask; the order is looked up again after the
-    // question, since the clock and the module went on meanwhile.
+    // A module that shows its blanks asks its own question in its window; for one that does
+    // not, the workstation asks as the module would. The order is looked up again after
+    // the question, since the clock and the module went on meanwhile.
     case Command::Archive:
-      if (AskBeforeEnding(this, QString::fromUtf16(u"Архивировать заказ?")))
-        Report(FDesk->Archive());
-      else
-        Report({false, u"Архивирование отменено"});
+      outcome = FDesk->HasBlankWindow() ||
+                        AskBeforeEnding(this, QString::fromUtf16(u"Архивировать заказ?"))
+                    ? FDesk->Archive()
+                    : ExchangeDesk::Outcome{false, u"Архивирование отменено"};
       break;
     case Command::Annul:
-      if (AskBeforeEnding(this, QString::fromUtf16(u"Аннулировать заказ?")))
-        Report(FDesk->Annul());
-      else
-        Report({false, u"Аннулирование отменено"});
+      outcome = FDesk->HasBlankWindow() ||
+                        AskBeforeEnding(this, QString::fromUtf16(u"Аннулировать заказ?"))
+                    ? FDesk->Annul()
+                    : ExchangeDesk::Outcome{false, u"Аннулирование отменено"};
       break;
     default:
       break;
   }
+  Report(outcome);
+  // A refusal carries the module's reason already: the status line keeps it.
+  if (!outcome.done && FBook)
+    FMessagesSeen[FDesk->Current()] = FBook->ModuleMessages(FDesk->Current()).size();
   Refresh();
+  QWidget* module = ModuleWindow();
+  const bool blankShown = module && module->isVisible();
+  if (command == Command::Execute && blankShown && !(focused && focused->window() == module)) {
+    // The order executed from the queue goes on in its blank.
+    ShowModuleWindow();
+  } else if (focused && focused->isVisible()) {
+    if (focused->window() == this) FKeyboardAsked = true;
+    focused->window()->activateWindow();
+    focused->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void WorkstationWindow::TakeKeyboard() {
+  FKeyboardAsked = true;
+  activateWindow();
+}
+
+void WorkstationWindow::GiveBackKeyboard() {
+  if (!isVisible() || QApplication::activeWindow()) return;
+  if (QWidget* module = ModuleWindow(); module && module->isVisible())
+    module->activateWindow();
+  else
+    TakeKeyboard();
 }
 
 void WorkstationWindow::AcceptIntake() {
@@ -388,19 +452,13 @@ QWidget* WorkstationWindow::ModuleWindow() const {
 void WorkstationWindow::ProbeModuleWindow() {
   BlockBuilder origin = BlockBuilder::ToModule(PTM_FORM_GET_ORIGIN);
   const PtHost::Reply reply = FHost.Send(0, PTM_FORM_GET_ORIGIN, origin);
-  FModuleState->setText(
-      reply.result ? QStringLiteral(u"Окно модуля: есть")
-                   : QStringLiteral(u"Окно модуля: нет (модуль ответил %1)").arg(reply.errOut));
+  FModuleState->setText(reply.result ? QStringLiteral(u"Окно бланка: готово")
+                                     : QStringLiteral(u"Модуль не показывает бланки в окне"));
 }
 
 void WorkstationWindow::PlaceModuleWindow() {
   if (!FDesk) return;
   QWidget* module = ModuleWindow();
-  if (FDesk->ShownWindow() == 0) {
-    FModuleState->setText(QStringLiteral(u"Окно модуля: нет, бланк ведётся без него"));
-    return;
-  }
-  FModuleState->setText(QStringLiteral(u"Окно модуля: 0x%1").arg(FDesk->ShownWindow(), 0, 16));
   if (!module) return;
   // The module says where its working area lies; the host moves the window so that this
   // point comes to the work area's corner.
@@ -431,7 +489,7 @@ void WorkstationWindow::SwitchKeyboard() {
   const bool shown = module && module->isVisible();
   if (shown && module->isActiveWindow()) {
     // The module lets its blank go as its window loses the keyboard.
-    activateWindow();
+    TakeKeyboard();
     FQueue->setFocus(Qt::OtherFocusReason);
   } else if (shown) {
     ShowModuleWindow();
@@ -464,7 +522,24 @@ void WorkstationWindow::moveEvent(QMoveEvent* event) {
 bool WorkstationWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FWorkArea && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
     if (QWidget* module = ModuleWindow(); module && module->isVisible()) PlaceModuleWindow();
+  // Looked at once the window has gone: the question's own event loop has ended by then.
+  if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->isWindow())
+    QTimer::singleShot(0, this, [this] { GiveBackKeyboard(); });
   return QMainWindow::eventFilter(watched, event);
+}
+
+void WorkstationWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  if (std::exchange(FKeyboardAsked, false)) return;
+  // Looked at once the activation has settled: a module window that had the keyboard has let
+  // its blank go and hidden by then; one still showing a blank lost it to a question.
+  QTimer::singleShot(0, this, [this] {
+    QWidget* module = ModuleWindow();
+    if (isActiveWindow() && module && module->isVisible() && !QApplication::activeModalWidget())
+      module->activateWindow();
+  });
 }
 
 void WorkstationWindow::AdvanceClock(int seconds) {
@@ -478,9 +553,13 @@ void WorkstationWindow::AdvanceClock(int seconds) {
 }
 
 void WorkstationWindow::Refresh() {
-  // When the module's window has gone (its blank ended or let go) and no window has the
-  // keyboard, the workstation takes it back.
-  if (isVisible() && !QApplication::activeWindow()) activateWindow();
+  GiveBackKeyboard();
+  QWidget* module = ModuleWindow();
+  const bool blankShown = module && module->isVisible();
+  FWorkNote->setVisible(!blankShown);
+  if (FDesk && FDesk->HasBlankWindow())
+    FModuleState->setText(blankShown ? QStringLiteral(u"Бланк в окне модуля")
+                                     : QStringLiteral(u"Окно бланка скрыто"));
   RefreshQueue();
   RefreshOrder();
   ShowModuleMessages();
@@ -507,27 +586,40 @@ void WorkstationWindow::ShowModuleMessages() {
 void WorkstationWindow::RefreshQueue() {
   if (!FBook) return;
   const std::vector<OrderRow> rows = FBook->OpenOrders();
-  const tPTHandle selected = FDesk ? FDesk->Current() : 0;
-  FQueue->setRowCount(int(rows.size()));
-  int current = -1;
-  for (int i = 0; i < int(rows.size()); ++i) {
-    const OrderRow& row = rows[size_t(i)];
-    // An order another workstation works is shown as taken there: this one cannot open it.
-    const std::optional<std::string> elsewhere = FDesk ? FDesk->TakenElsewhere(row) : std::nullopt;
-    SetRow(FQueue, i,
-           {QString::number(row.orderNo), ClockText(row.orderTime),
-            QStringLiteral("%1 %2")
-                .arg(row.paymentType)
-                .arg(QString::fromStdString(row.paymentTypeName)),
-            elsewhere ? QStringLiteral(u"занят: ") + QString::fromStdString(*elsewhere)
-                      : U(StatusText(row.status))});
-    FQueue->item(i, 0)->setData(Qt::UserRole, uint(row.record));
-    if (row.record == selected) current = i;
+  // The row the operator stands on, unless the current order changed since the last look:
+  // then the new current order's.
+  const tPTHandle current = FDesk ? FDesk->Current() : 0;
+  tPTHandle wanted = 0;
+  if (current != FQueueFollows) {
+    wanted = current;
+    FQueueFollows = current;
+  } else if (const QTableWidgetItem* item = FQueue->item(FQueue->currentRow(), 0)) {
+    wanted = tPTHandle(item->data(Qt::UserRole).toUInt());
   }
-  // The current order stays selected; one that left the queue leaves no row selected.
-  if (current >= 0)
-    FQueue->setCurrentCell(current, std::max(FQueue->currentColumn(), 0));
-  else
+  const QSignalBlocker quiet(FQueue);
+  FQueue->setRowCount(int(rows.size()));
+  int row = -1;
+  for (int i = 0; i < int(rows.size()); ++i) {
+    const OrderRow& order = rows[size_t(i)];
+    // An order another workstation works is shown as taken there: this one cannot open it.
+    const std::optional<std::string> elsewhere =
+        FDesk ? FDesk->TakenElsewhere(order) : std::nullopt;
+    SetRow(FQueue, i,
+           {QString::number(order.orderNo), ClockText(order.orderTime),
+            QStringLiteral("%1 %2")
+                .arg(order.paymentType)
+                .arg(QString::fromStdString(order.paymentTypeName)),
+            elsewhere ? QStringLiteral(u"занят: ") + QString::fromStdString(*elsewhere)
+                      : U(StatusText(order.status))});
+    FQueue->item(i, 0)->setData(Qt::UserRole, uint(order.record));
+    if (order.record == wanted) row = i;
+  }
+  // An order that left the queue leaves the operator on the row that took its place.
+  if (row < 0 && wanted != 0 && !rows.empty())
+    row = std::min(std::max(FQueue->currentRow(), 0), int(rows.size()) - 1);
+  if (row >= 0 && row != FQueue->currentRow())
+    FQueue->setCurrentCell(row, std::max(FQueue->currentColumn(), 0));
+  else if (row < 0)
     FQueue->setCurrentCell(-1, -1);
   FQueue->resizeColumnsToContents();
 }
@@ -549,14 +641,16 @@ void WorkstationWindow::RefreshOrder() {
   for (char party : {'A', 'B'}) {
     const ExchangeDesk::Party p = FDesk->PartyOf(party);
     QString line = QStringLiteral(u"Абонент %1: ").arg(QLatin1Char(party));
+    const QString where =
+        p.channel < 0 ? QStringLiteral(u"ждёт свободного канала")
+                      : (party == 'A' ? QStringLiteral(u"линия %1") : QStringLiteral(u"канал %1"))
+                            .arg(p.channel);
     if (!p.call)
       line += QStringLiteral(u"нет вызова");
     else
-      line += QStringLiteral(u"%1, %2 %3, %4")
-                  .arg(QString::fromStdString(Cp1251ToUtf8(p.phone)))
-                  .arg(party == 'A' ? QStringLiteral(u"линия") : QStringLiteral(u"канал"))
-                  .arg(p.channel)
-                  .arg(p.connected  ? QStringLiteral(u"соединён")
+      line += QStringLiteral(u"%1, %2, %3")
+                  .arg(QString::fromStdString(Cp1251ToUtf8(p.phone)), where,
+                       p.connected  ? QStringLiteral(u"соединён")
                        : p.incoming ? QStringLiteral(u"звонит")
                                     : QStringLiteral(u"вызывается"));
     lines << line;

@@ -37,8 +37,7 @@ class WorkstationWindow : public QMainWindow {
     HideBlankWindow,
     IncomingCall,
     Answer,
-    ConnectA,
-    ConnectB,
+    Execute,
     Release,
     Archive,
     Annul,
@@ -86,14 +85,25 @@ class WorkstationWindow : public QMainWindow {
   // Closing the window ends the program, also while the module's window is still shown.
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
-  // The module's window follows the work area as the splitter moves or sizes it.
+  // The module's window follows the work area as the splitter moves or sizes it; a window
+  // that hides (a question answered) gives the keyboard back (GiveBackKeyboard).
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The keyboard that comes back to the workstation by itself (the module's question has
+  // closed) goes on to the module's window while it shows a blank.
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildActions();
   void BuildViews();
   void Run(Command command);
+  // The desk's actions, each of which may ask a question of the operator.
+  void RunDeskAction(Command command);
   void Report(const ExchangeDesk::Outcome& outcome);
+  // The workstation takes the keyboard because the operator asked for it here.
+  void TakeKeyboard();
+  // When no window has the keyboard (a question has closed, or the module's window has
+  // gone): the module's window takes it while it shows a blank, else the workstation.
+  void GiveBackKeyboard();
   void AcceptIntake();
   void OpenSelected();
   // Offered keys run the menu action with that shortcut, once the module's key handling
@@ -109,6 +119,8 @@ class WorkstationWindow : public QMainWindow {
   // Posts the page-turn window message to the module's window (wParam 0: next page).
   void TurnBlankPage(int32_t wParam);
   void Refresh();
+  // The rows of the open orders, the operator's row kept (the current order's, when that
+  // has changed since).
   void RefreshQueue();
   void RefreshOrder();
   // A text the module has shown about the current order since the last look goes to the
@@ -126,6 +138,7 @@ class WorkstationWindow : public QMainWindow {
   QTableWidget* FQueue = nullptr;
   IntakePanel* FIntake = nullptr;
   QFrame* FWorkArea = nullptr;
+  QLabel* FWorkNote = nullptr;  // what the work area says while no blank stands over it
   QLabel* FOrderTitle = nullptr;
   QLabel* FOrderState = nullptr;
   QLabel* FBalance = nullptr;
@@ -138,4 +151,6 @@ class WorkstationWindow : public QMainWindow {
   QString FLastMessage;
   std::map<tPTHandle, size_t> FMessagesSeen;  // by record
   int64_t FSeconds = 0;
+  tPTHandle FQueueFollows = 0;  // the current order the queue last selected
+  bool FKeyboardAsked = false;  // the workstation's own command takes the keyboard
 };

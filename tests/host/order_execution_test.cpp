@@ -47,22 +47,26 @@ class ScenarioHost {
     ScenarioRunner(host, report).Run(ReadScenario(WithOrderNumber(text, 1111, kRecord), name));
   }
 
-  // Every party-B call the blank was told of followed an execution the host took for the
-  // same order; the number of them.
-  int PartyBCallsAfterAnExecution() {
+  // The party-B calls the blank was told of, each while the host answered the blank's
+  // HCM_BLANK_EXECUTE, which it took: inside the execution.
+  int PartyBCallsInsideAnExecution() {
+    const std::vector<TraceEntry>& entries = host.GetTrace().Entries();
     int calls = 0;
-    bool executed = false;
-    for (const TraceEntry& e : host.GetTrace().Entries()) {
-      if (e.entryPoint) continue;
-      if (e.direction == MessageDirection::ToHost && e.code == HCM_BLANK_EXECUTE &&
-          e.handle == kRecord && e.result)
-        executed = true;
-      if (e.direction != MessageDirection::ToModule || e.code != PTM_BLANK_CALL_ATTACHED)
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const TraceEntry& e = entries[i];
+      if (e.entryPoint || e.direction != MessageDirection::ToModule ||
+          e.code != PTM_BLANK_CALL_ATTACHED)
         continue;
       const ExchangeModel::Call* call =
           host.Model().FindCall(tPTHandle(StrToIntDef(e.Sent("call"), 0)));
       if (!call || call->letter != 'B') continue;
-      EXPECT_TRUE(executed) << "party B's call attached unasked: " << e.ToText();
+      size_t outer = i;
+      while (outer > 0 && entries[outer].depth >= e.depth) --outer;
+      const TraceEntry& within = entries[outer];
+      EXPECT_TRUE(within.depth == e.depth - 1 && within.code == HCM_BLANK_EXECUTE &&
+                  within.direction == MessageDirection::ToHost && within.handle == kRecord &&
+                  within.result)
+          << "party B called unasked: " << e.ToText();
       ++calls;
     }
     return calls;
@@ -98,7 +102,7 @@ TEST(OrderExecutionTest, EveryShippedScenarioCallsPartyBOnlyOnceTheOrderIsExecut
     ++scenarios;
     ScenarioHost run;
     run.Run(FileText(file.path()), file.path().filename().string());
-    EXPECT_GE(run.PartyBCallsAfterAnExecution(), 1);
+    EXPECT_GE(run.PartyBCallsInsideAnExecution(), 1);
     EXPECT_TRUE(run.Executed());
     // The talk was charged with the ordered service: 30.00 and three begun minutes at 5.00.
     EXPECT_EQ(run.Charged(), 45 * kUnit);
@@ -151,7 +155,7 @@ TEST(OrderExecutionTest, AnOrderWithoutFullAccessIsNeverTalkedArchivedOrCharged)
             "access.pts");
     const ExchangeModel::BlankRecord& record = *run.host.Model().FindBlank(kRecord);
     EXPECT_EQ(run.Executed(), c.executed);
-    EXPECT_EQ(run.PartyBCallsAfterAnExecution(), c.executed ? 1 : 0);
+    EXPECT_EQ(run.PartyBCallsInsideAnExecution(), c.executed ? 1 : 0);
     EXPECT_EQ(record.talkSeconds > 0, c.executed);
     EXPECT_EQ(run.host.Model().store.Find(kRecord)->status == 5, c.executed);
     // The ordered service and a begun minute.

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -139,6 +141,30 @@ class ExchangeDeskTest : public ::testing::Test {
     desk.reset();
   }
   size_t Timers() { return host.GetTrace().Named("PTM_BLANK_TIMER").size(); }
+  // An action that asks the module's question before the order ends, answered with key
+  // (Enter: OK) once it is up.
+  ExchangeDesk::Outcome Answered(const std::function<ExchangeDesk::Outcome()>& action,
+                                 int key = Qt::Key_Return) {
+    bool asked = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* question = QApplication::activeModalWidget();
+      if (!question) return;
+      asked = true;
+      poll.stop();
+      QTest::keyClick(question, Qt::Key(key));
+    });
+    poll.start();
+    const ExchangeDesk::Outcome outcome = action();
+    EXPECT_TRUE(asked) << "the module asked nothing";
+    return outcome;
+  }
+  // The operator executes the order and party B answers.
+  void ExecuteAndAnswer() {
+    ASSERT_TRUE(desk->Execute().done);
+    ASSERT_TRUE(desk->Answer().done);
+  }
 
   PtHost host{PT_SERVICE_MODULE};
   std::unique_ptr<StoreOrderBook> book;
@@ -151,8 +177,7 @@ TEST_F(ExchangeDeskTest, ActionsWithoutAnOrderAreRefusedAndSendNothing) {
   const std::function<ExchangeDesk::Outcome()> actions[] = {
       [&] { return desk->OfferIncomingCall(); },
       [&] { return desk->Answer(); },
-      [&] { return desk->Connect('A'); },
-      [&] { return desk->Connect('B'); },
+      [&] { return desk->Execute(); },
       [&] { return desk->Release(); },
       [&] { return desk->Archive(); },
       [&] { return desk->Annul(); },
@@ -168,12 +193,15 @@ TEST_F(ExchangeDeskTest, ActionsWithoutAnOrderAreRefusedAndSendNothing) {
 
 TEST_F(ExchangeDeskTest, ActionsOutOfTurnAreRefusedWithTheOrderUnchanged) {
   ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, "", ""}).done);
-  EXPECT_FALSE(desk->Answer().done);      // nothing rings
-  EXPECT_FALSE(desk->Connect('B').done);  // no number to call
-  EXPECT_FALSE(desk->Release().done);     // no call
+  EXPECT_FALSE(desk->Answer().done);   // nothing rings
+  EXPECT_FALSE(desk->Release().done);  // no call
   ASSERT_TRUE(desk->OfferIncomingCall().done);
   EXPECT_FALSE(desk->OfferIncomingCall().done);  // A has a call already
-  EXPECT_FALSE(desk->Connect('A').done);
+  // No number to call: the module refuses to execute the order, and says why.
+  const ExchangeDesk::Outcome executed = desk->Execute();
+  EXPECT_FALSE(executed.done);
+  EXPECT_EQ(QString::fromStdU16String(executed.message).toStdString(),
+            Cp1251ToUtf8("Модуль не исполнил заказ: Не введен телефон вызываемого абонента!"));
   EXPECT_EQ(desk->PartyOf('A').phone, kSubscriberPhone);
   EXPECT_TRUE(desk->PartyOf('A').incoming);
   EXPECT_EQ(desk->PartyOf('B').call, 0u);
@@ -208,8 +236,9 @@ TEST_F(ExchangeDeskTest, TheTalkStartsOnlyWhenTheModuleAllowsIt) {
     ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, kChargedNumber, ""}).done);
     ASSERT_TRUE(desk->OfferIncomingCall().done);
     ASSERT_TRUE(desk->Answer().done);
+    ASSERT_TRUE(desk->Execute().done);
     if (refused) host.Model().tariff.Script(30, {{}, 1, 1, true});
-    const ExchangeDesk::Outcome connected = desk->Connect('B');
+    const ExchangeDesk::Outcome connected = desk->Answer();  // B
     host.Model().tariff.Unscript(30);
     ASSERT_TRUE(connected.done);
     EXPECT_EQ(connected.message.find(u"не разрешает") != std::u16string::npos, refused);
@@ -250,54 +279,56 @@ TEST_F(ExchangeDeskTest, AnOrderArchivedDuringItsTalkHangsUpItsCalls) {
   const tPTHandle first = desk->Current();
   ASSERT_TRUE(desk->OfferIncomingCall().done);
   ASSERT_TRUE(desk->Answer().done);
-  ASSERT_TRUE(desk->Connect('B').done);
+  ExecuteAndAnswer();
   desk->Tick();
   ASSERT_EQ(book->Order(first)->status, OrderStatus::Talking);
-  ASSERT_TRUE(desk->Archive().done);
+  ASSERT_TRUE(Answered([&] { return desk->Archive(); }).done);
   EXPECT_EQ(book->Order(first)->status, OrderStatus::Archived);
   EXPECT_TRUE(host.Model().FindBlank(first)->calls.empty());
   EXPECT_TRUE(host.Model().tariff.Engine().NotFinishedOnce().empty());
 
   ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, kChargedNumber, ""}).done);
   ASSERT_TRUE(desk->OfferIncomingCall().done);
-  ASSERT_TRUE(desk->Connect('B').done);
+  ASSERT_TRUE(desk->Execute().done);
   EXPECT_EQ(desk->PartyOf('A').channel, ExchangeDesk::kFirstLine);
   EXPECT_EQ(desk->PartyOf('B').channel, ExchangeDesk::kFirstTrunk);
 }
 
-// A refused archive says why, in the module's words.
-TEST_F(ExchangeDeskTest, ARefusedArchiveSaysWhy) {
-  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, kChargedNumber, ""}).done);
-  ASSERT_TRUE(desk->OfferIncomingCall().done);
-  ASSERT_TRUE(desk->Answer().done);
-  ASSERT_TRUE(desk->Connect('B').done);
-  desk->Tick();
-  // The tariff database is busy: the services' finishes are refused.
-  host.Model().tariff.RefuseWhen([](int32_t code) { return code == 60; });
-  const ExchangeDesk::Outcome archived = desk->Archive();
-  EXPECT_FALSE(archived.done);
-  EXPECT_EQ(QString::fromStdU16String(archived.message).toStdString(),
-            Cp1251ToUtf8("Модуль не архивировал заказ: База тарификации занята; не закрыто "
-                         "начисление стороны A; не закрыто начисление стороны B"));
-  host.Model().tariff.RefuseWhen({});
-}
-
-// An order its account cannot pay, archived with its window hidden (the module then shows
-// nothing): the refusal names the charge left open.
-TEST_F(ExchangeDeskTest, AnArchiveRefusedWithNothingShownNamesTheOpenCharge) {
-  host.Model().tariff.Engine().SetBalance(kSubscriberAccount, 10 * 10000);
-  ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, kChargedNumber, kServiceMark}).done);
-  ASSERT_TRUE(desk->OfferIncomingCall().done);
-  ASSERT_TRUE(desk->Answer().done);
-  ASSERT_TRUE(desk->Connect('B').done);
-  for (int i = 0; i < 125; ++i) desk->Tick();
-  ASSERT_TRUE(desk->Release().done);
-  ASSERT_TRUE(desk->HideBlankWindow().done);
-  const ExchangeDesk::Outcome archived = desk->Archive();
-  EXPECT_FALSE(archived.done);
-  EXPECT_TRUE(QString::fromStdU16String(archived.message)
-                  .endsWith(QString::fromUtf8(Cp1251ToUtf8("не закрыто начисление стороны B"))))
-      << QString::fromStdU16String(archived.message).toStdString();
+// A refused archive says why, in the module's words: the module archives in its window,
+// shown again for it when it was hidden, where it tells the operator its reason.
+TEST_F(ExchangeDeskTest, ARefusedArchiveSaysWhyInTheModulesWords) {
+  const struct {
+    const char* name;
+    int64_t balance;
+    bool hungUp;  // archived after the talk, its window hidden; else during the talk
+    const char* said;
+  } cases[] = {
+      // The account has 10.00 for the ordered service and the talk.
+      {"no money", 10 * 10000, true, "Недостаточно денег на счете"},
+      // The tariff database is busy: the services' finishes are refused.
+      {"busy", kSubscriberBalance, false, "База тарификации занята"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Model().tariff.Engine().SetBalance(kSubscriberAccount, c.balance);
+    ASSERT_TRUE(desk->NewOrder({kSubscriberPhone, kChargedNumber, kServiceMark}).done);
+    ASSERT_TRUE(desk->OfferIncomingCall().done);
+    ASSERT_TRUE(desk->Answer().done);
+    ExecuteAndAnswer();
+    for (int i = 0; i < 65; ++i) desk->Tick();
+    if (c.hungUp) {
+      ASSERT_TRUE(desk->Release().done);
+      ASSERT_TRUE(desk->HideBlankWindow().done);
+    } else {
+      host.Model().tariff.RefuseWhen([](int32_t code) { return code == 60; });
+    }
+    const ExchangeDesk::Outcome archived = Answered([&] { return desk->Archive(); });
+    host.Model().tariff.RefuseWhen({});
+    EXPECT_FALSE(archived.done);
+    EXPECT_EQ(QString::fromStdU16String(archived.message).toStdString(),
+              Cp1251ToUtf8("Модуль не архивировал заказ: ") + Cp1251ToUtf8(c.said));
+    EXPECT_TRUE(desk->BlankInWindow());  // the order stays before the operator
+  }
 }
 
 // A stored text longer than the host's first offer of room is kept whole when the blank ends.
@@ -308,7 +339,7 @@ TEST_F(ExchangeDeskTest, ALongStoredTextIsKeptWhole) {
       book->CreateOrder(0, kSubscriberPhone, "localPhones=" + phones + "\r\n");
   ASSERT_TRUE(row.has_value());
   ASSERT_TRUE(desk->Open(row->record).done);
-  ASSERT_TRUE(desk->Annul().done);
+  ASSERT_TRUE(Answered([&] { return desk->Annul(); }).done);
   const std::string kept = book->StoredData(row->record);
   EXPECT_GT(kept.size(), 20000u);
   const NameValueText stored(kept);

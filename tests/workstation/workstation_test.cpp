@@ -1,7 +1,9 @@
 // The workstation driven by the keyboard through whole orders, offscreen: the operator types
-// the order, the exchange rings, connects and releases the parties while the clock runs by
-// hand, and the order is archived or annulled. Afterwards the host's store and the tariff
-// engine's ledger must show what happened.
+// the order, the subscriber rings in, the operator executes the order and the exchange calls
+// party B, the parties answer and hang up while the clock runs by hand, and the order is
+// archived or annulled after the module's own question. Afterwards the host's store and the
+// tariff engine's ledger must show what happened, and the keyboard must be where the operator
+// left it. In every case party B was called only once the module had asked the host to execute.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,18 +14,24 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <set>
 
 #include "protocol/message_codes.h"
 #include "exchange/pt_host.h"
 #include "intake_panel.h"
 #include "support/name_value_text.h"
+#include "support/text.h"
 #include "trace_pane.h"
 #include "workstation_exchange.h"
 #include "workstation_window.h"
+
+// Texts read in a failure's message.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 // The product with its own order window, and the product's payment type given the base
@@ -47,8 +55,30 @@ class WorkstationOrderTest : public ::testing::TestWithParam<ModuleCase> {
     ASSERT_TRUE(window->ModuleReady());
   }
   void TearDown() override {
+    ExpectPartyBCalledOnlyOnceExecuted();
     window.reset();
     host.reset();
+  }
+
+  // Every party-B call the module was told of, the host told it of while it executed the
+  // order: inside the module's HCM_BLANK_EXECUTE, which the host took.
+  void ExpectPartyBCalledOnlyOnceExecuted() {
+    const std::vector<TraceEntry>& entries = host->GetTrace().Entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const TraceEntry& e = entries[i];
+      if (e.entryPoint || e.direction != MessageDirection::ToModule ||
+          e.code != PTM_BLANK_CALL_ATTACHED)
+        continue;
+      const ExchangeModel::Call* call =
+          host->Model().FindCall(tPTHandle(StrToIntDef(e.Sent("call"), 0)));
+      if (!call || call->letter != 'B') continue;
+      size_t outer = i;
+      while (outer > 0 && entries[outer].depth >= e.depth) --outer;
+      const TraceEntry& within = entries[outer];
+      EXPECT_TRUE(within.depth == e.depth - 1 && within.code == HCM_BLANK_EXECUTE &&
+                  within.direction == MessageDirection::ToHost && within.result)
+          << "party B called unasked: " << e.ToText();
+    }
   }
 
   // A key as the operator presses it: to whatever has the keyboard, the module's window
@@ -122,6 +152,22 @@ class WorkstationOrderTest : public ::testing::TestWithParam<ModuleCase> {
               window->WorkArea()->mapToGlobal(QPoint(4, 4)));
   }
 
+  // The talk of the current order, by keys: the subscriber rings in (F4) and the operator
+  // answers (F5), executes the order (F7: the exchange calls B), B answers (F5).
+  void Talk() {
+    Press(Qt::Key_F4);
+    Press(Qt::Key_F5);
+    Press(Qt::Key_F7);
+    ASSERT_EQ(window->Desk()->PartyOf('B').call != 0, true) << window->LastMessage().toStdString();
+    Press(Qt::Key_F5);
+  }
+  // The control with the keyboard (the window itself, when none of its controls has it).
+  QWidget* Keyboard() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->window()->isActiveWindow()) return focused;
+    return QApplication::activeWindow();
+  }
+
   ExchangeModel::BlankRecord& Record(tPTHandle record) { return *host->Model().FindBlank(record); }
   // The order as the host's store keeps it.
   BlankStore::Blank Stored(tPTHandle record) {
@@ -153,16 +199,24 @@ TEST_P(WorkstationOrderTest, AWholeOrderByKeysEndsArchivedAndCharged) {
   Press(Qt::Key_F4);  // the subscriber rings in
   EXPECT_EQ(Queue()[0].status, OrderStatus::Calling);
   Press(Qt::Key_F5);  // the operator answers
-  Press(Qt::Key_F7);  // the exchange calls B, who answers: the talk starts
+  // The operator executes the order: the module authorises the account in full and asks the
+  // exchange, which calls B on a trunk.
+  Press(Qt::Key_F7);
+  EXPECT_EQ(window->LastMessage(), QStringLiteral(u"Заказ исполняется: вызов абонента B по каналу 5"));
+  EXPECT_EQ(Queue()[0].status, OrderStatus::Calling);
+  Press(Qt::Key_F5);  // B answers: the talk starts
   EXPECT_EQ(Queue()[0].status, OrderStatus::Talking) << window->LastMessage().toStdString();
   window->AdvanceClock(125);
   EXPECT_EQ(Record(record).talkSeconds, 125);
   Press(Qt::Key_F8);  // both hang up
   EXPECT_EQ(Queue()[0].status, OrderStatus::Taken);
-  // Archive: the workstation asks as the module does, 10 seconds counted down; Esc keeps the
-  // order, Enter archives it.
-  EXPECT_EQ(PressAndAnswer(Qt::Key_F9, Qt::Key_Escape).toStdU16String(), u"Подтверждение (10 с)");
+  // Archive: the module asks its own question, 10 seconds counted down; Esc keeps the order,
+  // and the keyboard where it was; Enter archives it.
+  QWidget* const before = Keyboard();
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(PressAndAnswer(Qt::Key_F9, Qt::Key_Escape).toStdU16String(), u"ВНИМАНИЕ ! (10 с)");
   ASSERT_EQ(Queue().size(), 1u);
+  EXPECT_EQ(Keyboard(), before);
   PressAndAnswer(Qt::Key_F9, Qt::Key_Return);
   EXPECT_TRUE(Queue().empty()) << window->LastMessage().toStdString();
 
@@ -207,9 +261,9 @@ TEST_P(WorkstationOrderTest, AWholeOrderByKeysEndsArchivedAndCharged) {
   // What the window shows of it: the charges and the balance after them.
   const std::vector<ChargeRow> charges = window->Book()->Charges(record);
   ASSERT_EQ(window->Charges()->rowCount(), int(charges.size()));
-  // Money reads as in the module's account panel.
-  EXPECT_EQ(window->BalanceLabel()->text(), QStringLiteral(u"Счёт абонента: 455.000(руб)"));
-  EXPECT_EQ(window->TotalLabel()->text(), QStringLiteral(u"Итого по заказу: 45.000(руб)"));
+  // Money with the currency's two decimals and its name.
+  EXPECT_EQ(window->BalanceLabel()->text(), QStringLiteral(u"Счёт абонента: 455.00 РУБ"));
+  EXPECT_EQ(window->TotalLabel()->text(), QStringLiteral(u"Итого по заказу: 45.00 РУБ"));
 
   // The trace pane follows the trace to its last message, the blank's end.
   EXPECT_EQ(size_t(window->TraceView()->blockCount()), host->GetTrace().Size());
@@ -231,6 +285,10 @@ TEST_P(WorkstationOrderTest, AnAnnulledOrderLeavesTheQueueAndTheOthersStay) {
   const tPTHandle second = TakeOrder();
   ASSERT_EQ(Queue().size(), 2u);
   ASSERT_EQ(window->Desk()->Current(), second);
+  QWidget* const before = Keyboard();
+  EXPECT_FALSE(PressAndAnswer(Qt::Key_F11, Qt::Key_Escape).isEmpty());  // the module's question
+  EXPECT_EQ(Keyboard(), before);
+  ASSERT_EQ(Queue().size(), 2u);
   PressAndAnswer(Qt::Key_F11, Qt::Key_Return);
   ASSERT_EQ(Queue().size(), 1u) << window->LastMessage().toStdString();
   EXPECT_EQ(Queue()[0].record, first);
@@ -361,8 +419,10 @@ TEST_P(KeysOnlyOrderTest, FromTheQueueThroughTheTalkToTheStoredHistory) {
   Press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Page(), 0);
 
-  // The talk: B is called and answers.
-  Press(Qt::Key_F7);
+  // The talk: the order is executed with PgUp in its blank, the exchange calls B, who answers.
+  Press(Qt::Key_PageUp);
+  ASSERT_NE(window->Desk()->PartyOf('B').call, 0u) << window->LastMessage().toStdString();
+  Press(Qt::Key_F5);
   ASSERT_EQ(Queue()[0].status, OrderStatus::Talking) << window->LastMessage().toStdString();
   window->AdvanceClock(2);
   // The charges count the talk's seconds as it runs.
@@ -381,8 +441,19 @@ TEST_P(KeysOnlyOrderTest, FromTheQueueThroughTheTalkToTheStoredHistory) {
   }
   window->AdvanceClock(123);
   Press(Qt::Key_F8);
+  // The hang-up charged the talk and the ordered service: the module's account panel shows
+  // the balance after it, as the workstation does, and not the one before beside it.
+  EXPECT_EQ(window->BalanceLabel()->text(), QStringLiteral(u"Счёт абонента: 455.00 РУБ"));
+  const QString panel = Control<QTextBrowser>("wbAccountInfo")->toPlainText();
+  EXPECT_TRUE(panel.contains(QStringLiteral("455.000"))) << panel.toStdString();
+  EXPECT_FALSE(panel.contains(QStringLiteral("500.000"))) << panel.toStdString();
 
-  // End archives after the module's own question; the workstation ends the blank.
+  // End archives after the module's own question; the workstation ends the blank. Esc first:
+  // the question goes, the keyboard is back in the field it left.
+  QWidget* const before = Keyboard();
+  ASSERT_NE(before, nullptr);
+  EXPECT_FALSE(PressAndAnswer(Qt::Key_End, Qt::Key_Escape).isEmpty());
+  EXPECT_EQ(Keyboard(), before);
   EXPECT_FALSE(PressAndAnswer(Qt::Key_End, Qt::Key_Return).isEmpty());
   window->AdvanceClock(1);
   EXPECT_TRUE(Queue().empty()) << window->LastMessage().toStdString();
@@ -422,6 +493,69 @@ TEST_P(KeysOnlyOrderTest, ARefreshKeepsWhatTheOperatorIsTyping) {
   Press(Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(window->Desk()->BlankPhone(window->Desk()->Current(), "localPhones"),
             std::string(kSubscriberPhone) + "22");
+}
+
+// An order the account cannot pay: the module refuses the archive and says why, the order stays
+// in the queue and in its blank, the keyboard in the field it left, and the module's account
+// panel shows the balance the talk left, as the workstation does.
+TEST_P(KeysOnlyOrderTest, AnOrderTheAccountCannotPayIsRefusedWithTheModulesReason) {
+  Engine().SetBalance(kSubscriberAccount, 10 * 10000);
+  const tPTHandle record = TakeOrder();
+  ASSERT_TRUE(ModuleHasKeyboard());
+  Talk();
+  ASSERT_EQ(Queue()[0].status, OrderStatus::Talking) << window->LastMessage().toStdString();
+  window->AdvanceClock(125);
+  Press(Qt::Key_F8);
+  // Nothing could be paid; the workstation and the module's panel say so alike.
+  EXPECT_EQ(window->BalanceLabel()->text(), QStringLiteral(u"Счёт абонента: 10.00 РУБ"));
+  const QString panel = Control<QTextBrowser>("wbAccountInfo")->toPlainText();
+  EXPECT_TRUE(panel.contains(QStringLiteral("10.000"))) << panel.toStdString();
+
+  QWidget* const before = Keyboard();
+  ASSERT_NE(before, nullptr);
+  PressAndAnswer(Qt::Key_F9, Qt::Key_Return);
+  EXPECT_EQ(window->LastMessage(),
+            QStringLiteral(u"Модуль не архивировал заказ: Недостаточно денег на счете"));
+  ASSERT_EQ(Queue().size(), 1u);
+  EXPECT_EQ(Queue()[0].record, record);
+  EXPECT_EQ(Keyboard(), before);
+  EXPECT_TRUE(window->Desk()->BlankInWindow());
+}
+
+// A refused execution says why, in the module's words: an order with no number to call.
+TEST_P(KeysOnlyOrderTest, AnOrderWithNoNumberToCallIsNotExecutedAndTheModuleSaysWhy) {
+  Press(Qt::Key_F2);
+  Type(QString::fromLatin1(kSubscriberPhone));
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(ModuleHasKeyboard());
+  QWidget* const before = Keyboard();
+  Press(Qt::Key_F7);
+  EXPECT_EQ(window->LastMessage(),
+            QStringLiteral(u"Модуль не исполнил заказ: Не введен телефон вызываемого абонента!"));
+  EXPECT_EQ(window->Desk()->PartyOf('B').call, 0u);
+  EXPECT_EQ(Keyboard(), before);
+}
+
+// The queue has the keyboard from the start; several orders are browsed with the arrows while
+// the clock ticks (each second refreshes the queue), and Enter opens the one chosen.
+TEST_P(KeysOnlyOrderTest, TheQueueIsBrowsedWithTheArrowsWhileTheClockTicks) {
+  EXPECT_EQ(Keyboard(), window->Queue());
+  std::vector<tPTHandle> orders;
+  for (int i = 0; i < 3; ++i) orders.push_back(TakeOrder());
+  Press(Qt::Key_F10);  // from the last order's blank to the queue
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_EQ(Keyboard(), window->Queue());
+  ASSERT_EQ(window->Queue()->currentRow(), 2);
+  for (const auto& [key, row] : {std::pair{Qt::Key_Up, 1}, std::pair{Qt::Key_Up, 0},
+                                 std::pair{Qt::Key_Down, 1}}) {
+    Press(key);
+    window->AdvanceClock(2);
+    EXPECT_EQ(window->Queue()->currentRow(), row);
+    EXPECT_EQ(Keyboard(), window->Queue());
+  }
+  Press(Qt::Key_Return);
+  EXPECT_EQ(window->Desk()->Current(), orders[1]);
+  ASSERT_TRUE(ModuleHasKeyboard());
 }
 
 INSTANTIATE_TEST_SUITE_P(Product, KeysOnlyOrderTest,
