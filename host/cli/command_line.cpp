@@ -5,13 +5,22 @@
 
 #include "cli/scenario_file.h"
 
+namespace {
+const char kSynopsis[] =
+    "usage: pt-host demo [MODULE] [options]\n"
+    "       pt-host run SCENARIO [MODULE] [options]\n"
+    "       pt-host record RECORDING demo|SCENARIO [MODULE] [options]\n"
+    "       pt-host replay RECORDING [MODULE] [--json]\n"
+    "       pt-host window [MODULE] [--db FILE|URI] [--name NAME]\n"
+    "       pt-host --help\n";
+}  // namespace
+
+std::string ShortUsageText() {
+  return std::string(kSynopsis) + "pt-host --help tells the commands, options and scenario steps.\n";
+}
+
 std::string UsageText() {
-  return "usage: pt-host demo [MODULE] [options]\n"
-         "       pt-host run SCENARIO [MODULE] [options]\n"
-         "       pt-host record RECORDING demo|SCENARIO [MODULE] [options]\n"
-         "       pt-host replay RECORDING [MODULE] [--json]\n"
-         "       pt-host window [MODULE] [--db FILE|URI] [--name NAME]\n"
-         "       pt-host --help\n"
+  return std::string(kSynopsis) +
          "\n"
          "Loads a payment-type module as the workstation does and leads it through orders:\n"
          "  demo     a service order from its stored text to its archive, charged by the\n"
@@ -31,7 +40,8 @@ std::string UsageText() {
          "                 PostgreSQL database that several hosts share\n"
          "                 (postgresql://[user@]host[:port]/db or postgresql:///db?host=DIR);\n"
          "                 by default the PT_DB environment variable, or one in memory;\n"
-         "                 demo seeds a new one with the demo's exchange\n"
+         "                 demo, and a scenario that sets up no exchange of its own, seed\n"
+         "                 a new one with the demo's exchange\n"
          "  --json         one JSON document instead of plain lines\n"
          "  --trace        also every message and call-out, decoded\n"
          "  --module FILE  the module file, as MODULE\n"
@@ -41,7 +51,8 @@ std::string UsageText() {
          "Numbers are decimal or hex (0x...); <party> is A or B; <money> has up to four\n"
          "decimals (30.50); <code> is a message to the module by name (PTM_...) or number.\n"
          "{order} in a scenario is the next order number the database has not used (1111\n"
-         "in a new one), {blank-id} the blank id that holds it.\n"
+         "in a new one), {blank-id} the blank id that holds it. A call for party B comes only\n"
+         "from execute (PgUp in the module's window); the hostile- steps attach calls unasked.\n"
          "\n"
          "Exit status: 0 done, 1 the run failed or the replay differs, 2 a wrong command line,\n"
          "scenario or recording file.\n";

@@ -23,3 +23,5 @@ struct CommandLine {
 // UsageError saying what is wrong.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
+// The commands' forms alone, for a command line that was wrong.
+std::string ShortUsageText();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "messages/block_view.h"
+#include "support/text.h"
 #include "protocol/param_block.h"
 #include "protocol/result_codes.h"
 #include "cli/host_clock.h"
@@ -34,6 +35,31 @@ std::string Shown(const BlockView& view, std::string_view field) {
     for (const DecodedField& decoded : view.Decode(answered))
       if (decoded.name == field) return decoded.value;
   return "(outside the block)";
+}
+
+// Two texts that differ, each shown from a little before the first character where they do
+// (the decoded fields show only a text's beginning, which may be the same in both).
+std::pair<std::string, std::string> WhereTextsDiffer(const std::string& was, const std::string& is) {
+  constexpr size_t kBefore = 16, kShown = 48;
+  const size_t common = std::min(was.size(), is.size());
+  size_t at = 0;
+  while (at < common && was[at] == is[at]) ++at;
+  const size_t from = at > kBefore ? at - kBefore : 0;
+  auto piece = [from](const std::string& text) {
+    std::string shown = text.substr(std::min(from, text.size()), kShown);
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < ' ') c = ' ';
+    return std::string(from ? "..." : "") + "\"" + Cp1251ToUtf8(shown) + "\"" +
+           (from + kShown < text.size() ? "..." : "") + " (" + std::to_string(text.size()) +
+           " chars)";
+  };
+  const std::string where = "from character " + std::to_string(at + 1) + ": ";
+  return {where + piece(was), where + piece(is)};
+}
+
+bool IsText(const FieldLayout& field) {
+  return field.kind == FieldKind::ShortText || field.kind == FieldKind::ZText ||
+         field.kind == FieldKind::AreaText;
 }
 
 std::string FieldBytes(const BlockView& view, std::string_view field) {
@@ -185,11 +211,18 @@ class Replayer {
     const BlockView is(layout, reinterpret_cast<uint8_t*>(replayed.data()), replayed.size());
     bool named = false;
     if (layout)
-      for (const FieldLayout& field : layout->fields)
-        if (FieldBytes(was, field.name) != FieldBytes(is, field.name)) {
-          Differ(m, std::string(field.name), Shown(was, field.name), Shown(is, field.name));
-          named = true;
+      for (const FieldLayout& field : layout->fields) {
+        if (FieldBytes(was, field.name) == FieldBytes(is, field.name)) continue;
+        named = true;
+        if (IsText(field) && was.Has(field.name) && is.Has(field.name)) {
+          const auto [then, now] = WhereTextsDiffer(was.Text(field.name), is.Text(field.name));
+          if (then != now) {
+            Differ(m, std::string(field.name), then, now);
+            continue;
+          }
         }
+        Differ(m, std::string(field.name), Shown(was, field.name), Shown(is, field.name));
+      }
     // Bytes that no field covers, or a block of another size.
     if (!named)
       Differ(m, "bytes", std::to_string(recorded.size()) + " bytes",

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,21 @@ int Refuse(bool json, const std::string& message, int status) {
 int RunScenario(const CommandLine& line) {
   const std::string text = ScenarioText(line.scenarioPath);
   CheckScenarioText(text, line.scenarioPath);
-  return RunScenarioText(line.options, text, line.scenarioPath, [&](PtHost&, Report& report) {
+  const bool ownExchange = SetsUpAnExchange(text);
+  return RunScenarioText(line.options, text, line.scenarioPath, [&](PtHost& host, Report& report) {
     report.Set("scenario", line.scenarioPath);
+    // A scenario that sets up no accounts of its own runs on the demo's exchange, as the demo
+    // does, when the database has none yet.
+    if (!ownExchange && host.Model().tariff.Engine().SeedWhenFresh({"error_texts", "demo"}))
+      report.Set("exchange", "the demo's, in a new database");
   });
+}
+
+// A recording is written after the run: a file that cannot be written stops the run first,
+// before it charges anything.
+void CheckWritable(const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  if (!out) throw RecordingError(path + ": cannot be written");
 }
 
 int ReplayRecording(const CommandLine& line) {
@@ -98,7 +111,7 @@ int main(int argc, char** argv) {
     line = ParseCommandLine(args);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "pt-host: %s\n", e.what());
-    std::fputs(UsageText().c_str(), stdout);
+    std::fputs(ShortUsageText().c_str(), stderr);
     return 2;
   }
   if (line.command == CommandLine::Command::Help) {
@@ -117,6 +130,7 @@ int main(int argc, char** argv) {
       case CommandLine::Command::Demo: return RunDemo(line.options);
       case CommandLine::Command::Run: return RunScenario(line);
       case CommandLine::Command::Record:
+        CheckWritable(line.recordingPath);
         return line.scenarioPath.empty() ? RunDemo(line.options) : RunScenario(line);
       case CommandLine::Command::Replay: return ReplayRecording(line);
       case CommandLine::Command::Help: break;

@@ -349,6 +349,13 @@ std::string WithOrderNumber(std::string_view text, int32_t orderNo, int64_t reco
   return filled;
 }
 
+bool SetsUpAnExchange(std::string_view text) {
+  for (const ScenarioStep& step : ReadScenario(WithOrderNumber(text, 1, 1), "scenario"))
+    for (const char* verb : {"account", "currency", "orderable", "analysis", "zone"})
+      if (step.verb == verb) return true;
+  return false;
+}
+
 std::string ScenarioVocabulary() {
   std::string out;
   for (const StepForm& form : AllForms()) out += std::string("  ") + form.form + "\n";

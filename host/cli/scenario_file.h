@@ -51,5 +51,8 @@ bool TakesDrawnOrder(std::string_view text);
 // the host's database 2 and {record} as the record handle drawn with it, so that a scenario
 // run again on a database file opens a new order in a record of its own.
 std::string WithOrderNumber(std::string_view text, int32_t orderNo, int64_t recordHandle);
+// Whether the text sets up an exchange of its own: an account, a currency, an orderable
+// service, a number's analysis or zone.
+bool SetsUpAnExchange(std::string_view text);
 // Every step's form, one per line, for the help text.
 std::string ScenarioVocabulary();

@@ -402,16 +402,23 @@ void WorkstationWindow::TakeKeyboard() {
 
 void WorkstationWindow::GiveBackKeyboard() {
   if (!isVisible() || QApplication::activeWindow()) return;
-  if (QWidget* module = ModuleWindow(); module && module->isVisible())
+  if (QWidget* module = ModuleWindow(); module && module->isVisible()) {
     module->activateWindow();
-  else
-    TakeKeyboard();
+    return;
+  }
+  // The blank has gone: the operator goes on from the queue (or the order being typed).
+  TakeKeyboard();
+  if (!FIntake->isVisible()) FQueue->setFocus(Qt::OtherFocusReason);
 }
 
 void WorkstationWindow::AcceptIntake() {
   if (!FDesk) return;
   const ExchangeDesk::Outcome outcome = FDesk->NewOrder(FIntake->Typed());
-  if (outcome.done) FIntake->hide();
+  if (outcome.done) {
+    FIntake->hide();
+    // The workstation's keyboard stays with the queue, not the control after the fields.
+    FQueue->setFocus(Qt::OtherFocusReason);
+  }
   Report(outcome);
   Refresh();
   ShowModuleWindow();

@@ -163,6 +163,38 @@ TEST_F(PtHostCommandTest, EachDemoKeepsItsOwnRecordAndALockedDatabaseFailsTheRun
       << second.out;
 }
 
+// A recording that cannot be written stops the run before it starts: nothing is charged, and
+// no database is made.
+TEST_F(PtHostCommandTest, ARecordingThatCannotBeWrittenStopsTheRunFirst) {
+  const std::string db = (FFolder / "host.db").string();
+  const Outcome record = PtHostRun("record /nonexistent/folder/run.ptr " +
+                                   Scenario("talk_125s.pts") + " " PT_SERVICE_MODULE " --db " + db);
+  EXPECT_EQ(record.status, 2);
+  EXPECT_NE(record.out.find("pt-host: /nonexistent/folder/run.ptr: cannot be written"),
+            std::string::npos)
+      << record.out;
+  EXPECT_EQ(record.out.find("account 1:"), std::string::npos) << record.out;
+  EXPECT_FALSE(fs::exists(db));
+}
+
+// A scenario that sets up no exchange of its own runs, on a new database, on the demo's: the
+// phone 111's account pays.
+TEST_F(PtHostCommandTest, AScenarioWithoutAnExchangeOfItsOwnRunsOnTheDemos) {
+  const std::string scenario = File("bare.pts",
+      "session 0x6001\n"
+      "open record={record} session=0x6001 blank-id={blank-id} order={order} phone=111 "
+      "data=\"localPhones=111\\r\\ndestPhones=84951234567\\r\\nServNotes=X\\r\\nnumLKA=4\\r\\n"
+      "numLKB=5\\r\\n\"\n"
+      "execute\nanswer A\nanswer B\ntalk-start\nservices-start\ntick 30\n"
+      "release B\nrelease A\ndetach B\ndetach A\narchive\n");
+  const Outcome run = PtHostRun("run " + scenario + " " PT_SERVICE_MODULE " --db " +
+                                (FFolder / "new.db").string());
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const char* line : {"exchange: the demo's, in a new database\n",
+                           "account 1: 500.00 before, 465.00 after, 35.00 charged\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
 // The demo's order reads as an exchange's would: its operator, its calls' channels and
 // numbers, and the time it was taken, with no placeholder of a value the host did not give.
 TEST_F(PtHostCommandTest, TheDemosOrderShowsRealValues) {
@@ -272,7 +304,11 @@ TEST_F(PtHostCommandTest, AReplayOfTheRecordingDiffersNowhereAChangedOneWhereItW
   std::snprintf(archive, sizeof archive, " code=0x%X handle=", PTM_BLANK_ARCHIVE);
   char getValue[32];
   std::snprintf(getValue, sizeof getValue, " code=0x%X ", HCM_GLOBAL_GET_VALUE);
-  std::string archiveNo, callOutNo;
+  char saveData[32];
+  std::snprintf(saveData, sizeof saveData, " code=0x%X ", PTM_BLANK_SAVE_DATA);
+  // "ServNotes=X" and "ServNotes=Y" in the recording's hex.
+  const std::string kServNotesX = "536572764E6F7465733D58", kServNotesY = "536572764E6F7465733D59";
+  std::string archiveNo, callOutNo, saveNo;
   const struct {
     std::string changed;
     std::string difference;
@@ -287,6 +323,10 @@ TEST_F(PtHostCommandTest, AReplayOfTheRecordingDiffersNowhereAChangedOneWhereItW
       {ChangeLine(text, "to-host", getValue, getValue, " code=0xABCDE ", callOutNo),
        "\nmessage " + callOutNo + " 0xABCDE: code recorded 0xABCDE, replayed HCM_GLOBAL_GET_VALUE\n",
        false},
+      // The stored text the module saved, one character changed far into it: the difference
+      // shows where the two texts part.
+      {ChangeLine(text, "to-module", saveData, kServNotesX, kServNotesY, saveNo),
+       "\nmessage " + saveNo + " PTM_BLANK_SAVE_DATA: data recorded from character ", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.difference);
@@ -296,6 +336,10 @@ TEST_F(PtHostCommandTest, AReplayOfTheRecordingDiffersNowhereAChangedOneWhereItW
     EXPECT_NE(differs.out.find(c.difference), std::string::npos) << differs.out;
     if (c.alone) {
       EXPECT_NE(differs.out.find("differences 1\n"), std::string::npos) << differs.out;
+    }
+    if (c.changed.find(kServNotesY) != std::string::npos) {
+      EXPECT_NE(differs.out.find("ServNotes=Y"), std::string::npos) << differs.out;
+      EXPECT_NE(differs.out.find("ServNotes=X"), std::string::npos) << differs.out;
     }
   }
 }

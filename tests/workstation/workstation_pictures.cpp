@@ -1,8 +1,10 @@
 // Takes screenshots of a session on the workstation for the README, as the operator sees the
-// whole screen: the queue, an order being typed, the order's blank with its channel list and
-// its services check list open, a talk running, the archive question, the archived order,
-// its stored text and history read-only, and an order whose account cannot pay it. The
-// session is worked by keys, as an operator works it; the clock runs by hand.
+// whole screen: the queue browsed while the clock runs, an order being typed, the order's
+// blank with its channel list and its services check list open, the order executed and party
+// B called, the talk running, the module's archive question, the archived order, its stored
+// text and history read-only, an order whose account cannot pay it refused with the module's
+// reason, and an order annulled. The session is worked by keys, as an operator works it; the
+// clock runs by hand.
 // Run it on an X screen (scripts/workstation-pictures starts a virtual one).
 // Usage: workstation_pictures <folder> [--module FILE] [--small]
 //   --module  the module to load (the product built in this tree by default)
@@ -108,9 +110,16 @@ void TakeOrder(const char* caller, const char* dest, const char* services) {
   Type(QString::fromLatin1(services));
 }
 
-// A talk of the current order: the subscriber rings in and is answered, B is called.
-void Talk(WorkstationWindow& window, int seconds) {
+// The current order executed: the subscriber rings in and is answered, the operator
+// executes the order (F7) and the exchange calls B.
+void Execute() {
   for (int key : {Qt::Key_F4, Qt::Key_F5, Qt::Key_F7}) Press(key);
+}
+
+// A talk of the current order: executed, B answers, the clock runs.
+void Talk(WorkstationWindow& window, int seconds) {
+  Execute();
+  Press(Qt::Key_F5);
   window.AdvanceClock(seconds);
 }
 }  // namespace
@@ -153,12 +162,15 @@ int main(int argc, char** argv) {
   }
 
   // Orders of the subscriber waiting in the queue; the first one's call is already ringing.
+  // The operator goes up to the first with the arrow key; the clock runs on, and the queue
+  // keeps the row.
   TakeOrder(kSubscriberPhone, "83832223344", "");
   Press(Qt::Key_Return);
   Press(Qt::Key_F4);
   TakeOrder(kSubscriberPhone, "88122345678", "");
   Press(Qt::Key_Return);
   Press(Qt::Key_F10);
+  Press(Qt::Key_Up);
   window.AdvanceClock(40);
   bool ok = Save(folder, "workstation_queue.png");
 
@@ -173,7 +185,10 @@ int main(int argc, char** argv) {
   PressCharacter(QChar(u'о'), Qt::AltModifier);
   ok = SaveWhileOpen(Qt::Key_Space, Qt::Key_Escape, folder, "workstation_services.png") && ok;
 
-  Talk(window, 125);
+  Execute();
+  ok = Save(folder, "workstation_calling.png") && ok;
+  Press(Qt::Key_F5);
+  window.AdvanceClock(125);
   ok = Save(folder, "workstation_talk.png") && ok;
 
   Press(Qt::Key_F8);
@@ -187,7 +202,8 @@ int main(int argc, char** argv) {
   ok = Save(folder, "workstation_history.png") && ok;
   Press(Qt::Key_Escape);
 
-  // An order the account cannot pay: 10.00 left for 45.00; the archive is refused and says why.
+  // An order the account cannot pay: 10.00 left for 45.00; the module refuses the archive
+  // and says why, the order stays in its blank with the keyboard.
   host.Model().tariff.Engine().SetBalance(kSubscriberAccount, 10 * 10000);
   TakeOrder(kSubscriberPhone, kChargedNumber, kServiceMark);
   Press(Qt::Key_Return);
@@ -195,5 +211,13 @@ int main(int argc, char** argv) {
   Press(Qt::Key_F8);
   ok = SaveWhileOpen(Qt::Key_F9, Qt::Key_Return, folder, nullptr) && ok;
   ok = Save(folder, "workstation_no_money.png") && ok;
+
+  // The second order, chosen in the queue with the arrow key, opened and annulled after the
+  // module's question: it leaves the queue.
+  Press(Qt::Key_F10);
+  Press(Qt::Key_Up);
+  Press(Qt::Key_Return);
+  ok = SaveWhileOpen(Qt::Key_F11, Qt::Key_Return, folder, nullptr) && ok;
+  ok = Save(folder, "workstation_annulled.png") && ok;
   return ok ? 0 : 1;
 }

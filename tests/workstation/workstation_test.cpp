@@ -219,6 +219,8 @@ TEST_P(WorkstationOrderTest, AWholeOrderByKeysEndsArchivedAndCharged) {
   EXPECT_EQ(Keyboard(), before);
   PressAndAnswer(Qt::Key_F9, Qt::Key_Return);
   EXPECT_TRUE(Queue().empty()) << window->LastMessage().toStdString();
+  // The blank has gone with the order: the queue has the keyboard.
+  EXPECT_EQ(Keyboard(), window->Queue());
 
   // The store: the module archived the order, and the text it saved before its blank ended
   // is the order's record, with the number the queue showed and the archived status.
