@@ -121,12 +121,10 @@ TEST(OrderExecutionTest, AnOrderWithoutFullAccessIsNeverTalkedArchivedOrCharged)
     const char* phone;
     const char* access;
     bool executed;
-    const char* said;  // what the module tells the operator; nullptr: nothing asked of it
+    const char* said;  // what the module tells the operator; nullptr: nothing to tell
   } cases[] = {
-      {"a phone without an account", "222", "full", false, "Бланк не авторизован!"},
-      // The module drops the tariff request's error when the ledger refuses full access, and
-      // so tells nothing.
-      {"an account it may only view", "333", "view", false, nullptr},
+      {"a phone without an account", "222", "full", false, "Нет счета для оплаты заказа"},
+      {"an account it may only view", "333", "view", false, "Счет разрешен только для просмотра"},
       {"an account of full access", "333", "full", true, nullptr},
   };
   for (const auto& c : cases) {
