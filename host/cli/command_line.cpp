@@ -16,7 +16,8 @@ const char kSynopsis[] =
 }  // namespace
 
 std::string ShortUsageText() {
-  return std::string(kSynopsis) + "pt-host --help tells the commands, options and scenario steps.\n";
+  return std::string(kSynopsis) +
+         "pt-host --help tells the commands, options and scenario steps.\n";
 }
 
 std::string UsageText() {

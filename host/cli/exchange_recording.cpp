@@ -155,7 +155,8 @@ std::vector<RecordedMessage> ParseRecording(const std::string& text, const std::
     else if (kind == "finalize") m.kind = RecordedMessage::Kind::Finalize;
     else if (kind == "clock") m.kind = RecordedMessage::Kind::Clock;
     else if (kind == "key") m.kind = RecordedMessage::Kind::Key;
-    else fail("\"" + kind + "\" is no kind of line (init, to-module, to-host, finalize, clock, key)");
+    else fail("\"" + kind +
+              "\" is no kind of line (init, to-module, to-host, finalize, clock, key)");
     int64_t number = 0;
     if (words.size() < 2 || !TryStrToInt(words[1], number) || number != int64_t(messages.size()) + 1)
       fail("the message's number " + std::to_string(messages.size() + 1) + " is expected");

@@ -39,7 +39,8 @@ std::string Shown(const BlockView& view, std::string_view field) {
 
 // Two texts that differ, each shown from a little before the first character where they do
 // (the decoded fields show only a text's beginning, which may be the same in both).
-std::pair<std::string, std::string> WhereTextsDiffer(const std::string& was, const std::string& is) {
+std::pair<std::string, std::string> WhereTextsDiffer(const std::string& was,
+                                                     const std::string& is) {
   constexpr size_t kBefore = 16, kShown = 48;
   const size_t common = std::min(was.size(), is.size());
   size_t at = 0;
@@ -131,7 +132,8 @@ class Replayer {
     const MessageLayout* layout = FindMessage(MessageDirection::ToModule, m.code);
     if (!layout || !layout->Field("window")) return;
     std::string recordedCopy = m.answered;
-    const BlockView was(layout, reinterpret_cast<uint8_t*>(recordedCopy.data()), recordedCopy.size());
+    const BlockView was(layout, reinterpret_cast<uint8_t*>(recordedCopy.data()),
+                        recordedCopy.size());
     BlockView is(layout, reinterpret_cast<uint8_t*>(answered.data()), answered.size());
     if (!was.Has("window") || !is.Has("window")) return;
     const uint32_t then = uint32_t(was.Int("window")), now = uint32_t(is.Int("window"));

@@ -78,7 +78,8 @@ int ReplayRecording(const CommandLine& line) {
   Report report(line.options.json, stdout);
   report.Set("module", line.options.modulePath);
   report.Set("recording", line.recordingPath);
-  const std::vector<ReplayDifference> differences = Replay(line.options.modulePath, recording, line.options.keyboard);
+  const std::vector<ReplayDifference> differences =
+      Replay(line.options.modulePath, recording, line.options.keyboard);
   for (const ReplayDifference& d : differences)
     report.Append("differences",
                   Json::Object()

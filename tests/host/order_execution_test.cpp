@@ -136,7 +136,8 @@ TEST(OrderExecutionTest, AnOrderWithoutFullAccessIsNeverTalkedArchivedOrCharged)
                 "\n"
                 "open record={record} session=0x6001 blank-id={blank-id} order={order} phone=" +
                 phone + " data=\"localPhones=" + phone +
-                "\\r\\ndestPhones=84951234567\\r\\nServNotes=X\\r\\nnumLKA=4\\r\\nnumLKB=5\\r\\n\"\n"
+                "\\r\\ndestPhones=84951234567\\r\\nServNotes=X\\r\\nnumLKA=4\\r\\n"
+                "numLKB=5\\r\\n\"\n"
                 "attach A call=0x7001 channel=4 caller=" + phone + "\n"
                 "execute\n"
                 "answer A\n"

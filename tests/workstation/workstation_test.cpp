@@ -202,7 +202,8 @@ TEST_P(WorkstationOrderTest, AWholeOrderByKeysEndsArchivedAndCharged) {
   // The operator executes the order: the module authorises the account in full and asks the
   // exchange, which calls B on a trunk.
   Press(Qt::Key_F7);
-  EXPECT_EQ(window->LastMessage(), QStringLiteral(u"Заказ исполняется: вызов абонента B по каналу 5"));
+  EXPECT_EQ(window->LastMessage(),
+            QStringLiteral(u"Заказ исполняется: вызов абонента B по каналу 5"));
   EXPECT_EQ(Queue()[0].status, OrderStatus::Calling);
   Press(Qt::Key_F5);  // B answers: the talk starts
   EXPECT_EQ(Queue()[0].status, OrderStatus::Talking) << window->LastMessage().toStdString();
@@ -536,6 +537,33 @@ TEST_P(KeysOnlyOrderTest, AnOrderWithNoNumberToCallIsNotExecutedAndTheModuleSays
             QStringLiteral(u"Модуль не исполнил заказ: Не введен телефон вызываемого абонента!"));
   EXPECT_EQ(window->Desk()->PartyOf('B').call, 0u);
   EXPECT_EQ(Keyboard(), before);
+}
+
+// The operator adds a number to call while party B's call rings: at the next second the module
+// re-points the call to it (the exchange clears it from its trunk) and sets it dialling, and
+// the exchange dials it, on a free trunk, to the new number.
+TEST_P(KeysOnlyOrderTest, ANumberAddedWhileBRingsIsDialledByTheExchange) {
+  TakeOrder();
+  ASSERT_TRUE(ModuleHasKeyboard());
+  Press(Qt::Key_F4);
+  Press(Qt::Key_F5);
+  Press(Qt::Key_F7);
+  ASSERT_EQ(window->Desk()->PartyOf('B').phone, kChargedNumber);
+  const tPTHandle call = window->Desk()->PartyOf('B').call;
+  Press(Qt::Key_Tab);
+  Press(Qt::Key_Tab);
+  ASSERT_TRUE(Focused("edDestPhones"));
+  Type(QString::fromLatin1(kChargedNumber) + QStringLiteral(",84957654321"));
+  Press(Qt::Key_Tab);  // leaving the field hands the numbers to the blank
+  const size_t dialled = host->GetTrace().Named("PTM_BLANK_CALL_STATE_CHANGED").size();
+  window->AdvanceClock(1);
+  const ExchangeDesk::Party b = window->Desk()->PartyOf('B');
+  EXPECT_EQ(b.call, call);
+  EXPECT_EQ(b.phone, "84957654321");
+  EXPECT_EQ(b.channel, ExchangeDesk::kFirstTrunk);
+  EXPECT_FALSE(b.connected);
+  EXPECT_EQ(host->Model().FindCall(call)->flag1D, 0);
+  EXPECT_EQ(host->GetTrace().Named("PTM_BLANK_CALL_STATE_CHANGED").size(), dialled + 1);
 }
 
 // The queue has the keyboard from the start; several orders are browsed with the arrows while
