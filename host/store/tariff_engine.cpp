@@ -441,10 +441,20 @@ TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request)
   if (FOrdersNotKept.count(request.blankId)) return Outcome{kOrderNotKept, 0, 0};
   ExpireReservations();
   return Db().Write([&] {
-    const std::string key = ModuleService(request);
-    Statement& named = Db().Prepare("SELECT id FROM services WHERE module_service = ?1");
+    const std::string session = OrderSession(request.blankId);
+    std::string key = ModuleService(request);
+    Statement& named =
+        Db().Prepare("SELECT id, order_session FROM services WHERE module_service = ?1");
     named.Bind(1, key);
-    const std::optional<int32_t> twin = named.Step() ? OptionalInt(named, 0) : std::nullopt;
+    std::optional<int32_t> twin = named.Step() ? OptionalInt(named, 0) : std::nullopt;
+    // A service of the order's earlier blank that began in the same second is another one:
+    // the blank made anew asks for its own, named with its session.
+    if (twin && named.Text(1) != session) {
+      named.Reset();
+      key += " " + session;
+      named.Bind(1, key);
+      twin = named.Step() ? OptionalInt(named, 0) : std::nullopt;
+    }
     named.Reset();
     // The same request again: the same service and the answer it got.
     if (twin) return AnswerGiven(*twin, 30, kOnce).value_or(Outcome{kServiceState, 0, *twin});
@@ -471,7 +481,7 @@ TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request)
             .Bind(10, request.side == kCalledSide ? PerMinute(request.phone) : 0)
             .Bind(11, request.notes)
             .Bind(12, Now())
-            .Bind(13, OrderSession(request.blankId));
+            .Bind(13, session);
     outcome.serviceId = int32_t(ReturnedId(insert));
     AddTransfer({TransferKey(outcome.serviceId), "service", outcome.serviceId, *account,
                  SystemAccount("revenue", CurrencyOf(*account)), 0, false});

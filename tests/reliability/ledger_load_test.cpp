@@ -18,11 +18,15 @@
 #include <random>
 #include <thread>
 
+#include "cli/scenario_file.h"
 #include "host_runs.h"
+#include "killed_order.h"
 #include "ledger_audit.h"
+#include "store/blank_store.h"
 #include "store/ledger_audit.h"
 #include "store/postgres/postgres_database.h"
 #include "store/tariff_engine.h"
+#include "support/text.h"
 
 namespace fs = std::filesystem;
 
@@ -292,6 +296,75 @@ TEST_P(LedgerLoadTest, OrdersAtOnceOnMoneyForSomeArePaidAsFarAsItGoesAndHoldNoth
   // nothing, until its reservation expires (and the receivable owes it) or a top-up pays it.
   for (int32_t id : engine.OpenServices()) EXPECT_EQ(engine.FindService(id)->pending, 0) << id;
   EXPECT_EQ(AuditLedger(engine.Db()), std::vector<std::string>{});
+}
+
+// An order's host killed after each step of its talk in turn, its reservations left to expire,
+// then the order taken up again from the store and archived: whichever step it died after, the
+// order is archived, charged its mark once and at most its three minutes of talk (what the
+// ledger had heard of before the kill), nothing of it stays open or held, and the ledger adds
+// up, on either backend.
+TEST_P(LedgerLoadTest, AnOrderKilledAfterAnyStepExpiredAndTakenUpAgainIsChargedOnce) {
+  const std::string text = ScenarioFor(kSharedAccount, "111");
+  // A first order makes and seeds the database.
+  const std::string first = Path("first.pts");
+  std::ofstream(first, std::ios::binary) << text;
+  const HostExit warmUp = RunHost(RunArguments(first), Path("first.out"));
+  ASSERT_TRUE(warmUp.Succeeded()) << warmUp.Describe();
+
+  const std::vector<ScenarioStep> steps = ReadScenario(WithOrderNumber(text, 1, 1), "talk");
+  size_t opened = 0;
+  while (opened < steps.size() && steps[opened].verb != "open") ++opened;
+  ASSERT_LT(opened, steps.size());
+  std::vector<std::string> found;
+  for (size_t last = opened; last + 1 < steps.size(); ++last) {
+    const int32_t orderNo = 3000 + int32_t(last);
+    const int64_t record = 0x5100 + int64_t(last);
+    const int64_t blankId = (kScenarioDatabaseIndex << 32) | uint32_t(orderNo);
+    const std::string where = "killed after \"" + steps[last].text + "\"";
+    TariffEngine(Database::Open(FDatabase)).SetBalance(kSharedAccount, 500 * 10000);
+    if (!RunStepsThenKill(PT_SERVICE_MODULE, FDatabase, WithOrderNumber(text, orderNo, record),
+                          last + 1)) {
+      found.push_back(where + ": the host did not get that far");
+      continue;
+    }
+    ExpireAsMuchLater(FDatabase);
+    // Taken up again as the store keeps it.
+    std::string stored;
+    if (const auto blank = BlankStore(Database::Open(FDatabase)).Find(record))
+      stored = Cp1251ToUtf8(blank->storedText);
+    const std::string resume = Path("resume.pts");
+    std::ofstream(resume, std::ios::binary)
+        << "session 0x6001\nopen record=" << record << " session=0x6001 blank-id=" << blankId
+        << " order=" << orderNo << " phone=111 data=" << Quoted(stored)
+        << "\narchive\nsave\ndestroy\n";
+    const HostExit resumed = RunHost(RunArguments(resume), Path("resume.out"));
+    if (!resumed.Succeeded()) found.push_back(where + ": taken up again: " + resumed.Describe());
+
+    const std::shared_ptr<Database> db = Database::Open(FDatabase);
+    TariffEngine engine(db);
+    int64_t charged = 0;
+    for (const TariffEngine::UsageRecord& usage : engine.UsageRecords())
+      if (engine.FindService(usage.serviceId)->blankId == blankId)
+        charged += usage.posted + usage.receivable;
+    constexpr int64_t kMark = 300000, kMinute = 50000;
+    if (charged < kMark || charged > kOrderPrice || (charged - kMark) % kMinute != 0)
+      found.push_back(where + ": charged " + std::to_string(charged));
+    const auto blank = BlankStore(db).Find(record);
+    if (!blank || blank->status != BlankStore::kArchived)
+      found.push_back(where + ": not archived after it was taken up again");
+    for (const auto& [id, service] : engine.ServicesOfBlank(blankId))
+      if (service.state == TariffEngine::ServiceState::Created ||
+          service.state == TariffEngine::ServiceState::Started)
+        found.push_back(where + ": service " + std::to_string(id) + " left open");
+    if (engine.Held(kSharedAccount) != 0)
+      found.push_back(where + ": " + std::to_string(engine.Held(kSharedAccount)) + " held");
+    for (const std::string& fault : AuditLedger(engine.Db())) found.push_back(where + ": " + fault);
+  }
+  EXPECT_TRUE(found.empty()) << found.size() << " faults:\n" << [&] {
+    std::string lines;
+    for (const std::string& fault : found) lines += "  " + fault + "\n";
+    return lines;
+  }();
 }
 
 // The sanitizers' build runs each process's orders several times slower: fewer of them
