@@ -273,11 +273,13 @@ int64_t TariffEngine::PriceOfClaim(const OrderClaim& claim) {
 }
 
 int64_t TariffEngine::ChargeAtEnd(const Row& service, const OrderClaim& claim) {
+  if (!GrantedInFull(service)) return 0;
   const int64_t price = PriceOfClaim(EndedClaims(service, claim));
   return std::max<int64_t>(AddMoney(price, -ChargedToOrder(service.blankId)), 0);
 }
 
 int64_t TariffEngine::HoldFor(const Row& service, const OrderClaim& claim) {
+  if (!GrantedInFull(service)) return 0;
   OrderClaim order = EndedClaims(service, claim);
   Statement& s = Db().Prepare(
       "SELECT claim_notes, claim_talk FROM services WHERE blank_id = ?1 AND id <> ?2"
@@ -418,10 +420,27 @@ int32_t TariffEngine::OpenSession(int64_t blankId, const std::string& phone) {
 }
 
 int32_t TariffEngine::Authorize(int64_t blankId, bool viewOnly) {
-  const std::optional<int32_t> id = AccountOfBlank(blankId);
-  if (!id) return kNoAccount;
-  if (!viewOnly && !FindAccount(*id)->fullAccess) return kNoFullAccess;
-  return 0;
+  return Db().Write([&] {
+    const std::optional<int32_t> id = AccountOfBlank(blankId);
+    // A refusal leaves what an earlier request granted, as the module keeps its level then.
+    if (!id) return kNoAccount;
+    if (!viewOnly && !FindAccount(*id)->fullAccess) return kNoFullAccess;
+    // Full access once granted stays the order's: the module drops its own level to viewing
+    // after an execution that left no connection, and the calls it placed are still its to
+    // charge. Another account starts anew.
+    Db().Prepare(
+            "INSERT INTO authorisations (blank_id, account_id, full_access, authorised_at)"
+            " VALUES (?1, ?2, ?3, ?4) ON CONFLICT (blank_id) DO UPDATE SET"
+            " full_access = CASE WHEN authorisations.account_id = excluded.account_id"
+            " AND authorisations.full_access = 1 THEN 1 ELSE excluded.full_access END,"
+            " account_id = excluded.account_id, authorised_at = excluded.authorised_at")
+        .Bind(1, blankId)
+        .Bind(2, int64_t(*id))
+        .Bind(3, int64_t(viewOnly ? 0 : 1))
+        .Bind(4, Now())
+        .Run();
+    return 0;
+  });
 }
 
 std::optional<int32_t> TariffEngine::PayingAccount(int64_t blankId, int32_t& error) {
@@ -435,6 +454,21 @@ std::optional<int32_t> TariffEngine::PayingAccount(int64_t blankId, int32_t& err
     return std::nullopt;
   }
   return id;
+}
+
+bool TariffEngine::Granted(int64_t blankId, int32_t accountId) {
+  Statement& s = Db().Prepare(
+      "SELECT 1 FROM authorisations au JOIN accounts a ON a.id = au.account_id"
+      " WHERE au.blank_id = ?1 AND au.account_id = ?2 AND au.full_access = 1"
+      " AND a.full_access = 1");
+  s.Bind(1, blankId).Bind(2, int64_t(accountId));
+  const bool granted = s.Step();
+  s.Reset();
+  return granted;
+}
+
+bool TariffEngine::GrantedInFull(const Row& service) {
+  return service.accountId && Granted(service.blankId, *service.accountId);
 }
 
 TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request) {
@@ -463,6 +497,13 @@ TariffEngine::Outcome TariffEngine::CreateService(const ServiceRequest& request)
     Outcome outcome;
     const std::optional<int32_t> account = PayingAccount(request.blankId, outcome.error);
     if (!account) return outcome;
+    // The called side's service carries the order's charge: only for an account granted in
+    // full. The calling side's opens when the subscriber's call is answered, before the
+    // operator's execution grants it, and charges nothing until then (GrantedInFull).
+    if (request.side == kCalledSide && !Granted(request.blankId, *account)) {
+      outcome.error = kNotAuthorised;
+      return outcome;
+    }
     Statement& insert =
         Db().Prepare(
                 "INSERT INTO services (request_key, module_service, blank_id, account_id, side,"

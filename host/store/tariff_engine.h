@@ -10,6 +10,9 @@
 //   pay (pending; the order's service asked last holds it all), updates move that amount, the
 //   finish posts what was used (also beyond the reservation) and releases the rest, an
 //   abnormal finish voids it;
+// - a service opens only for an account that may be charged, the called side's (the order's
+//   charge) only once request 20 has granted its blank that account with full access, and no
+//   service holds or charges before;
 // - an order (the services of one blank) is charged its marks and its talk once, whichever of
 //   its services ends and however (finished, expired, or reported again by a blank made anew
 //   for the order): each service is charged what its order's claim (order_claim.h) comes to
@@ -56,6 +59,7 @@ class TariffEngine {
   static constexpr int32_t kInsufficientFunds = 206;  // the finish would overdraw a debit account
   // (207 is the endpoint's: its database busy.)
   static constexpr int32_t kOrderNotKept = 208;  // the blank store keeps no record of the order
+  static constexpr int32_t kNotAuthorised = 209;  // the account was not granted in full (20)
 
   static constexpr int32_t kDebit = 0, kCredit = 1, kUnlimited = 2;
   // The side of a service (request 30): the called side's service is priced for the talk at
@@ -255,10 +259,13 @@ class TariffEngine {
   // The module's requests. Each runs in one transaction: whole or not at all.
   // 5: the phone becomes the blank's session phone when an account holds it; its input zone.
   int32_t OpenSession(int64_t blankId, const std::string& phone);
-  // 20: 0 or the error.
+  // 20: grants the blank's account to the blank for viewing, or with full access where the
+  // account allows it, and keeps the grant (full access, once granted for the account, stays);
+  // 0 or the error (a refusal leaves the grant as it was).
   int32_t Authorize(int64_t blankId, bool viewOnly);
   // 30 opens a service only for the blank's account, and only when that account may be
   // charged (full access): the account, or nothing with error kNoAccount or kNoFullAccess.
+  // (The called side's service also needs the account granted in full: kNotAuthorised.)
   std::optional<int32_t> PayingAccount(int64_t blankId, int32_t& error);
   Outcome CreateService(const ServiceRequest& request);
   Outcome StartService(int32_t serviceId, const std::string& notes);
@@ -323,8 +330,14 @@ class TariffEngine {
   OrderClaim EndedClaims(const Row& service, OrderClaim claim);
   int64_t ChargedToOrder(int64_t blankId);
   int64_t PriceOfClaim(const OrderClaim& claim);
+  // Whether request 20 granted the service's blank its account with full access. A service
+  // charges and holds nothing without it: the module opens the calling side's service when
+  // the subscriber's call is answered, before the operator's execution authorises the account
+  // in full, and an order whose account was never so authorised is never charged.
+  bool GrantedInFull(const Row& service);
+  bool Granted(int64_t blankId, int32_t accountId);
   // What the service is charged when it ends with the claim: the order's price beyond what its
-  // ended services were charged.
+  // ended services were charged (nothing unless GrantedInFull).
   int64_t ChargeAtEnd(const Row& service, const OrderClaim& claim);
   // What the order holds while the service makes the claim: as at the service's end, counting
   // the claims of the order's other open services too.

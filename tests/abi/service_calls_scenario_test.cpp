@@ -25,6 +25,7 @@ class ServiceCallsScenarioTest : public ::testing::Test {
     TariffEngine& tariff = host.Model().tariff.Engine();
     AddPayingAccount(tariff, 1, "111", 1000 * 10000);
     tariff.SetSessionPhone(kBlankId, "111");
+    tariff.Authorize(kBlankId, false);  // granted in full, as an execution does
     host.Model().tariff.UseEngine();
     host.Model().AddBlank(kRecord).blankId = kBlankId;
     host.Model().AddChannel(5, "7001", "МГЛ", "исход");

@@ -42,6 +42,7 @@ TEST(BusyDatabaseTest, AWriteMeetingALockIsTriedAgainUntilItsDeadline) {
   engine.AddAccount(1, account);
   engine.SetPrice("X", 30 * kUnit);
   engine.SetSessionPhone(7, "111");
+  engine.Authorize(7, false);  // granted in full, as an execution does
   const int32_t id = engine.CreateService({7, 0, 12, 4, 45000.5, "111", "X", ""}).serviceId;
 
   // Held past the deadline: the finish fails as busy and leaves everything as it was.

@@ -404,6 +404,7 @@ TEST_F(PtHostCommandTest, AnAccountsChargeIsWhatTheRunsOrdersTookFromIt) {
     TariffEngine engine(Database::Open(db));
     engine.SetClock([] { return int64_t(std::time(nullptr)) - 2 * 86400; });
     engine.SetSessionPhone(0x300000001, "111");
+    engine.Authorize(0x300000001, false);
     TariffEngine::ServiceRequest other;
     other.blankId = 0x300000001;
     other.kind = 12;
@@ -436,4 +437,36 @@ TEST_F(PtHostCommandTest, ADemoWhoseOrderIsNotArchivedAndPaidFails) {
   EXPECT_NE(poor.out.find("account 1: 10.00 before, 10.00 after, 0.00 charged"),
             std::string::npos)
       << poor.out;
+}
+
+// An account that allows viewing only is never charged: not when the operator executes the
+// order (the module's full authorisation is refused), nor when a hostile host connects the
+// calls itself and the order is archived (the called side's service is refused, and so is
+// the archive's charge).
+TEST_F(PtHostCommandTest, AViewOnlyAccountIsNeverCharged) {
+  std::string talk = Read(Scenario("talk_125s.pts"));
+  talk.replace(talk.find("balance=500.00"), 14, "balance=100.00 access=view");
+  const std::string hostile =
+      "session 0x6001\n"
+      "account 1 phones=111 balance=100.00 currency=810 access=view\n"
+      "currency 810 name=RUB\n"
+      "orderable X code=1500 price=30.00\n"
+      "zone 8495 id=495 name=M rate=5.00\n"
+      "open record={record} session=0x6001 blank-id={blank-id} order={order} phone=111 "
+      "data=\"localPhones=111\\r\\ndestPhones=84951234567\\r\\nServNotes=X\\r\\n\"\n"
+      "hostile-connect A call=0x7001 phone=111 channel=4\n"
+      "hostile-connect B call=0x7002 phone=84951234567 channel=5\n"
+      "talk-start\nservices-start\ntick 125\nrelease B\nrelease A\ndetach B\ndetach A\n"
+      "archive\nsave\ndestroy\n";
+  for (const auto& [name, text] :
+       {std::pair<std::string, std::string>{"executed.pts", talk}, {"hostile.pts", hostile}}) {
+    SCOPED_TRACE(name);
+    const Outcome run = PtHostRun("run " + File(name, text) + " " PT_SERVICE_MODULE);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("account 1: 100.00 before, 100.00 after, 0.00 charged\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("archive -> true, err 0, answer 0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("charged: total 0.00"), std::string::npos) << run.out;
+  }
 }

@@ -79,6 +79,7 @@ SessionResult RunSession(const std::string& path) {
   attempt([&] { engine.AddNumberZone({"8495", 495, "Moscow"}); });
   attempt([&] { engine.SetRate(495, kPerMinute); });
   attempt([&] { engine.SetSessionPhone(kBlank, "111"); });
+  attempt([&] { engine.Authorize(kBlank, false); });
 
   for (const Order& order : kOrders) {
     const auto at = [&order](int32_t seconds) { return order.startTime + seconds / 86400.0; };

@@ -98,7 +98,10 @@ class TariffAnswersTest : public ::testing::Test {
   }
 
   int FCreated = 0;
+  // Request 30 of the called side, once the account is granted in full (as an execution
+  // does).
   int32_t Create(const std::string& notes, int64_t blankId = kBlank) {
+    engine.Authorize(blankId, false);
     Record r(kTarCreateService, blankId);
     r.Set("side", 0);
     r.Set("kind", 12);

@@ -30,6 +30,7 @@ struct Books {
     account.balance = 500 * kUnit;
     engine.AddAccount(1, account);
     engine.SetSessionPhone(kBlank, "111");
+    engine.Authorize(kBlank, false);  // granted in full, as an execution does
   }
 
   // A creation of a new service of the module: each starts a second after the one before,

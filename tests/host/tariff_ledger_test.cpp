@@ -140,6 +140,7 @@ TEST(LedgerAuditTest, NamesEachBrokenPromise) {
 TEST_F(TariffLedgerTest, ADebitAccountNeverGoesNegative) {
   engine.SetBalance(1, 50 * kUnit);
   engine.SetSessionPhone(kBlank + 1, "111");  // a second order on the same account
+  engine.Authorize(kBlank + 1, false);  // granted in full, as an execution does
   const int32_t first = engine.CreateService(Request(kBlank, "X")).serviceId;
   EXPECT_EQ(engine.Held(1), 30 * kUnit);
 
@@ -214,6 +215,7 @@ TEST_F(TariffLedgerTest, AnUnfinishedServiceIsListedOpenAndChargedWhatItReported
 
   // A debit account that cannot bear it all pays what it has; the receivable owes the rest.
   engine.SetSessionPhone(kBlank + 1, "111");  // another order on the account
+  engine.Authorize(kBlank + 1, false);  // granted in full, as an execution does
   const int32_t costly = engine.CreateService(Request(kBlank + 1, "")).serviceId;
   engine.StartService(costly, "");
   engine.UpdateService(costly, 300 * 60, 1, false, "Y");  // 600.00 of talk, 40.00 of Y
@@ -243,6 +245,7 @@ TEST_F(TariffLedgerTest, AnUnfinishedServiceIsListedOpenAndChargedWhatItReported
   account.balance = 100 * kUnit;
   other.AddAccount(1, account);
   other.SetSessionPhone(kBlank, "111");
+  other.Authorize(kBlank, false);  // granted in full, as an execution does
   const int32_t old = other.CreateService(Request()).serviceId;
   clock += 86400;
   other.CreateService(Request(kBlank, "Y"));
@@ -256,6 +259,7 @@ TEST_F(TariffLedgerTest, PostingsSumToZeroAndNeitherPostingsNorResolvedTransfers
   credit.type = TariffEngine::kCredit;
   engine.AddAccount(2, credit);
   engine.SetSessionPhone(kBlank + 1, "222");
+  engine.Authorize(kBlank + 1, false);  // granted in full, as an execution does
   for (int64_t blank : {kBlank, kBlank + 1}) {
     const int32_t id = engine.CreateService(Request(blank, "X,Y")).serviceId;
     engine.StartService(id, "X,Y");
@@ -444,4 +448,52 @@ TEST_F(TariffLedgerTest, TheSettingsTheEngineReadsStayWithinTheirBounds) {
   EXPECT_EQ(engine.ExpireReservations(), std::vector<int32_t>{});
   EXPECT_EQ(engine.FinishService(id, 0, 1, 0, "X").error, 0);
   EXPECT_EQ(engine.Balance(1), 470 * kUnit);
+}
+
+// An order is charged only once request 20 granted its account in full: the called side's
+// service is refused until then, the calling side's (opened when the subscriber's call is
+// answered, before the operator's execution) holds and charges nothing until then; the grant
+// stays when the module later asks only to view, and is the account's it was made for.
+TEST_F(TariffLedgerTest, AnOrderIsChargedOnlyOnceItsAccountWasGrantedInFull) {
+  constexpr int64_t kOrder = kBlank + 2;
+  engine.SetSessionPhone(kOrder, "111");
+  TariffEngine::ServiceRequest called = Request(kOrder, "X");
+  EXPECT_EQ(engine.CreateService(called).error, TariffEngine::kNotAuthorised);
+  EXPECT_EQ(engine.Authorize(kOrder, true), 0) << "viewing";
+  EXPECT_EQ(engine.CreateService(called).error, TariffEngine::kNotAuthorised);
+  TariffEngine::ServiceRequest calling = Request(kOrder, "X");
+  calling.side = TariffEngine::kCallingSide;
+  const TariffEngine::Outcome a = engine.CreateService(calling);
+  ASSERT_EQ(a.error, 0);
+  EXPECT_EQ(engine.Held(1), 0) << "nothing held before the grant";
+
+  // The operator executes: full access, then the module drops to viewing; the order pays.
+  EXPECT_EQ(engine.Authorize(kOrder, false), 0);
+  EXPECT_EQ(engine.Authorize(kOrder, true), 0);
+  const TariffEngine::Outcome b = engine.CreateService(Request(kOrder, "X"));
+  ASSERT_EQ(b.error, 0);
+  EXPECT_EQ(engine.FinishService(b.serviceId, 61, 2, 0, "X").error, 0);
+  EXPECT_EQ(engine.FinishService(a.serviceId, 0, 2, 0, "").error, 0);
+  EXPECT_EQ(engine.Balance(1), (500 - 34) * kUnit) << "X and two started minutes, once";
+
+  // A calling side's service of an order never granted in full charges nothing, even when it
+  // expires with the order's mark.
+  constexpr int64_t kUngranted = kBlank + 3;
+  engine.SetSessionPhone(kUngranted, "111");
+  TariffEngine::ServiceRequest lone = Request(kUngranted, "X");
+  lone.side = TariffEngine::kCallingSide;
+  ASSERT_EQ(engine.CreateService(lone).error, 0);
+  now += 86400;
+  EXPECT_EQ(engine.ExpireReservations().size(), 1u);
+  EXPECT_EQ(engine.Balance(1), (500 - 34) * kUnit);
+
+  // A grant is for the account it was made for: the session's phone of another account asks
+  // for its own.
+  TariffEngine::Account other;
+  other.phones = {"222"};
+  other.balance = 100 * kUnit;
+  engine.AddAccount(2, other);
+  engine.SetSessionPhone(kOrder, "222");
+  EXPECT_EQ(engine.CreateService(Request(kOrder, "Y")).error, TariffEngine::kNotAuthorised);
+  ExpectBalancedPostings();
 }

@@ -18,6 +18,7 @@ void SetUpLedger(TariffEngine& tariff) {
   AddPayingAccount(tariff, 1, "111", 1000000 * 10000LL);
   AddPricedService(tariff, "X", 30 * 10000);
   tariff.SetSessionPhone(kBlankId, "111");
+  tariff.Authorize(kBlankId, false);  // granted in full, as an execution does
   tariff.SetUpdatePeriod(2);
 }
 

@@ -223,6 +223,7 @@ TEST_F(ServiceOperationsTest, ASidesNextServiceStartsASecondAfterTheLast) {
   model().AddCall(0x7002).dialText = "84951234567";
   model().FindBlank(kRecord)->calls = {{'B', 0x7002}};
   tariff().SetSessionPhone(kBlankId, "111");  // the account that pays for the order
+  tariff().Authorize(kBlankId, false);  // granted in full, as an execution does
   ScopedClock clock(45000.5);
   tReentrantScope scope;
   blank->SetStatus(bsInService);
@@ -248,6 +249,7 @@ TEST_F(ServiceOperationsTest, EveryWayAnOrderEndsFinishesEachServiceOnce) {
     const size_t servicesBefore = tariff().Services().size();
     tariff().SetBalance(1, 100 * kUnit);
     tariff().SetSessionPhone(kBlankId, "111");  // the account that pays for the order
+    tariff().Authorize(kBlankId, false);  // granted in full, as an execution does
     ExchangeModel::BlankRecord& record = *model().FindBlank(kRecord);
     record.calls = {{'A', 0x7001}, {'B', 0x7002}};
     tServiceExMTF* order = MakeBlank(kRecord, kBlankId).release();
