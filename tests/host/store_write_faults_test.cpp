@@ -1,5 +1,5 @@
 // A write that fails anywhere in a host session leaves a database that opens and keeps the
-// ledger's promises. Each case runs the same session again and again on a fresh file, with
+// ledger's promises, its order charged once or not at all. Each case runs the same session again and again on a fresh file, with
 // the N-th file write, sync or truncation failing (N = 1, 2, ... until a session runs
 // through without reaching it); the host goes on after a failed request as it would, and
 // the file is then reopened and checked.
@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "faulty_vfs.h"
+#include "named_database.h"
 #include "store/blank_store.h"
 #include "store/database.h"
 #include "store/ledger_audit.h"
@@ -55,7 +58,8 @@ struct SessionResult {
 // A host session on the file: the database opened, a funded debit account paying for the
 // blank, then the orders request by request. A request that throws DatabaseError is answered
 // as failed and the session goes on with the next one.
-SessionResult RunSession(const std::string& path) {
+SessionResult RunSession(const std::string& path,
+                         const std::function<void(Database&)>& opened = nullptr) {
   SessionResult result;
   auto attempt = [&result](auto&& request) {
     try {
@@ -67,6 +71,7 @@ SessionResult RunSession(const std::string& path) {
     }
   };
   if (!attempt([&] { result.db = Database::Open(path); })) return result;
+  if (opened) opened(*result.db);
   TariffEngine engine(result.db);
   engine.SetClock([] { return int64_t(1'700'000'000); });
   BlankStore store(result.db);
@@ -149,6 +154,16 @@ std::vector<std::string> DatabaseFaults(const std::string& path) {
   return faults;
 }
 
+// The session's order is charged once or not at all, at the prices its set-up wrote.
+std::vector<std::string> ChargeFaults(const std::shared_ptr<Database>& db) {
+  TariffEngine engine(db);
+  int64_t charged = 0;
+  for (const auto& usage : engine.UsageRecords()) charged += usage.posted + usage.receivable;
+  const int64_t price = engine.Cost("X", "84951234567", (kTalk + 59) / 60);
+  if (charged == 0 || charged == price) return {};
+  return {"the order was charged " + std::to_string(charged) + " for " + std::to_string(price)};
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += "\n  " + line;
@@ -191,6 +206,11 @@ TEST_P(StoreWriteFaultTest, LeavesADatabaseThatOpensWithItsLedgerWhole) {
     const std::string where = std::string(fault.name) + " at call " + std::to_string(at);
     std::vector<std::string> faults = session.faults;
     for (std::string& f : DatabaseFaults(file.Path())) faults.push_back(std::move(f));
+    try {
+      for (std::string& f : ChargeFaults(Database::Open(file.Path()))) faults.push_back(std::move(f));
+    } catch (const DatabaseError&) {
+      // DatabaseFaults said why it does not open.
+    }
     EXPECT_TRUE(faults.empty()) << where << ":" << Joined(faults);
     if (failedCalls == 0) {
       // The session ran through: every order as it should be, nothing failed.
@@ -217,4 +237,68 @@ TEST_P(StoreWriteFaultTest, LeavesADatabaseThatOpensWithItsLedgerWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, StoreWriteFaultTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// On PostgreSQL a write fails where the server refuses it (a full disk, a lost connection):
+// every table gets a statement trigger that counts the session's writes and refuses the N-th
+// (once, or from then on), for N = 1, 2, ... until a session runs through. After each the
+// triggers go, and the schema opens with its guards as its migrations made them and its
+// ledger whole; each order is charged once or not at all.
+TEST_P(StoreWriteFaultTest, OnPostgresLeavesASchemaThatOpensWithItsLedgerWhole) {
+  const FaultCase& fault = GetParam();
+  if (!std::getenv("PT_TEST_POSTGRES") || !*std::getenv("PT_TEST_POSTGRES"))
+    GTEST_SKIP() << "PT_TEST_POSTGRES names no PostgreSQL server";
+  const std::string refuse = fault.mode == FaultyVfs::Mode::Once ? "=" : ">=";
+  const auto armAt = [&](long at) {
+    return [at, refuse](Database& db) {
+      db.Exec("CREATE SEQUENCE write_faults; CREATE FUNCTION write_fault() RETURNS trigger"
+              " LANGUAGE plpgsql AS $$ BEGIN IF nextval('write_faults') " + refuse + " " +
+              std::to_string(at) +
+              " THEN RAISE EXCEPTION 'could not extend file: No space left on device'"
+              " USING ERRCODE = 'disk_full'; END IF; RETURN NULL; END $$;"
+              " DO $$ DECLARE t text; BEGIN FOR t IN SELECT tablename FROM pg_tables"
+              " WHERE schemaname = current_schema() LOOP EXECUTE format('CREATE TRIGGER"
+              " write_fault AFTER INSERT OR UPDATE OR DELETE ON %I FOR EACH STATEMENT"
+              " EXECUTE FUNCTION write_fault()', t); END LOOP; END $$");
+    };
+  };
+  constexpr long kMaxRuns = 2000;
+  long runs = 0;
+  for (long at = 1; at <= kMaxRuns; ++at, ++runs) {
+    SCOPED_TRACE(std::string(fault.name) + " at write " + std::to_string(at));
+    NamedDatabase schema("write_faults_" + std::to_string(at));
+    ASSERT_TRUE(std::getenv("PT_TEST_BACKEND") == nullptr || schema.IsPostgres());
+    const std::string uri = schema.IsPostgres() ? schema.Uri() : "";
+    if (uri.empty()) GTEST_SKIP() << "PT_TEST_BACKEND=postgres runs this case";
+    SessionResult session = RunSession(uri, armAt(at));
+    const bool reached =
+        session.db && session.db->QueryInt("SELECT last_value FROM write_faults") >= at;
+    std::vector<std::string> faults = session.faults;
+    if (session.db) {
+      session.db->Exec("DO $$ DECLARE t text; BEGIN FOR t IN SELECT tablename FROM pg_tables"
+                       " WHERE schemaname = current_schema() LOOP EXECUTE format('DROP TRIGGER"
+                       " write_fault ON %I', t); END LOOP; END $$; DROP FUNCTION write_fault();"
+                       " DROP SEQUENCE write_faults");
+      session.db.reset();
+    }
+    std::shared_ptr<Database> db;
+    try {
+      db = Database::Open(uri);
+    } catch (const DatabaseError& e) {
+      faults.push_back(std::string("does not open: ") + e.what());
+    }
+    if (db) {
+      for (const std::string& f : AuditLedger(*db)) faults.push_back(f);
+      for (std::string& f : ChargeFaults(db)) faults.push_back(std::move(f));
+    }
+    EXPECT_TRUE(faults.empty()) << Joined(faults);
+    if (!reached) {
+      EXPECT_EQ(session.failedRequests, 0);
+      break;
+    }
+    EXPECT_GE(session.failedRequests, 1) << "the failed write went unnoticed";
+  }
+  std::cout << "[ write faults ] PostgreSQL " << fault.name << ": " << runs
+            << " sessions with a failed write\n";
+  EXPECT_LT(runs, kMaxRuns) << "the session never ran through";
+}
 }  // namespace
