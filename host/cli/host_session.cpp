@@ -55,6 +55,10 @@ int RunOnModule(const HostOptions& options, const HostCommand& command) {
     // Transactions that met another host's conflicting work and were run again.
     if (const int64_t retries = host.Model().database->BusyRetries())
       report.Set("databaseRetries", Json(retries));
+    // Connections to the server made again after it went away (a standby promoted in its
+    // place), and the transactions run again on them.
+    if (const int64_t reconnects = host.Model().database->Reconnects())
+      report.Set("databaseReconnects", Json(reconnects));
     // What the database did not keep fails the run, after the module's last tries.
     const std::string database = Database::Shown(options.dbPath.empty() ? ":memory:" : options.dbPath);
     for (const std::string& failure : host.Model().databaseFailures) {

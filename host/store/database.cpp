@@ -136,15 +136,20 @@ int64_t Database::NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool Database::PauseBeforeRetry(int tries, int64_t startMs) {
-  const int64_t elapsed = NowMs() - startMs;
-  if (elapsed >= FBusyDeadlineMs) return false;
-  ++FBusyRetries;
-  const int64_t pause = std::min<int64_t>(RetryPauseMs(tries), FBusyDeadlineMs - elapsed);
+bool Database::PauseBeforeRetry(int tries, bool lost) {
+  const int64_t left = FWriteDeadlineMs - NowMs();
+  if (left <= 0) return false;
+  ++(lost ? FLostRetries : FBusyRetries);
+  const int64_t pause =
+      std::min<int64_t>(lost ? ReconnectPauseMs(tries) : RetryPauseMs(tries), left);
   std::this_thread::sleep_for(std::chrono::milliseconds(pause));
   return true;
 }
 
 int64_t Database::RetryPauseMs(int tries) const {
   return std::min<int64_t>(int64_t(10) << std::min(tries, 7), 1000);
+}
+
+int64_t Database::ReconnectPauseMs(int tries) {
+  return std::min<int64_t>(int64_t(50) << std::min(tries, 4), 500);
 }

@@ -23,16 +23,22 @@
 #include <utility>
 #include <vector>
 
-// A failing database call, with the backend's message; Busy when another connection held a
-// lock the call needed, so that the same work may succeed when tried again.
+// A failing database call, with the backend's message. Busy when another connection held a
+// lock the call needed; Lost when the connection to the server broke, or the server gave no
+// answer in time, so that whether the call's transaction was kept is not known. Either way the
+// same work may succeed when run again (a lost one on a new connection).
 class DatabaseError : public std::runtime_error {
  public:
+  enum class Kind { Failed, Busy, Lost };
   explicit DatabaseError(const std::string& what, bool busy = false)
-      : std::runtime_error(what), FBusy(busy) {}
-  bool Busy() const { return FBusy; }
+      : DatabaseError(what, busy ? Kind::Busy : Kind::Failed) {}
+  DatabaseError(const std::string& what, Kind kind) : std::runtime_error(what), FKind(kind) {}
+  bool Busy() const { return FKind == Kind::Busy; }
+  bool Lost() const { return FKind == Kind::Lost; }
+  Kind GetKind() const { return FKind; }
 
  private:
-  bool FBusy;
+  Kind FKind;
 };
 
 // A prepared statement; parameters are numbered from 1, columns from 0. Texts are bytes as
@@ -120,20 +126,36 @@ class Database {
 
   // Runs work(), which reads and writes through this connection, in one transaction, and
   // commits it; work's result. A transaction that meets another connection's lock is rolled
-  // back and run again with a growing pause until the busy deadline has passed since the
-  // first try: then its DatabaseError stands.
+  // back and run again with a growing pause, and one whose connection to the server was lost
+  // (the server went away before the commit was answered) is run again on a new connection,
+  // until the busy deadline has passed since the first try: then its DatabaseError stands.
+  // A lost commit may have been kept: work run again must find what it did (the engine's
+  // requests find their first answer by their identity), never do it twice.
   template <class Work>
   auto Write(Work&& work) -> decltype(work());
-  // How long Write keeps trying a transaction that meets a busy lock (the database's
-  // busy_deadline_ms setting when it has one, 30 s otherwise).
+  // How long Write keeps trying a transaction that meets a busy lock or a lost connection (the
+  // database's busy_deadline_ms setting when it has one, 30 s otherwise).
   virtual void SetBusyDeadline(int64_t milliseconds) {
     FBusyDeadlineMs = std::max<int64_t>(milliseconds, 0);
   }
   int64_t BusyDeadline() const { return FBusyDeadlineMs; }
-  // How many times Write ran a busy transaction again on this connection.
+  // How many times Write ran a busy transaction again on this connection, and how many times
+  // it ran one again after the connection to the server was lost.
   int64_t BusyRetries() const { return FBusyRetries; }
+  int64_t LostRetries() const { return FLostRetries; }
+  // How many times the connection to the server was made again after it broke (a file's
+  // never does).
+  virtual int64_t Reconnects() const { return 0; }
   // A monotonic clock in milliseconds.
   static int64_t NowMs();
+  // When the work under way must be done (NowMs's clock): the deadline of the Write that runs,
+  // else the busy deadline from now.
+  int64_t DeadlineMs() const {
+    return FWriteDeadlineMs ? FWriteDeadlineMs : NowMs() + FBusyDeadlineMs;
+  }
+  // The pause before the try-th new connection to a server that went away: 50 ms doubling to
+  // half a second, so that a standby promoted in a second is found within one.
+  static int64_t ReconnectPauseMs(int tries);
 
  protected:
   explicit Database(std::string path) : FPath(std::move(path)) {}
@@ -143,6 +165,7 @@ class Database {
   // The pause before the try-th retry of a busy transaction: 10 ms doubling to a second,
   // after the busy timeout of a file's lock has waited already.
   virtual int64_t RetryPauseMs(int tries) const;
+
   // The checks that follow the migrations on every backend: the busy deadline setting read,
   // and DatabaseError, naming the database, when a guard of the ledger is not as the
   // migrations made it (CheckGuards), or a cached balance or held amount differs from the
@@ -163,13 +186,15 @@ class Database {
   // since the migrations made them, and for a connection whose triggers do not fire: with
   // one guard gone, the ledger would post charges that move no money.
   void CheckGuards();
-  // Sleeps before the try-th retry of a busy transaction; false once the deadline that
-  // began at start has passed.
-  bool PauseBeforeRetry(int tries, int64_t startMs);
+  // Sleeps before the try-th retry of a busy or lost transaction; false once the running
+  // Write's deadline has passed.
+  bool PauseBeforeRetry(int tries, bool lost);
 
   std::string FPath;
   int64_t FBusyDeadlineMs = 30000;
+  int64_t FWriteDeadlineMs = 0;  // of the Write that runs; 0: none runs
   int64_t FBusyRetries = 0;
+  int64_t FLostRetries = 0;
   // Looked up by the text as the caller has it: a statement used again copies no text.
   struct TextHash {
     using is_transparent = void;
@@ -199,7 +224,11 @@ class Transaction {
 
 template <class Work>
 auto Database::Write(Work&& work) -> decltype(work()) {
-  int64_t startMs = -1;
+  FWriteDeadlineMs = NowMs() + FBusyDeadlineMs;
+  struct Done {
+    int64_t& deadline;
+    ~Done() { deadline = 0; }
+  } done{FWriteDeadlineMs};
   for (int tries = 0;; ++tries) {
     try {
       Transaction transaction(*this);
@@ -213,12 +242,14 @@ auto Database::Write(Work&& work) -> decltype(work()) {
         return result;
       }
     } catch (const DatabaseError& e) {
-      if (!e.Busy()) throw;
-      if (startMs < 0) startMs = NowMs();
-      if (!PauseBeforeRetry(tries, startMs))
-        throw DatabaseError(Name() + ": busy past its deadline of " +
+      if (!e.Busy() && !e.Lost()) throw;
+      if (!PauseBeforeRetry(tries, e.Lost()))
+        throw DatabaseError(Name() +
+                                (e.Lost() ? ": the connection to the server was lost and not"
+                                            " made good within the busy deadline of "
+                                          : ": busy past its deadline of ") +
                                 std::to_string(BusyDeadline()) + " ms (" + e.what() + ")",
-                            true);
+                            e.GetKind());
     }
   }
 }

@@ -2,7 +2,7 @@
 // program refused untouched, applied migrations that must not change, the module's
 // Windows-1251 texts kept as readable UTF-8 and a byte without a character refused, two
 // connections' conflicting transactions run again to the right result, and a lost connection
-// named as such. The server is the one PT_TEST_POSTGRES names (scripts/pg-cluster sets it).
+// made again with its transaction run again once. The server is the one PT_TEST_POSTGRES names (scripts/pg-cluster sets it).
 #include "store/postgres/postgres_database.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "store/ledger_audit.h"
 #include "store/sql_texts.h"
 #include "store/tariff_engine.h"
 
@@ -239,18 +240,82 @@ TEST_F(PostgresTest, TwoConnectionsConflictingTransactionIsRunAgainToTheRightRes
   EXPECT_EQ(first->QueryInt("SELECT count(*) FROM transfers WHERE request_key LIKE 'mine:%'"), 1);
 }
 
-TEST_F(PostgresTest, ALostConnectionIsNamedAsSuch) {
+// The server ends the connection (as it does when it stops or crashes): a read outside a
+// transaction is read again on a new connection; a transaction under way fails as lost and
+// Write runs it again there, so that what it does is done once. Its prepared statements are
+// prepared again on the new connection, its private schema found again.
+TEST_F(PostgresTest, ALostConnectionIsMadeAgainAndItsTransactionRunAgainOnce) {
   std::shared_ptr<PostgresDatabase> db = PostgresDatabase::OpenInNewSchema(server, "pt_test");
-  Sql("SELECT pg_terminate_backend(" + std::to_string(PQbackendPID(db->Handle())) + ")");
-  try {
-    db->QueryInt("SELECT count(*) FROM accounts");
-    ADD_FAILURE() << "read through a closed connection";
-  } catch (const DatabaseError& e) {
-    EXPECT_FALSE(e.Busy());
-    EXPECT_NE(std::string(e.what()).find("connection to the server is lost"), std::string::npos)
-        << e.what();
+  TariffEngine engine(db);
+  TariffEngine::Account account;
+  account.phones = {"111"};
+  account.balance = 100 * kUnit;
+  engine.AddAccount(1, account);
+  const auto endConnection = [&] {
+    Sql("SELECT pg_terminate_backend(" + std::to_string(PQbackendPID(db->Handle())) + ")");
+  };
+
+  endConnection();
+  EXPECT_EQ(engine.Balance(1), 100 * kUnit);
+  EXPECT_EQ(db->Reconnects(), 1);
+
+  int tries = 0;
+  db->Write([&] {
+    ++tries;
+    engine.Db()
+        .Prepare(
+            "INSERT INTO transfers (request_key, purpose, currency_id, debit_account,"
+            " credit_account, posted, state, created_at) VALUES ('once', 'funding', 0, -1, 1,"
+            " 70000, 'posted', 0)")
+        .Run();
+    if (tries == 1) endConnection();
+    EXPECT_EQ(engine.Balance(1), 107 * kUnit);
+  });
+  EXPECT_EQ(tries, 2);
+  EXPECT_EQ(db->LostRetries(), 1);
+  EXPECT_EQ(db->Reconnects(), 2);
+  EXPECT_EQ(engine.Balance(1), 107 * kUnit);
+  EXPECT_EQ(db->QueryInt("SELECT count(*) FROM transfers WHERE request_key = 'once'"), 1);
+  EXPECT_TRUE(AuditLedger(*db).empty());
+}
+
+// A server that does not take the connection again: the write fails as lost once the busy
+// deadline has passed, naming the database; opening a database where no server ever answered
+// fails at once.
+TEST_F(PostgresTest, AServerThatStaysAwayFailsTheWriteAsLostAfterTheBusyDeadline) {
+  const std::string name = "pt_away_" + std::to_string(getpid());
+  Sql("DROP DATABASE IF EXISTS " + name);
+  Sql("CREATE DATABASE " + name);
+  const std::string uri =
+      server + (server.find('?') == std::string::npos ? "?" : "&") + "dbname=" + name;
+  {
+    std::shared_ptr<Database> db = Database::Open(uri);
+    TariffEngine engine(db);
+    db->SetBusyDeadline(1500);
+    Sql("ALTER DATABASE " + name + " ALLOW_CONNECTIONS false");
+    Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name + "'");
+    const int64_t start = Database::NowMs();
+    try {
+      engine.SetBalance(1, 5 * kUnit);
+      ADD_FAILURE() << "wrote without a server";
+    } catch (const DatabaseError& e) {
+      EXPECT_TRUE(e.Lost()) << e.what();
+      EXPECT_NE(std::string(e.what()).find(db->Name() +
+                                           ": the connection to the server was lost and not made"
+                                           " good within the busy deadline of 1500 ms"),
+                std::string::npos)
+          << e.what();
+    }
+    const int64_t waited = Database::NowMs() - start;
+    EXPECT_GE(waited, 1500);
+    EXPECT_LT(waited, 10000);
+    EXPECT_GT(db->LostRetries(), 0);
   }
-  schemas.push_back(db->Schema());  // its own drop could not reach the server
+  Sql("DROP DATABASE " + name);
+
+  const int64_t start = Database::NowMs();
+  EXPECT_THROW(Database::Open("postgresql:///pt?host=/nonexistent"), DatabaseError);
+  EXPECT_LT(Database::NowMs() - start, 1000) << "waited for a server that was never there";
 }
 }  // namespace
 

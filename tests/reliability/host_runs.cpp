@@ -101,6 +101,18 @@ std::optional<StoredOrder> StoredOrderOf(const std::string& output) {
                      int64_t(std::stoull(match[2], nullptr, 16)), int32_t(std::stol(match[3]))};
 }
 
+std::string ScenarioFor(int32_t account, const std::string& phone) {
+  std::ifstream in(std::string(PT_SCENARIO_DIR) + "/talk_125s.pts", std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  const auto replaceAll = [&text](const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  };
+  replaceAll("account 1 phones=111", "account " + std::to_string(account) + " phones=" + phone);
+  replaceAll("=111", "=" + phone);
+  return text;
+}
+
 void ExpireAsMuchLater(const std::string& database) {
   constexpr int64_t kLongestTimeout = 31 * 86400;
   TariffEngine engine(Database::Open(database));

@@ -52,6 +52,9 @@ HostExit RunHost(const std::vector<std::string>& arguments, const std::string& o
 // `pt-host demo MODULE --db database`'s arguments.
 std::vector<std::string> DemoArguments(const std::string& database);
 std::optional<StoredOrder> StoredOrderOf(const std::string& output);
+// The shipped talk scenario (host/scenario/talk_125s.pts) for the account and phone given (the
+// shipped one's are 1 and 111): one order of kOrderPrice.
+std::string ScenarioFor(int32_t account, const std::string& phone);
 // The database's reservations that no run finished are charged as expired, as the engine
 // charges them once the longest reservation timeout has passed.
 void ExpireAsMuchLater(const std::string& database);

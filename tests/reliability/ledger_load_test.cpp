@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <thread>
@@ -35,23 +34,6 @@ constexpr int32_t kSharedAccount = 1;
 // Every tenth run of a process is killed half-way, then run again.
 constexpr int kKillEvery = 10;
 using Clock = HostClock;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The shipped talk scenario, for the account and phone given (the shipped one's are 1, 111).
-std::string ScenarioFor(int32_t account, const std::string& phone) {
-  std::string text = ReadText(std::string(PT_SCENARIO_DIR) + "/talk_125s.pts");
-  const auto replaceAll = [&text](const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-      text.replace(at, from.size(), to);
-  };
-  replaceAll("account 1 phones=111", "account " + std::to_string(account) + " phones=" + phone);
-  replaceAll("=111", "=" + phone);
-  return text;
-}
 
 struct LoadCase {
   const char* name;

@@ -1,15 +1,19 @@
 // The PostgreSQL backend: its connection, statements, schema checks and migrations.
 #include "postgres_database.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "store/sql_texts.h"
 
@@ -22,8 +26,54 @@ bool IsBusy(const char* state) {
 }
 
 // The longest a statement waits for another connection's lock before its transaction is run
-// again (the busy deadline when that is shorter), as SQLite's busy timeout waits.
+// again (half the busy deadline when that is shorter), as SQLite's busy timeout waits.
 constexpr int64_t kLockWaitMs = 5000;
+
+// SQLSTATEs after which the connection is of no more use: the server is going down or went
+// (admin_shutdown, crash_shutdown, cannot_connect_now), the connection broke (class 08), the
+// server ended a transaction left idle (25P03), or it is a server that takes no writes (25006,
+// a standby): the work is run again on a new connection, which target_session_attrs=read-write
+// takes to the server that takes writes now.
+bool IsConnectionLost(const char* state) {
+  if (!state) return false;
+  for (const char* lost : {"57P01", "57P02", "57P03", "25P03", "25006"})
+    if (std::strcmp(state, lost) == 0) return true;
+  return std::strncmp(state, "08", 2) == 0;
+}
+
+// libpq's texts of a connection that a server refused for now but may take soon: it answered
+// but takes no writes (a standby not promoted yet, read-only), is starting up, shutting down or
+// recovering, or went away while it answered. With everAnswered, also no server answering at
+// all (a socket gone, a refused connection): a server that was there is being restarted or
+// replaced.
+bool ServerMayTakeItSoon(const std::string& message, bool everAnswered) {
+  static const char* const kNotNow[] = {
+      "read-only", "hot standby", "starting up", "shutting down", "recovery mode",
+      "not accepting connections", "not currently accepting", "not yet accepting",
+      "server closed the connection", "terminating connection", "Connection reset",
+      "could not receive data", "could not send data"};
+  static const char* const kGone[] = {"No such file or directory", "Connection refused",
+                                      "timeout expired", "No route to host",
+                                      "Network is unreachable"};
+  for (const char* text : kNotNow)
+    if (message.find(text) != std::string::npos) return true;
+  if (everAnswered)
+    for (const char* text : kGone)
+      if (message.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Whether a statement run on its own (outside a transaction) may be run again when its
+// connection broke before its answer came: a read, or an upsert (INSERT ... ON CONFLICT), which
+// writes the same row with the same values however often it runs.
+bool RunsAgainSafely(std::string_view sql) {
+  std::string text;
+  for (char c : sql) text += char(std::toupper(static_cast<unsigned char>(c)));
+  const size_t start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos) return false;
+  return text.compare(start, 6, "SELECT") == 0 ||
+         (text.compare(start, 6, "INSERT") == 0 && text.find("ON CONFLICT") != std::string::npos);
+}
 
 // A text that one of the two encodings has no character for (untranslatable character,
 // character not in repertoire).
@@ -96,20 +146,33 @@ std::string PostgresStatement::Translate(std::string_view sql, int& parameters) 
 }
 
 PostgresStatement::PostgresStatement(PostgresDatabase& db, std::string_view sql)
-    : FDb(db), FName(db.NextStatementName()), FSql(sql.substr(0, 60)) {
+    : FDb(db),
+      FName(db.NextStatementName()),
+      FSql(sql.substr(0, 60)),
+      FRunsAgain(RunsAgainSafely(sql)) {
   int parameters = 0;
-  const std::string text = Translate(sql, parameters);
+  FText = Translate(sql, parameters);
   FParameters.resize(size_t(parameters));
-  PGresult* result = PQprepare(db.Handle(), FName.c_str(), text.c_str(), 0, nullptr);
+}
+
+// At the statement's first use on each connection: a connection made again after a break knows
+// none of the old one's statements.
+void PostgresStatement::PrepareOnConnection() {
+  FDb.EnsureConnected();
+  if (FPreparedOn == FDb.Connection() && FPreparedOn != 0) return;
+  PGresult* result = FDb.Call("prepare " + FSql, [this](PGconn* conn) {
+    return PQsendPrepare(conn, FName.c_str(), FText.c_str(), 0, nullptr);
+  });
   if (PQresultStatus(result) != PGRES_COMMAND_OK) {
     try {
-      db.Fail("prepare " + FSql, result);
+      FDb.Fail("prepare " + FSql, result);
     } catch (...) {
       PQclear(result);
       throw;
     }
   }
   PQclear(result);
+  FPreparedOn = FDb.Connection();
 }
 
 // The prepared statement lives as long as the connection: the connection keeps each text's
@@ -158,18 +221,39 @@ void PostgresStatement::Execute() {
   for (const std::optional<std::string>& p : FParameters)
     values.push_back(p ? p->c_str() : nullptr);
   PQclear(FResult);
-  FResult = PQexecPrepared(FDb.Handle(), FName.c_str(), int(values.size()), values.data(), nullptr,
-                           nullptr, 0);
+  FResult = nullptr;
   FRow = -1;
-  const ExecStatusType status = PQresultStatus(FResult);
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    PGresult* failed = FResult;
-    FResult = nullptr;
+  const int64_t deadline = FDb.DeadlineMs();
+  for (int tries = 0;; ++tries) {
+    bool sent = false;
     try {
-      FDb.Fail("step " + FSql, failed);
-    } catch (...) {
-      PQclear(failed);
-      throw;
+      PrepareOnConnection();
+      sent = true;
+      PGresult* result = FDb.Call("step " + FSql, [&](PGconn* conn) {
+        return PQsendQueryPrepared(conn, FName.c_str(), int(values.size()), values.data(),
+                                   nullptr, nullptr, 0);
+      });
+      const ExecStatusType status = PQresultStatus(result);
+      if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        try {
+          FDb.Fail("step " + FSql, result);
+        } catch (...) {
+          PQclear(result);
+          throw;
+        }
+      }
+      FResult = result;
+      return;
+    } catch (const DatabaseError& e) {
+      // Outside a transaction, a statement whose connection broke before it was sent, or one
+      // that may run again, runs again on a new connection; a transaction's statements are
+      // Write's to run again with the rest of it.
+      if (!e.Lost() || FDb.InTransaction() || (sent && !FRunsAgain) ||
+          Database::NowMs() >= deadline)
+        throw;
+      std::this_thread::sleep_for(
+          std::chrono::milliseconds(std::min(Database::ReconnectPauseMs(tries),
+                                             std::max<int64_t>(deadline - Database::NowMs(), 0))));
     }
   }
 }
@@ -243,62 +327,165 @@ std::shared_ptr<PostgresDatabase> PostgresDatabase::OpenInNewSchema(const std::s
 }
 
 PostgresDatabase::PostgresDatabase(const std::string& uri, const std::string& privateSchema)
-    : Database(uri) {
-  FConn = PQconnectdb(uri.c_str());
-  if (!FConn) throw DatabaseError("open " + Shown(uri) + ": out of memory");
-  PQsetNoticeProcessor(FConn, IgnoreNotice, nullptr);
-  if (PQstatus(FConn) != CONNECTION_OK) {
-    const std::string message = Trimmed(PQerrorMessage(FConn));
-    PQfinish(FConn);
-    throw DatabaseError("open " + Shown(uri) + ": " + message);
-  }
-  FName = std::string("postgresql://") + PQuser(FConn) + "@" + PQhost(FConn) + ":" + PQport(FConn) +
-          "/" + PQdb(FConn);
-  try {
-    if (PQsetClientEncoding(FConn, "WIN1251") != 0)
-      throw DatabaseError(
-          FName + ": the server cannot speak Windows-1251: " + Trimmed(PQerrorMessage(FConn)));
-    if (!privateSchema.empty()) {
-      Exec("CREATE SCHEMA " + QuotedName(privateSchema));
-      FDropSchema = true;
-      Exec("SET search_path TO " + QuotedName(privateSchema));
+    : Database(uri), FPrivateSchema(privateSchema) {
+  // A server that answers but takes no writes yet (a standby being promoted) is tried again
+  // until the deadline; so is an open that lost its connection half-way.
+  const int64_t deadline = DeadlineMs();
+  for (int tries = 0;; ++tries) {
+    try {
+      Connect();
+      FSchema = QueryText("SELECT coalesce(current_schema(), '')");
+      if (FSchema.empty())
+        throw DatabaseError(FName + ": no schema of the search path (" +
+                            QueryText("SHOW search_path") + ") exists to keep the tables in");
+      // A schema that is not this program's is refused inside Migrate, under the migration
+      // lock: checked outside it, another program's migration committing between the check's
+      // reads could look like a foreign schema.
+      Migrate();
+      CheckAfterOpen();
+      return;
+    } catch (const DatabaseError& e) {
+      if (!e.Lost() || NowMs() >= deadline) {
+        Close();
+        throw;
+      }
+    } catch (...) {
+      Close();
+      throw;
     }
-    // Until the setting is read, the migrations' locks are waited for up to the default deadline.
-    Exec("SET lock_timeout = " + std::to_string(BusyDeadline()));
-    FSchema = QueryText("SELECT coalesce(current_schema(), '')");
-    if (FSchema.empty())
-      throw DatabaseError(FName + ": no schema of the search path (" +
-                          QueryText("SHOW search_path") + ") exists to keep the tables in");
-    // A schema that is not this program's is refused inside Migrate, under the migration
-    // lock: checked outside it, another program's migration committing between the check's
-    // reads could look like a foreign schema.
-    Migrate();
-    CheckAfterOpen();
-  } catch (...) {
-    Close();
-    throw;
+    std::this_thread::sleep_for(std::chrono::milliseconds(
+        std::min(ReconnectPauseMs(tries), std::max<int64_t>(deadline - NowMs(), 0))));
   }
 }
 
 PostgresDatabase::~PostgresDatabase() { Close(); }
 
-void PostgresDatabase::Close() noexcept {
-  ForgetStatements();
-  if (FDropSchema && PQstatus(FConn) == CONNECTION_OK) {
-    Rollback();
-    PQclear(PQexec(FConn, ("DROP SCHEMA " + QuotedName(FSchema) + " CASCADE").c_str()));
+void PostgresDatabase::Connect() {
+  PGconn* conn = PQconnectdb(Path().c_str());
+  if (!conn) throw DatabaseError("open " + Shown(Path()) + ": out of memory");
+  if (PQstatus(conn) != CONNECTION_OK) {
+    const std::string message = Trimmed(PQerrorMessage(conn));
+    PQfinish(conn);
+    throw DatabaseError("open " + Shown(Path()) + ": " + message,
+                        ServerMayTakeItSoon(message, FConnectionCount > 0)
+                            ? DatabaseError::Kind::Lost
+                            : DatabaseError::Kind::Failed);
   }
-  PQfinish(FConn);
+  Drop();
+  FConn = conn;
+  ++FConnectionCount;
+  PQsetNoticeProcessor(FConn, IgnoreNotice, nullptr);
+  FName = std::string("postgresql://") + PQuser(FConn) + "@" + PQhost(FConn) + ":" + PQport(FConn) +
+          "/" + PQdb(FConn);
+  if (PQsetClientEncoding(FConn, "WIN1251") != 0) {
+    const std::string message = Trimmed(PQerrorMessage(FConn));
+    const bool lost = PQstatus(FConn) != CONNECTION_OK;
+    Drop();
+    if (lost)
+      throw DatabaseError(FName + ": the connection to the server is lost: " + message,
+                          DatabaseError::Kind::Lost);
+    throw DatabaseError(FName + ": the server cannot speak Windows-1251: " + message);
+  }
+  if (!FPrivateSchema.empty()) {
+    if (!FDropSchema) {
+      Exec("CREATE SCHEMA " + QuotedName(FPrivateSchema));
+      FDropSchema = true;
+    }
+    Exec("SET search_path TO " + QuotedName(FPrivateSchema));
+  }
+  // Until the setting is read, the migrations' locks are waited for up to the default deadline.
+  SetBusyDeadline(BusyDeadline());
+}
+
+void PostgresDatabase::EnsureConnected() {
+  if (FConn && PQstatus(FConn) == CONNECTION_OK) return;
+  if (InTransaction())
+    throw DatabaseError(FName + ": the connection to the server is lost inside a transaction",
+                        DatabaseError::Kind::Lost);
+  const int64_t deadline = DeadlineMs();
+  for (int tries = 0;; ++tries) {
+    try {
+      Connect();
+      return;
+    } catch (const DatabaseError& e) {
+      if (!e.Lost() || NowMs() >= deadline) throw;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(
+        std::min(ReconnectPauseMs(tries), std::max<int64_t>(deadline - NowMs(), 0))));
+  }
+}
+
+// A transaction under way stays so until its Rollback or Commit: its later statements fail as
+// lost, never run outside it on a new connection.
+void PostgresDatabase::Drop() noexcept {
+  if (FConn) PQfinish(FConn);
   FConn = nullptr;
 }
 
-void PostgresDatabase::Fail(std::string_view what, const PGresult* result) const {
+void PostgresDatabase::Close() noexcept {
+  ForgetStatements();
+  if (FDropSchema && FConn && PQstatus(FConn) == CONNECTION_OK) {
+    Rollback();
+    PQclear(PQexec(FConn, ("DROP SCHEMA " + QuotedName(FSchema) + " CASCADE").c_str()));
+  }
+  Drop();
+}
+
+PGresult* PostgresDatabase::Call(std::string_view what,
+                                 const std::function<int(PGconn*)>& send) {
+  EnsureConnected();
+  if (!send(FConn)) Fail(what, nullptr);
+  // An answer comes after a lock wait of lock_timeout at most: the wait for one is never cut
+  // shorter than that, so that a lock waited for fails as busy, not lost.
+  const int64_t deadline =
+      std::max(DeadlineMs(), NowMs() + std::min(kLockWaitMs, BusyDeadline() / 2) + 1000);
+  PGresult* answer = nullptr;
+  for (;;) {
+    while (PQisBusy(FConn)) {
+      const int64_t left = deadline - NowMs();
+      if (left <= 0) {
+        PQclear(answer);
+        const std::string name = FName;
+        Drop();
+        throw DatabaseError(name + ": " + std::string(what) +
+                                ": the server gave no answer within the busy deadline of " +
+                                std::to_string(BusyDeadline()) +
+                                " ms; the connection is dropped (a commit sent may yet be kept)",
+                            DatabaseError::Kind::Lost);
+      }
+      pollfd socket{PQsocket(FConn), POLLIN, 0};
+      const int ready = poll(&socket, 1, int(std::min<int64_t>(left, 1 << 30)));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready != 0 && !PQconsumeInput(FConn)) break;  // broken: the next result says so
+    }
+    PGresult* result = PQgetResult(FConn);
+    if (!result) break;
+    // Of several statements' results the first failure, else the last.
+    const ExecStatusType kept = PQresultStatus(answer);
+    if (answer && kept != PGRES_COMMAND_OK && kept != PGRES_TUPLES_OK) {
+      PQclear(result);
+    } else {
+      PQclear(answer);
+      answer = result;
+    }
+    if (PQstatus(FConn) != CONNECTION_OK) break;
+  }
+  if (!answer) Fail(what, nullptr);
+  return answer;
+}
+
+void PostgresDatabase::Fail(std::string_view what, const PGresult* result) {
   const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-  std::string message = Trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(FConn));
-  if (message.empty()) message = Trimmed(PQerrorMessage(FConn));
-  if (PQstatus(FConn) != CONNECTION_OK)
-    throw DatabaseError(FName + ": the connection to the server is lost (" + std::string(what) +
-                        "): " + message);
+  std::string message =
+      Trimmed(result ? PQresultErrorMessage(result) : FConn ? PQerrorMessage(FConn) : "");
+  if (message.empty() && FConn) message = Trimmed(PQerrorMessage(FConn));
+  if (!FConn || PQstatus(FConn) != CONNECTION_OK || IsConnectionLost(state)) {
+    const std::string name = FName;
+    Drop();
+    throw DatabaseError(name + ": the connection to the server is lost (" + std::string(what) +
+                            "): " + message,
+                        DatabaseError::Kind::Lost);
+  }
   if (IsEncodingFault(state))
     throw DatabaseError(std::string(what) +
                         ": a text holds a character that Windows-1251 and the database's "
@@ -312,11 +499,13 @@ std::unique_ptr<Statement> PostgresDatabase::NewStatement(const std::string& sql
 }
 
 PGresult* PostgresDatabase::Query(std::string_view sql) {
-  PGresult* result = PQexec(FConn, std::string(sql).c_str());
+  const std::string text(sql);
+  PGresult* result = Call("exec " + text.substr(0, 60),
+                          [&text](PGconn* conn) { return PQsendQuery(conn, text.c_str()); });
   const ExecStatusType status = PQresultStatus(result);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
     try {
-      Fail("exec " + std::string(sql.substr(0, 60)), result);
+      Fail("exec " + text.substr(0, 60), result);
     } catch (...) {
       PQclear(result);
       throw;
@@ -338,23 +527,45 @@ void PostgresDatabase::Exec(std::string_view sql) { PQclear(Query(sql)); }
 
 // ---- Transactions ----
 
-void PostgresDatabase::Begin() { Exec("BEGIN ISOLATION LEVEL SERIALIZABLE"); }
+void PostgresDatabase::BeginAt(const char* isolation) {
+  Exec(std::string("BEGIN ISOLATION LEVEL ") + isolation);
+  FInTransaction = true;
+}
+
+void PostgresDatabase::Begin() { BeginAt("SERIALIZABLE"); }
 
 void PostgresDatabase::Commit() {
   // A transaction whose statement failed would end in a silent rollback: it is an error.
-  if (PQtransactionStatus(FConn) == PQTRANS_INERROR) {
+  if (FConn && PQtransactionStatus(FConn) == PQTRANS_INERROR) {
     Rollback();
     throw DatabaseError("commit: a statement of the transaction failed; it is rolled back");
   }
-  Exec("COMMIT");
+  try {
+    Exec("COMMIT");
+  } catch (const DatabaseError& e) {
+    FInTransaction = false;
+    if (!e.Lost()) throw;
+    throw DatabaseError(std::string(e.what()) +
+                            "; whether the commit was kept is not known until the work is run"
+                            " again",
+                        DatabaseError::Kind::Lost);
+  }
+  FInTransaction = false;
 }
 
 void PostgresDatabase::Rollback() noexcept {
-  if (InTransaction()) PQclear(PQexec(FConn, "ROLLBACK"));
+  FInTransaction = false;
+  // Also a transaction that a text run through Exec began.
+  if (!FConn || PQstatus(FConn) != CONNECTION_OK || PQtransactionStatus(FConn) == PQTRANS_IDLE)
+    return;
+  PGresult* result = PQexec(FConn, "ROLLBACK");
+  if (PQresultStatus(result) != PGRES_COMMAND_OK) Drop();
+  PQclear(result);
 }
 
 bool PostgresDatabase::InTransaction() const {
-  const PGTransactionStatusType status = PQtransactionStatus(FConn);
+  if (FInTransaction) return true;
+  const PGTransactionStatusType status = FConn ? PQtransactionStatus(FConn) : PQTRANS_UNKNOWN;
   return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
 }
 
@@ -406,7 +617,7 @@ void PostgresDatabase::Migrate() {
   // and then reads where the schema stands: programs opening a new database at once apply
   // each migration once. READ COMMITTED, so that what the lock waited for is seen.
   while (!UpToDate()) {
-    Exec("BEGIN ISOLATION LEVEL READ COMMITTED");
+    BeginAt("READ COMMITTED");
     try {
       Exec("SELECT pg_advisory_xact_lock(hashtext('pt schema ' || current_schema()))");
       CheckOwnSchema();
@@ -431,7 +642,7 @@ void PostgresDatabase::Migrate() {
         throw DatabaseError(FName + ": the schema's record of its migrations is incomplete");
     } catch (const DatabaseError& e) {
       Rollback();
-      throw DatabaseError(e.what(), e.Busy());
+      throw DatabaseError(e.what(), e.GetKind());
     }
   }
   RecordGuards();
@@ -499,7 +710,7 @@ void PostgresDatabase::RecordGuards() {
   const std::string newest = std::to_string(SchemaMigrations("postgres").back().first);
   const std::string recorded = "SELECT count(*) FROM schema_guards WHERE version = " + newest;
   if (QueryInt(recorded) != 0) return;
-  Exec("BEGIN ISOLATION LEVEL READ COMMITTED");
+  BeginAt("READ COMMITTED");
   try {
     Exec("SELECT pg_advisory_xact_lock(hashtext('pt schema ' || current_schema()))");
     if (QueryInt(recorded) == 0)
@@ -515,16 +726,17 @@ void PostgresDatabase::RecordGuards() {
     Commit();
   } catch (const DatabaseError& e) {
     Rollback();
-    throw DatabaseError(e.what(), e.Busy());
+    throw DatabaseError(e.what(), e.GetKind());
   }
 }
 
 void PostgresDatabase::SetBusyDeadline(int64_t milliseconds) {
   Database::SetBusyDeadline(milliseconds);
   const int64_t deadline = std::max<int64_t>(BusyDeadline(), 1);
-  Exec("SET lock_timeout = " + std::to_string(std::min(kLockWaitMs, deadline)));
   // A program of ours stopped inside its transaction holds the others no longer than that.
-  Exec("SET idle_in_transaction_session_timeout = " + std::to_string(deadline));
+  // Half the deadline at most, so that a lock waited for past it is tried once more.
+  Exec("SET lock_timeout = " + std::to_string(std::min(kLockWaitMs, (deadline + 1) / 2)) +
+       "; SET idle_in_transaction_session_timeout = " + std::to_string(deadline));
 }
 
 int64_t PostgresDatabase::RetryPauseMs(int tries) const {

@@ -5,10 +5,19 @@
 // meets another connection's conflicting work (a serialization failure, a deadlock) fails as
 // busy, and Database::Write runs it again. The schema comes from host/store/postgres/migrations,
 // each migration in a transaction of its own, in the schema that search_path names first.
+//
+// A connection that breaks (the server stopped or crashed, a standby promoted in its place) is
+// made again from the same URI, whose host list libpq tries in turn: with
+// target_session_attrs=read-write it finds whichever server takes writes now. A transaction
+// whose connection broke fails as lost and Write runs it again on the new connection; a read
+// outside a transaction is read again; each answer is waited for no longer than the deadline
+// of the work under way, so that a server that went silent (or a commit that waits for a
+// standby that is gone) holds the program no longer than the busy deadline.
 #pragma once
 
 #include <libpq-fe.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,11 +50,16 @@ class PostgresStatement : public Statement {
 
  private:
   void Execute();
+  // Prepares the statement on the connection that is open now, once for each connection.
+  void PrepareOnConnection();
   void SetParameter(int index, std::optional<std::string> value);
 
   PostgresDatabase& FDb;
   std::string FName;
-  std::string FSql;
+  std::string FSql;   // the start of the text, as errors name it
+  std::string FText;  // the text as the server takes it
+  bool FRunsAgain;    // a read or an upsert: run again on its own when its connection broke
+  int64_t FPreparedOn = 0;  // the connection it is prepared on; 0: none
   std::vector<std::optional<std::string>> FParameters;
   PGresult* FResult = nullptr;
   int FRow = -1;
@@ -69,9 +83,10 @@ class PostgresDatabase : public Database {
   void Commit() override;
   void Rollback() noexcept override;
   bool InTransaction() const override;
-  // A statement waits for another connection's lock up to 5 s (lock_timeout; the deadline when
-  // that is shorter) and fails as busy, so that Write runs it again until the deadline; a
-  // transaction of this connection left idle for the deadline is ended by the server.
+  // A statement waits for another connection's lock up to 5 s (lock_timeout; half the
+  // deadline when that is shorter) and fails as busy, so that Write runs it again until the
+  // deadline; a transaction of this connection left idle for the deadline is ended by the
+  // server.
   void SetBusyDeadline(int64_t milliseconds) override;
   // The connection, for what only PostgreSQL has.
   PGconn* Handle() const { return FConn; }
@@ -81,10 +96,24 @@ class PostgresDatabase : public Database {
   // The schema the tables live in.
   const std::string& Schema() const { return FSchema; }
 
-  // A DatabaseError for the failed call: busy for a serialization failure or a deadlock, and
-  // saying so plainly when the connection is gone or a text has no place in the encodings.
-  [[noreturn]] void Fail(std::string_view what, const PGresult* result) const;
+  // A DatabaseError for the failed call: busy for a serialization failure or a deadlock, lost
+  // (the connection dropped) when the connection broke or reached a server that takes no
+  // writes, and saying so plainly when a text has no place in the encodings.
+  [[noreturn]] void Fail(std::string_view what, const PGresult* result);
   std::string NextStatementName() { return "pt_" + std::to_string(++FStatementCount); }
+  // Sends with send (one of libpq's PQsend... calls) on the connection, made again first when
+  // it broke outside a transaction, and waits for the answer until the deadline of the work
+  // under way: the result, which the caller checks and clears. DatabaseError (lost) when the
+  // connection breaks or the server does not answer in time (the connection is dropped).
+  PGresult* Call(std::string_view what, const std::function<int(PGconn*)>& send);
+  // Connects again, trying until the deadline of the work under way, when the connection is
+  // gone and no transaction was under way; DatabaseError (lost) when one was.
+  void EnsureConnected();
+  // Which connection is open: a new number each time one is made.
+  int64_t Connection() const { return FConnectionCount; }
+  int64_t Reconnects() const override {
+    return FConnectionCount > 0 ? FConnectionCount - 1 : 0;
+  }
 
  protected:
   std::unique_ptr<Statement> NewStatement(const std::string& sql) override;
@@ -100,6 +129,15 @@ class PostgresDatabase : public Database {
  private:
   PostgresDatabase(const std::string& uri, const std::string& privateSchema);
   void Close() noexcept;
+  // One try to connect to a server of the URI that takes writes, with the session's settings.
+  // DatabaseError, lost when a server may take the connection soon (one that answered but
+  // takes no writes now, starting up, shutting down; once connected before, also none
+  // answering at all), failed otherwise (refused logins, a database that does not exist).
+  void Connect();
+  // Closes the connection that broke or did not answer: the next call makes a new one.
+  void Drop() noexcept;
+  // Begins a transaction of the isolation level.
+  void BeginAt(const char* isolation);
   // Runs sql without parameters; its result, which the caller clears.
   PGresult* Query(std::string_view sql);
   std::string QueryText(std::string_view sql);
@@ -121,6 +159,9 @@ class PostgresDatabase : public Database {
   PGconn* FConn = nullptr;
   std::string FName;    // the database as errors name it: no password
   std::string FSchema;  // where the tables are
+  std::string FPrivateSchema;  // made at the first connection, dropped at the close
   bool FDropSchema = false;
+  bool FInTransaction = false;
+  int64_t FConnectionCount = 0;
   int FStatementCount = 0;
 };
