@@ -56,7 +56,7 @@ int RunOnModule(const HostOptions& options, const HostCommand& command) {
     if (const int64_t retries = host.Model().database->BusyRetries())
       report.Set("databaseRetries", Json(retries));
     // Connections to the server made again after it went away (a standby promoted in its
-    // place), and the transactions run again on them.
+    // place).
     if (const int64_t reconnects = host.Model().database->Reconnects())
       report.Set("databaseReconnects", Json(reconnects));
     // What the database did not keep fails the run, after the module's last tries.

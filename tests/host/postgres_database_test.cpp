@@ -2,7 +2,8 @@
 // program refused untouched, applied migrations that must not change, the module's
 // Windows-1251 texts kept as readable UTF-8 and a byte without a character refused, two
 // connections' conflicting transactions run again to the right result, and a lost connection
-// made again with its transaction run again once. The server is the one PT_TEST_POSTGRES names (scripts/pg-cluster sets it).
+// made again with its transaction run again once. The server is the one PT_TEST_POSTGRES names
+// (scripts/pg-cluster sets it).
 #include "store/postgres/postgres_database.h"
 
 #include <gtest/gtest.h>
