@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "forms/blank_menu.h"
 #include "forms/custom_form.h"
 #include "forms/qt_text.h"
 #include "forms/screen_helpers.h"
@@ -42,13 +43,6 @@ Widget* named(Widget* widget, const char* name) {
   return widget;
 }
 
-struct MenuRow {
-  const char* name;
-  const char* caption;
-  QKeySequence shortcut;
-  tBlankCommand command;
-  bool separatorBefore;
-};
 }  // namespace
 
 int TfmCustomMTF::Scaled(int pixels) const { return int(std::lround(pixels * FScale)); }
@@ -160,33 +154,34 @@ void TfmCustomMTF::BuildLayout() {
 
   BuildBlankMenu();
   PlaceFrame();
+
+  FParts.window = RefOf(this);
+  FParts.mainPanel = RefOf(FMainPanel);
+  FParts.header = RefOf(FHeader);
+  FParts.date = RefOf(FDate);
+  FParts.paymentType = RefOf(FPaymType);
+  FParts.orderNo = RefOf(FOrderNo);
+  FParts.tabStrip = RefOf(FTabStrip);
+  FParts.pages = RefOf(FPages);
+  FParts.mainFields = RefOf(FMainFields);
+  FParts.addFields = RefOf(FAddFields);
+  FParts.historyPage = RefOf(FHistoryPage);
+  FParts.historyView = RefOf(FHistoryView);
 }
 
 void TfmCustomMTF::BuildBlankMenu() {
-  const MenuRow rows[] = {
-      {"miDuplicate", "Дубль бланка", QKeySequence(Qt::Key_Insert), tBlankCommand::Duplicate,
-       false},
-      {"miArchivate", "В архив", QKeySequence(Qt::Key_End), tBlankCommand::Archive, false},
-      {"miAnnulate", "Аннулировать", QKeySequence(Qt::Key_Delete), tBlankCommand::Annul, false},
-      {"miPostpone", "Отложить", QKeySequence(Qt::Key_Home), tBlankCommand::Postpone, false},
-      {"miCancel", "В очередь открытых", QKeySequence(Qt::Key_Escape), tBlankCommand::ReturnToQueue,
-       false},
-      {"miAttachAsA", "Привязать как А", QKeySequence(Qt::CTRL | Qt::Key_PageUp),
-       tBlankCommand::AttachAsA, true},
-      {"miAttachAsB", "Привязать как Б", QKeySequence(Qt::CTRL | Qt::Key_PageDown),
-       tBlankCommand::AttachAsB, false},
-      {"miExecute", "Исполнить", QKeySequence(Qt::Key_PageUp), tBlankCommand::Execute, true},
-  };
   FBlankMenu = named(new QMenu(this), "BlankMenu");
-  for (const MenuRow& row : rows) {
-    if (row.separatorBefore) FBlankMenu->addSeparator();
-    QAction* action = FBlankMenu->addAction(ToQString(row.caption));
-    action->setObjectName(QString::fromLatin1(row.name));
-    // Shown beside the caption; the window itself runs the shortcut (key preview).
-    action->setShortcut(row.shortcut);
+  for (const BlankMenuItem& item : BlankMenuItems()) {
+    if (item.separatorBefore) FBlankMenu->addSeparator();
+    QAction* action = FBlankMenu->addAction(ToQString(item.caption));
+    action->setObjectName(QString::fromLatin1(item.name));
+    // Shown beside the caption; the window's behaviour runs the shortcut (key preview).
+    action->setShortcut(QKeySequence::fromString(QString::fromLatin1(item.shortcut)));
     action->setShortcutContext(Qt::WidgetShortcut);
-    const tBlankCommand command = row.command;
-    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    const tBlankCommand command = item.command;
+    connect(action, &QAction::triggered, this, [this, command] {
+      if (!Destroying()) FBehaviour->RunCommand(command);
+    });
     FActions[command] = action;
   }
 }

@@ -1,24 +1,18 @@
-// TfmServiceExMTF: the window of the service order (payment type 13). It fills the blank
-// window's pages with the order's fields: the calling side's phones and channel (party A),
-// the called side's (party B), the ordered date and time, the ordered services (service
-// notes), the talk line and the free notes; above the pages it shows the account panel that
-// the blank renders. Each field hands its input to the blank when it is left; the blank
-// validates and stores.
+// TfmServiceExMTF: the window of the service order (payment type 13) on Qt. It creates the
+// order's fields on the blank window's pages (the calling side's phones and channel, the
+// called side's, the ordered date and time, the ordered services, the talk line, the free
+// notes) and the account panel above the pages, and passes their events to the window's
+// behaviour (ServiceFormBehaviour), which loads, commits and enables them.
 //
-// Files: service_form.cpp (loading, committing, enabling, talk line, the fields' exits),
-// service_form_layout.cpp (controls and their names), service_form_lists.cpp (the channel
-// and service lists and the keys that open them), service_form_access.cpp (the party fields
-// disabled during a talk, what a screen reader hears of the changing labels, the account
-// panel's keyboard).
+// Files: service_form.cpp (the looks the behaviour asks for, the controls' clicks and focus),
+// service_form_layout.cpp (controls and their names).
 #pragma once
 
-#include <QStringList>
-#include <optional>
 #include <string>
 
 #include "forms/custom_form.h"
-#include "support/date_time.h"
-#include "support/string_list.h"
+#include "forms/service_form_behaviour.h"
+#include "forms/service_form_view.h"
 
 class QGroupBox;
 class QLabel;
@@ -28,26 +22,19 @@ class QPlainTextEdit;
 class QTextBrowser;
 class tServiceExMTF;
 
-class TfmServiceExMTF : public TfmCustomMTF {
+class TfmServiceExMTF : public TfmCustomMTF, protected ServiceFormView {
   Q_OBJECT
 
  public:
   TfmServiceExMTF();
 
-  void LoadFields() override;
-  void ResetFields() override;
-  void CommitInput() override;
-  void UpdateEnabledState() override;
-  void FocusField(int mode) override;
-  // The blank's information text, trimmed; the account panel shows it.
-  void KeepInfoText(const std::string& text) override;
-  const std::string& GetKeptInfoText() const { return FInfoTextCopy; }
-  // The talk line and the maximum duration.
-  void UpdateTalkInfo();
-  void RefreshTalkInfo() override { UpdateTalkInfo(); }
-
+  ServiceFormBehaviour& Behaviour() const {
+    return static_cast<ServiceFormBehaviour&>(TfmCustomMTF::Behaviour());
+  }
+  const std::string& GetKeptInfoText() const { return Behaviour().GetKeptInfoText(); }
+  void UpdateTalkInfo() { Behaviour().UpdateTalkInfo(); }
   // The bound blank as the service blank it is, or nil.
-  tServiceExMTF* ServiceBlank() const;
+  tServiceExMTF* ServiceBlank() const { return Behaviour().ServiceBlank(); }
 
   // Components the tests and the pictures reach.
   QLineEdit* LocalPhonesEdit() const { return edLocPhones; }
@@ -67,9 +54,13 @@ class TfmServiceExMTF : public TfmCustomMTF {
   QTextBrowser* AccountPanel() const { return FAccountPanel; }
 
  protected:
-  bool FieldKey(QWidget* receiver, QKeyEvent* key) override;
-  bool ControlKeepsKey(QWidget* receiver, QKeyEvent* key) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+  // ServiceFormView.
+  const ServiceFormParts& ServiceParts() const override { return FServiceParts; }
+  void ShowPartiesLocked(bool locked) override;
+  void ShowLimitExhausted() override;
+  void ShowAccountPanel(std::string_view text) override;
 
  private:
   // service_form_layout.cpp
@@ -82,47 +73,10 @@ class TfmServiceExMTF : public TfmCustomMTF {
   void BuildAddFields();
   void NameControlsForReaders();
 
-  // service_form.cpp
-  void LoadChannel(char party, QLineEdit* field, int32_t chosen);
-  void PhonesExit(QWidget* sender, bool localSide);
-  void OrderDateExit(QWidget* sender);
-  TDateTime TypedOrderTime() const;
-  // The notes list's items as a comma list.
-  std::string NotesListText() const;
-  QStringList NotesListItems() const;
-
-  // service_form_access.cpp
-  // Disables the parties' fields and their arrows for a talk, or enables them again.
-  void LockPartyFields(bool locked);
-  void ShowTalkLine(const QString& line, const QString& date);
-  // The talk limit's label: its text, red when the limit is used up, and its spoken name.
-  void ShowMaxDuration(int32_t limit);
-  void ClearMaxDuration();
-  // The information text as the account panel shows it.
-  QString AccountPanelText();
+  // The panel has no frame of its own: a line around it shows where the keyboard is.
   void MarkAccountPanelFocus(bool focused);
 
-  // service_form_lists.cpp
-  void ChannelExit(QWidget* sender, TExitReason reason, QWidget*& param);
-  void OpenChannelList(QLineEdit* field);
-  void ChooseServices();
-  void DeleteSelectedNote();
-
-  std::string FInfoTextCopy;
-  // The account template the panel's text is shortened by, loaded once from the first blank
-  // that needs it.
-  std::string FInfoTemplate;
-  bool FInfoTemplateLoaded = false;
-  // The parties' fields are disabled for the talk: their exit handlers store nothing.
-  bool FPartiesLocked = false;
-  // The panel's text as last worked out, and what it was worked out from.
-  struct PanelShown {
-    std::string infoText;
-    StringList values;
-    QString shown;
-  };
-  std::optional<PanelShown> FPanelShown;
-
+  ServiceFormParts FServiceParts;
   QLineEdit* edLocPhones = nullptr;
   QLineEdit* edChA = nullptr;
   QLabel* lblChA = nullptr;
@@ -143,7 +97,4 @@ class TfmServiceExMTF : public TfmCustomMTF {
   QGroupBox* gbMemo = nullptr;
   QPlainTextEdit* mmNotes = nullptr;
   QTextBrowser* FAccountPanel = nullptr;
-  // The text the panel was last given: set again only when it changes, since a new text lays
-  // the panel out again and scrolls it back to its top.
-  std::optional<QString> FAccountPanelText;
 };

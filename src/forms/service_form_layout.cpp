@@ -123,6 +123,12 @@ void TfmServiceExMTF::BuildFields() {
   setTabOrder(lbxSLNotes, mmNotes);
   setTabOrder(mmNotes, HistoryView());
   setTabOrder(HistoryView(), FAccountPanel);
+
+  FServiceParts = {RefOf(edLocPhones),  RefOf(lblChA),       RefOf(edChA),       RefOf(lChADropDown),
+                   RefOf(edDestPhones), RefOf(lblChB),       RefOf(edChB),       RefOf(lChBDropDown),
+                   RefOf(meOrderDate),  RefOf(meOrderTime),  RefOf(lblZakDur),   RefOf(meZakDur),
+                   RefOf(lbxSLNotes),   RefOf(lblTalkInfo),  RefOf(lblTalkDate), RefOf(lblMaxDuration),
+                   RefOf(mmNotes),      RefOf(FAccountPanel)};
 }
 
 namespace {

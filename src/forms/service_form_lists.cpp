@@ -4,18 +4,11 @@
 //
 // A channel lookup asks the host, and both lists run modal loops: the host may destroy the
 // blank or bind another meanwhile, so each step after them asks StillShows first.
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMouseEvent>
-#include <QTextBrowser>
 #include <vector>
 
 #include "boundary/object_manager.h"
-#include "forms/qt_text.h"
-#include "forms/service_form.h"
-#include "forms/show_list_form.h"
+#include "forms/modal_windows.h"
+#include "forms/service_form_behaviour.h"
 #include "proxies/host_services.h"
 #include "proxies/rmt_session.h"
 #include "service/service_blank.h"
@@ -29,87 +22,90 @@ constexpr int32_t kChannelRoom = 1025;
 // The lookup's fixed arguments; their meaning is the host's.
 constexpr int32_t kLookupArg1 = -2, kLookupArg2 = 0;
 
-bool opensList(const QKeyEvent* key) {
-  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-  if (key->key() == Qt::Key_Space) return !(mods & (Qt::AltModifier | Qt::ControlModifier));
-  return key->key() == Qt::Key_Down && mods == Qt::AltModifier;
-}
-
-bool isUserFocus(const QFocusEvent* focus) {
-  // Another window taking or giving back the activation (the lists' own modal windows
-  // among them) neither enters nor leaves a control.
-  return focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason;
+// Space, or Down with Alt alone.
+bool opensList(const KeyPress& key) {
+  if (key.code == vk::kSpace) return !key.Alt() && !key.Ctrl();
+  return key.code == vk::kDown && key.shift == kAltBit;
 }
 }  // namespace
 
-bool TfmServiceExMTF::FieldKey(QWidget* receiver, QKeyEvent* key) {
-  if (receiver == edChA || receiver == edChB) {
+bool ServiceFormBehaviour::FieldKey(ControlRef receiver, const KeyPress& key) {
+  const ServiceFormParts& f = Fields();
+  if (receiver == f.edChA || receiver == f.edChB) {
     if (!opensList(key)) return false;
-    OpenChannelList(static_cast<QLineEdit*>(receiver));
+    OpenChannelList(receiver);
     return true;
   }
-  if (receiver == lbxSLNotes && ServiceBlank()) {
+  if (receiver == f.lbxSLNotes && ServiceBlank()) {
     if (opensList(key)) {
       ChooseServices();
       return true;
     }
-    if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier) {
+    if (key.code == vk::kBackspace && key.shift == 0) {
       DeleteSelectedNote();
       return true;
     }
     return false;
   }
-  if ((receiver == meOrderDate || receiver == meOrderTime || receiver == meZakDur) &&
-      (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-    auto* field = static_cast<QLineEdit*>(receiver);
-    field->deselect();
-    field->setCursorPosition(0);
-  }
+  if ((receiver == f.meOrderDate || receiver == f.meOrderTime || receiver == f.meZakDur) &&
+      key.code == vk::kTab)
+    Controls().PlaceCaret(receiver, 0);
   return false;
 }
 
-bool TfmServiceExMTF::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == lChADropDown || watched == lChBDropDown) && event->type() == QEvent::MouseButtonPress &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    // As Alt+Down in the party's channel field.
-    QLineEdit* field = watched == lChADropDown ? edChA : edChB;
-    if (TakesInput(field) && field->isVisible()) {
-      field->setFocus(Qt::MouseFocusReason);
-      OpenChannelList(field);
-    }
-    return true;
+// The account panel scrolls by the arrow and page keys.
+bool ServiceFormBehaviour::ControlKeepsKey(ControlRef receiver, const KeyPress& key) {
+  if (receiver != Fields().accountPanel || key.shift != 0) return false;
+  switch (key.code) {
+    case vk::kUp:
+    case vk::kDown:
+    case vk::kPageUp:
+    case vk::kPageDown:
+      return true;
+    default:
+      return false;
   }
-  if (watched == static_cast<QObject*>(FAccountPanel) &&
-      (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-    MarkAccountPanelFocus(event->type() == QEvent::FocusIn);
-  if (watched == lbxSLNotes && event->type() == QEvent::FocusIn &&
-      isUserFocus(static_cast<QFocusEvent*>(event))) {
-    if (lbxSLNotes->count() > 0) lbxSLNotes->setCurrentRow(0);
-  } else if (watched == lbxSLNotes && event->type() == QEvent::FocusOut &&
-             isUserFocus(static_cast<QFocusEvent*>(event))) {
-    lbxSLNotes->setCurrentRow(-1);
-    lbxSLNotes->clearSelection();
-  }
-  return TfmCustomMTF::eventFilter(watched, event);
 }
 
-void TfmServiceExMTF::OpenChannelList(QLineEdit* field) {
+// A click on a party's arrow acts as Alt+Down in its channel field.
+void ServiceFormBehaviour::ControlClicked(ControlRef control) {
+  const ServiceFormParts& f = Fields();
+  if (control != f.lChADropDown && control != f.lChBDropDown) return;
+  const ControlRef field = control == f.lChADropDown ? f.edChA : f.edChB;
+  if (TakesInput(field) && Controls().IsVisible(field)) {
+    Controls().Focus(field, FocusReason::Mouse);
+    OpenChannelList(field);
+  }
+}
+
+// Entering the notes list selects its first item; leaving it removes the selection.
+void ServiceFormBehaviour::ControlEntered(ControlRef control) {
+  if (control == Fields().lbxSLNotes && !Controls().Items(control).empty())
+    Controls().SetItemIndex(control, 0);
+}
+
+void ServiceFormBehaviour::ControlLeft(ControlRef control) {
+  if (control == Fields().lbxSLNotes) Controls().SetItemIndex(control, -1);
+}
+
+void ServiceFormBehaviour::OpenChannelList(ControlRef field) {
   if (!ServiceBlank() || FPartiesLocked) return;
   tReentrantScope scope;
-  field->setModified(true);
-  QWidget* param = nullptr;
+  Controls().SetModified(field, true);
+  ControlRef param;
   ChannelExit(field, erNavigate, param);
 }
 
-void TfmServiceExMTF::ChannelExit(QWidget* sender, TExitReason reason, QWidget*& param) {
-  auto* field = qobject_cast<QLineEdit*>(sender);
+void ServiceFormBehaviour::ChannelExit(ControlRef field, TExitReason reason, ControlRef& param) {
   tServiceExMTF* blank = ServiceBlank();
+  FormControls& c = Controls();
   // A blank the host destroyed is let go with what was typed: no lookup for it any more. A
   // field locked for the talk takes no channel.
-  if (!field || FPartiesLocked || !field->isModified() || !StillShows(blank)) return;
+  if (!field || FPartiesLocked || !c.IsModified(field) || !StillShows(blank)) return;
   tReentrantScope scope;
-  const bool partyA = field == edChA;
-  const std::string phone = CommaItem(Trim(FromQString((partyA ? edLocPhones : edDestPhones)->text())), 0);
+  const bool partyA = field == Fields().edChA;
+  const std::string phone =
+      CommaItem(Trim(OneLine(c.Text(partyA ? Fields().edLocPhones : Fields().edDestPhones))), 0);
 
   std::vector<int32_t> channels;
   if (tRMTSession* session = blank->GetSession()) {
@@ -138,12 +134,13 @@ void TfmServiceExMTF::ChannelExit(QWidget* sender, TExitReason reason, QWidget*&
     int32_t preselected = 0;
     for (size_t i = 0; i < items.Count(); ++i)
       if (items.Data(i) == current) preselected = int32_t(i);
-    chosen = ShowDropDownList(field, field->height(), 0, -2, -1, items, preselected, MainPanel(),
-                              ToQString(partyA ? "Каналы вызывающей стороны" : "Каналы вызываемой стороны"));
+    chosen = View().Modals().ShowDropDownList(
+        field, c.ScreenRect(field).height, 0, -2, -1, items, preselected, Parts().mainPanel,
+        partyA ? "Каналы вызывающей стороны" : "Каналы вызываемой стороны");
     if (!StillShows(blank)) return;
   }
   if (chosen >= 0 && size_t(chosen) < items.Count()) {
-    field->setText(ToQString(items[size_t(chosen)]));
+    c.SetText(field, items[size_t(chosen)]);
     const int32_t channel = int32_t(items.Data(size_t(chosen)));
     if (partyA) {
       blank->SetNumLKA(channel);
@@ -153,24 +150,24 @@ void TfmServiceExMTF::ChannelExit(QWidget* sender, TExitReason reason, QWidget*&
   } else {
     param = field;  // Enter keeps the focus here
   }
-  field->deselect();
-  field->setCursorPosition(int(field->text().size()));
-  field->setModified(false);
+  c.PlaceCaret(field, c.Text(field).size());
+  c.SetModified(field, false);
 }
 
-void TfmServiceExMTF::ChooseServices() {
+void ServiceFormBehaviour::ChooseServices() {
   tServiceExMTF* blank = ServiceBlank();
   if (!blank) return;
   tReentrantScope scope;
+  const ControlRef notes = Fields().lbxSLNotes;
+  const std::vector<std::string> held = Controls().Items(notes);
   StringList services;
   blank->GetSelectableServices(services);
   for (size_t i = 0; i < services.Count(); ++i) {
-    bool held = false;
-    for (int row = 0; row < lbxSLNotes->count() && !held; ++row)
-      held = SameText(FromQString(lbxSLNotes->item(row)->text()), services[i]);
-    services.SetData(i, held ? 1 : 0);
+    bool isHeld = false;
+    for (const std::string& note : held) isHeld = isHeld || SameText(note, services[i]);
+    services.SetData(i, isHeld ? 1 : 0);
   }
-  if (!ShowCheckList(lbxSLNotes, 0, 0, -2, -3, services, nullptr, ToQString("Услуги"))) return;
+  if (!View().Modals().ShowCheckList(notes, 0, 0, -2, -3, services, {}, "Услуги")) return;
   if (!StillShows(blank)) return;
   blank->FlushInput();
   if (!StillShows(blank)) return;
@@ -182,15 +179,18 @@ void TfmServiceExMTF::ChooseServices() {
   blank->Refresh();
 }
 
-void TfmServiceExMTF::DeleteSelectedNote() {
+void ServiceFormBehaviour::DeleteSelectedNote() {
   tServiceExMTF* blank = ServiceBlank();
-  const int row = lbxSLNotes->currentRow();
-  if (!blank || row < 0 || !lbxSLNotes->item(row)->isSelected()) return;
+  const ControlRef notes = Fields().lbxSLNotes;
+  const int row = Controls().ItemIndex(notes);
+  if (!blank || row < 0) return;
   tReentrantScope scope;
   blank->FlushInput();
-  if (!StillShows(blank) || row >= lbxSLNotes->count()) return;
-  delete lbxSLNotes->takeItem(row);
-  if (lbxSLNotes->count() > 0) lbxSLNotes->setCurrentRow(std::min(row, lbxSLNotes->count() - 1));
+  std::vector<std::string> items = Controls().Items(notes);
+  if (!StillShows(blank) || size_t(row) >= items.size()) return;
+  items.erase(items.begin() + row);
+  Controls().SetItems(notes, items);
+  if (!items.empty()) Controls().SetItemIndex(notes, std::min(row, int(items.size()) - 1));
   blank->SetServNotes(NotesListText());
   if (!StillShows(blank)) return;
   blank->Refresh();

@@ -9,6 +9,9 @@
 
 #include <iterator>
 
+#include "forms/qt_text.h"
+#include "support/text.h"
+
 namespace {
 struct KeyRow {
   int qt;
@@ -110,4 +113,29 @@ int32_t ShiftStateOf(Qt::KeyboardModifiers modifiers) {
   if (modifiers & Qt::AltModifier) state |= 2;
   if (modifiers & Qt::ControlModifier) state |= 4;
   return state;
+}
+
+namespace {
+// The character an Alt key press stands for, upper case; 0 for none.
+char altCharacter(const QKeyEvent& key) {
+  QChar ch;
+  const QString text = key.text();
+  if (!text.isEmpty() && text[0].isPrint()) {
+    ch = text[0];
+  } else if (key.key() > 0x20 && key.key() <= 0xFFFF) {
+    ch = QChar(key.key());
+  }
+  if (ch.isNull()) return 0;
+  const std::string byte = FromQString(QString(ch.toUpper()));
+  return byte.size() == 1 && byte[0] != '?' ? UpperChar(byte[0]) : 0;
+}
+}  // namespace
+
+KeyPress KeyPressOf(const QKeyEvent& key) {
+  KeyPress press;
+  press.code = VirtualKeyOf(key);
+  press.shift = ShiftStateOf(key.modifiers());
+  if (key.key() == Qt::Key_Backtab) press.shift |= kShiftBit;
+  if (key.modifiers() & Qt::AltModifier) press.character = altCharacter(key);
+  return press;
 }
