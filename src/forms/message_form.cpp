@@ -1,6 +1,5 @@
-// The message dialog: laid out by hand in dialog units of its own font, with captions from the
-// message table, a default and a cancel button chosen from the set, and a one-second timer that
-// can end it with a result chosen by the caller.
+// The message dialog on Qt: measured in its own font and laid out by the dialog's rules, with
+// the captions, roles and countdown of its behaviour and a one-second timer that ticks it.
 #include "forms/message_form.h"
 
 #include <QApplication>
@@ -23,48 +22,13 @@
 #include "forms/qt_text.h"
 #include "forms/screen_helpers.h"
 #include "forms/screen_metrics.h"
-#include "support/message_table.h"
+#include "forms/virtual_keys.h"
 
 namespace {
 
-constexpr int kFirstEntry = 50;  // entries 50 to 66: kind titles, then button captions
-constexpr int kEntryCount = 17;
-constexpr int kIconSize = 32;
 constexpr int kRussianCharSet = 204;
 
 int secondLength = 1000;
-
-// Module-wide copies of entries 50 to 66, refreshed by every new dialog.
-std::array<std::string, kEntryCount>& captions() {
-  static std::array<std::string, kEntryCount> copies;
-  return copies;
-}
-
-const std::string& entry(int k) { return captions()[k - kFirstEntry]; }
-
-struct ButtonRow {
-  const char* name;
-  int entry;
-  TModalResult result;
-};
-
-// Indexed by TMessageButton, which is also the order of the buttons on the dialog.
-constexpr ButtonRow kButtonRows[kMessageButtonCount] = {
-    {"Yes", 54, mrYes},           {"No", 55, mrNo},       {"OK", 56, mrOk},
-    {"Cancel", 57, mrCancel},     {"Abort", 61, mrAbort}, {"Retry", 62, mrRetry},
-    {"Ignore", 63, mrIgnore},     {"All", 64, mrAll},     {"NoToAll", 65, mrNoToAll},
-    {"YesToAll", 66, mrYesToAll}, {"Help", 58, mrNone},
-};
-
-int mulDiv(int a, int b, int c) {
-  return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
-}
-
-// A kind outside the table has neither a title entry nor an icon: it is shown as mkCustom
-// (the application's title, no icon) rather than read past the captions.
-TMessageKind knownKind(TMessageKind kind) { return kind <= mkCustom ? kind : mkCustom; }
-
-bool hasIcon(TMessageKind kind) { return kind != mkCustom; }
 
 QStyle::StandardPixmap iconOf(TMessageKind kind) {
   switch (kind) {
@@ -80,16 +44,8 @@ QStyle::StandardPixmap iconOf(TMessageKind kind) {
 }
 
 QString titleOf(TMessageKind kind) {
-  if (kind == mkCustom) return QGuiApplication::applicationDisplayName();
-  return ToQString(entry(kFirstEntry + kind));
-}
-
-// Enter presses OK, else Yes, else Retry; Escape presses Cancel, else No, else OK.
-TMessageButton defaultRole(TMessageButtons set) {
-  return HasButton(set, mbOK) ? mbOK : HasButton(set, mbYes) ? mbYes : mbRetry;
-}
-TMessageButton cancelRole(TMessageButtons set) {
-  return HasButton(set, mbCancel) ? mbCancel : HasButton(set, mbNo) ? mbNo : mbOK;
+  if (KnownKind(kind) == mkCustom) return QGuiApplication::applicationDisplayName();
+  return ToQString(KindTitle(kind));
 }
 
 // The whole window, its frame and title bar included, stands in the middle of the part of the
@@ -107,9 +63,7 @@ void centreFrame(QWidget* form, const ScreenArea& area) {
 
 }  // namespace
 
-TMessageForm::TMessageForm() {
-  for (int k = 0; k < kEntryCount; ++k) captions()[k] = MessageText(kFirstEntry + k);
-}
+TMessageForm::TMessageForm() { CopyMessageCaptions(); }
 
 TMessageForm::~TMessageForm() {
   if (FCloseTimer != nullptr) {
@@ -136,35 +90,15 @@ void TMessageForm::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
 }
 
-// Escape belongs to the cancel button alone: with none, it does nothing, and the dialog
-// closes only by a button, the close box or the timer.
 void TMessageForm::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    if (FCancelButton != nullptr && FCancelButton->isEnabled()) FCancelButton->click();
+  if (FBehaviour && FBehaviour->KeyDown(KeyPressOf(*event))) {
     event->accept();
     return;
   }
   QDialog::keyPressEvent(event);
 }
 
-void TMessageForm::CloseTimerTick() {
-  if (FSecondsLeft <= 0) return;
-  --FSecondsLeft;
-  ShowCountdown();
-  // A result of 0 is no result: as with a button without one, the dialog stays.
-  if (FSecondsLeft == 0 && FTimeoutResult != mrNone) done(FTimeoutResult);
-}
-
-void TMessageForm::ShowCountdown() {
-  if (FSecondsLeft > 0 && FTimeoutResult != mrNone)
-    setWindowTitle(FTitle + QStringLiteral(" (") + QString::number(FSecondsLeft) +
-                   QString::fromUtf16(u" с)"));
-  else
-    setWindowTitle(FTitle);
-}
-
-// The host lends the module no help system; the button only keeps the dialog open.
-void TMessageForm::HelpBtnClick() {}
+void TMessageForm::SetTitle(std::string_view title) { setWindowTitle(ToQString(title)); }
 
 namespace {
 // The dialog's frame, font and colours, before anything is laid out in it.
@@ -173,7 +107,7 @@ void setUpDialog(TMessageForm* form, double scale) {
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                        Qt::MSWindowsFixedSizeDialogHint);
   QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPointSize(static_cast<int>(std::nearbyint(11 * scale)));  // half to even
+  font.setPointSize(MessageFontPoints(scale));
   font.setBold(true);
   form->setFont(font);
   QPalette palette = form->palette();
@@ -182,56 +116,24 @@ void setUpDialog(TMessageForm* form, double scale) {
   form->setProperty(kCharSetProperty, kRussianCharSet);
 }
 
-// Where everything goes, in dialog units of the dialog's font: the icon and the text side by
-// side, the buttons centred in a row beneath.
-struct DialogLayout {
-  int hMargin, vMargin, hSpacing, vSpacing;
-  int buttonWidth, buttonHeight, buttonSpacing;
-  int textWidth, textHeight;
-  int blockWidth, blockHeight;  // icon and text
-  int groupWidth;               // the buttons
-  int clientWidth, clientHeight;
-};
-
-DialogLayout layOut(const QFontMetrics& metrics, const QString& message, bool icon,
-                    TMessageButtons buttons, int screenWidth) {
+MessageDialogLayout layOut(const QFontMetrics& metrics, const QString& message, bool icon,
+                           TMessageButtons buttons, int screenWidth) {
   const QSize unit = AverageCharSize(metrics);
-  DialogLayout l{};
-  l.hMargin = mulDiv(8, unit.width(), 4);
-  l.vMargin = mulDiv(8, unit.height(), 8);
-  l.hSpacing = mulDiv(10, unit.width(), 4);
-  l.vSpacing = mulDiv(10, unit.height(), 8);
-  l.buttonWidth = mulDiv(50, unit.width(), 4);
-  l.buttonHeight = mulDiv(14, unit.height(), 8);
-  l.buttonSpacing = mulDiv(4, unit.width(), 4);
-
-  const QRect textRect =
-      metrics.boundingRect(QRect(0, 0, screenWidth / 2, 0),
+  const QRect text =
+      metrics.boundingRect(QRect(0, 0, MessageTextWidth(screenWidth), 0),
                            Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs, message);
-  l.textWidth = textRect.width();
-  l.textHeight = textRect.height();
-  l.blockWidth = l.textWidth;
-  l.blockHeight = l.textHeight;
-  if (icon) {
-    l.blockWidth += kIconSize + l.hSpacing;
-    l.blockHeight = std::max(l.blockHeight, kIconSize);
-  }
-  const int buttonCount =
-      std::popcount(static_cast<unsigned>(buttons & ((1u << kMessageButtonCount) - 1)));
-  l.groupWidth =
-      buttonCount == 0 ? 0 : buttonCount * l.buttonWidth + (buttonCount - 1) * l.buttonSpacing;
-  l.clientWidth = std::max(l.blockWidth, l.groupWidth) + 2 * l.hMargin;
-  l.clientHeight = l.blockHeight + l.buttonHeight + l.vSpacing + 2 * l.vMargin;
-  return l;
+  return LayOutMessageDialog(unit.width(), unit.height(), text.width(), text.height(), icon,
+                             buttons);
 }
 
 void addIconAndText(TMessageForm* form, TMessageKind kind, const QString& message,
-                    const DialogLayout& l) {
-  if (hasIcon(kind)) {
+                    const MessageDialogLayout& l) {
+  if (HasIcon(kind)) {
     auto* image = new QLabel(form);
     image->setObjectName(QStringLiteral("Image"));
-    image->setGeometry(l.hMargin, l.vMargin, kIconSize, kIconSize);
-    image->setPixmap(form->style()->standardIcon(iconOf(kind)).pixmap(kIconSize, kIconSize));
+    image->setGeometry(l.hMargin, l.vMargin, kMessageIconSize, kMessageIconSize);
+    image->setPixmap(
+        form->style()->standardIcon(iconOf(kind)).pixmap(kMessageIconSize, kMessageIconSize));
   }
   auto* label = new QLabel(form);
   label->setObjectName(QStringLiteral("Message"));
@@ -239,36 +141,28 @@ void addIconAndText(TMessageForm* form, TMessageKind kind, const QString& messag
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setText(message);
-  label->setGeometry(l.blockWidth - l.textWidth + l.hMargin, l.vMargin, l.textWidth, l.textHeight);
+  label->setGeometry(l.textLeft, l.vMargin, l.textWidth, l.textHeight);
 }
 
 // The buttons of the set in the table's order; answers the one that Escape presses.
-QPushButton* addButtons(TMessageForm* form, TMessageButtons buttons, const DialogLayout& l,
-                        const std::function<void()>& help) {
-  const TMessageButton defaultButton = defaultRole(buttons);
-  const TMessageButton cancelButton = cancelRole(buttons);
+QPushButton* addButtons(TMessageForm* form, TMessageButtons buttons, const MessageDialogLayout& l,
+                        const std::function<void(TMessageButton)>& pressed) {
+  const std::optional<TMessageButton> defaultButton = DefaultButtonOf(buttons);
+  const std::optional<TMessageButton> cancelButton = CancelButtonOf(buttons);
   QPushButton* cancel = nullptr;
-  int x = (l.clientWidth - l.groupWidth) / 2;
-  const int y = l.blockHeight + l.vMargin + l.vSpacing;
-  for (int b = 0; b < kMessageButtonCount; ++b) {
-    const auto bit = static_cast<TMessageButton>(b);
-    if (!HasButton(buttons, bit)) continue;
-    const ButtonRow& row = kButtonRows[b];
+  int x = l.buttonsLeft;
+  for (const TMessageButton bit : ButtonsOf(buttons)) {
+    const MessageButtonRow& row = MessageButtonRowOf(bit);
     auto* button = new QPushButton(form);
     button->setObjectName(QLatin1String(row.name));
-    button->setText(ToQString(entry(row.entry)));
+    button->setText(ToQString(MessageCaption(row.entry)));
     if (bit == defaultButton) {
       button->setDefault(true);
       button->setFocus();
     }
     if (bit == cancelButton) cancel = button;
-    button->setGeometry(x, y, l.buttonWidth, l.buttonHeight);
-    if (bit == mbHelp) {
-      QObject::connect(button, &QPushButton::clicked, form, help);
-    } else {
-      const int result = row.result;
-      QObject::connect(button, &QPushButton::clicked, form, [form, result] { form->done(result); });
-    }
+    button->setGeometry(x, l.buttonsTop, l.buttonWidth, l.buttonHeight);
+    QObject::connect(button, &QPushButton::clicked, form, [pressed, bit] { pressed(bit); });
     x += l.buttonWidth + l.buttonSpacing;
   }
   return cancel;
@@ -277,7 +171,7 @@ QPushButton* addButtons(TMessageForm* form, TMessageButtons buttons, const Dialo
 
 TMessageForm* CreateMessageForm(std::string_view text, TMessageKind askedKind,
                                 TMessageButtons buttons, int32_t seconds, uint16_t timeoutResult) {
-  const TMessageKind kind = knownKind(askedKind);
+  const TMessageKind kind = KnownKind(askedKind);
   const ScreenMetrics screen = ScreenMetrics::Current();
   auto* form = new TMessageForm();
   form->FScaleFactor = screen.DesignScale();
@@ -285,22 +179,22 @@ TMessageForm* CreateMessageForm(std::string_view text, TMessageKind askedKind,
   StandAboveHostWindow(*form, form->FHostWindow);
 
   const QString message = WithQtLineBreaks(ToQString(text));
-  const DialogLayout layout =
-      layOut(form->fontMetrics(), message, hasIcon(kind), buttons, screen.width);
+  const MessageDialogLayout layout =
+      layOut(form->fontMetrics(), message, HasIcon(kind), buttons, screen.width);
   form->setFixedSize(layout.clientWidth, layout.clientHeight);
   centreFrame(form, screen.Available());
-  form->FTitle = titleOf(kind);
-  form->setWindowTitle(form->FTitle);
+  form->FBehaviour.reset(new MessageDialogBehaviour(*form, buttons, seconds, timeoutResult,
+                                                    FromQString(titleOf(kind))));
   addIconAndText(form, kind, message, layout);
-  form->FCancelButton = addButtons(form, buttons, layout, [form] { form->HelpBtnClick(); });
+  MessageDialogBehaviour& behaviour = *form->FBehaviour;
+  form->FCancelButton = addButtons(form, buttons, layout,
+                                   [&behaviour](TMessageButton b) { behaviour.ButtonPressed(b); });
 
   form->FCloseTimer = new QTimer(form);
   form->FCloseTimer->setObjectName(QStringLiteral("CloseTimer"));
   form->FCloseTimer->setInterval(secondLength);
-  QObject::connect(form->FCloseTimer, &QTimer::timeout, form, [form] { form->CloseTimerTick(); });
-  form->FSecondsLeft = seconds;
-  form->FTimeoutResult = timeoutResult;
-  form->ShowCountdown();
+  QObject::connect(form->FCloseTimer, &QTimer::timeout, form, [&behaviour] { behaviour.Tick(); });
+  form->setWindowTitle(ToQString(behaviour.Title()));
 
   AdaptFontsToDpi(form, false);
   return form;

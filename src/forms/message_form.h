@@ -1,5 +1,6 @@
-// TMessageForm: the module's own modal message dialog, built at run time from the message
-// table's captions, scaled for narrow screens, and able to close itself after some seconds.
+// TMessageForm: the module's own modal message dialog on Qt, built at run time from the
+// message table's captions, scaled for narrow screens, and able to close itself after some
+// seconds. Its rules and its countdown are the dialog's behaviour's (message_dialog.h).
 #pragma once
 
 #include <QDialog>
@@ -7,13 +8,14 @@
 #include <memory>
 #include <string_view>
 
+#include "forms/message_dialog.h"
 #include "forms/message_dialog_types.h"
 
 class QPushButton;
 class QTimer;
 class QWindow;
 
-class TMessageForm : public QDialog {
+class TMessageForm : public QDialog, protected MessageDialogView {
   Q_OBJECT
 
  public:
@@ -26,8 +28,8 @@ class TMessageForm : public QDialog {
   // ticks before a timeout is never changed.
   static void SetSecondLengthForTests(int milliseconds);
 
-  int32_t SecondsLeft() const { return FSecondsLeft; }
-  uint16_t TimeoutResult() const { return FTimeoutResult; }
+  int32_t SecondsLeft() const { return FBehaviour ? FBehaviour->SecondsLeft() : 0; }
+  uint16_t TimeoutResult() const { return FBehaviour ? FBehaviour->TimeoutResult() : uint16_t(mrNone); }
   // Screen width : 1024 on a narrower screen, else 1.
   double ScaleFactor() const { return FScaleFactor; }
   // The button that answers Escape, or nullptr.
@@ -45,15 +47,12 @@ class TMessageForm : public QDialog {
                                          TMessageButtons buttons, int32_t seconds,
                                          uint16_t timeoutResult);
 
-  void CloseTimerTick();
-  void HelpBtnClick();
-  // The title, with the seconds left while the dialog counts down to its timeout result.
-  void ShowCountdown();
+  // MessageDialogView.
+  void SetTitle(std::string_view title) override;
+  void Close(int32_t result) override { done(result); }
 
-  QString FTitle;
+  std::unique_ptr<MessageDialogBehaviour> FBehaviour;
   QTimer* FCloseTimer = nullptr;
-  int32_t FSecondsLeft = 0;
-  uint16_t FTimeoutResult = mrNone;
   double FScaleFactor = 1.0;
   QPushButton* FCancelButton = nullptr;
   std::unique_ptr<QWindow> FHostWindow;

@@ -1,58 +1,67 @@
-// TShowListForm: the small borderless modal list that pops up beside a field, and the two
-// calls that build, place and show it: ShowDropDownList (one choice) and ShowCheckList
-// (ticks). Each call makes a new window and frees it before it returns.
+// TShowListForm: the drop-down list on Qt, a small borderless modal window that pops up
+// beside a field, and the two calls that build, place and show it: ShowDropDownList (one
+// choice) and ShowCheckList (ticks). Each call makes a new window and frees it before it
+// returns. What the list does is its behaviour's (ListFormBehaviour); the window creates the
+// lists, runs the loop and passes on keys, the press on the list and the activation.
 #pragma once
 
 #include <QDialog>
 #include <QPointer>
 #include <cstdint>
 
+#include "forms/list_form_behaviour.h"
+#include "forms/list_form_view.h"
+#include "forms/qt_form_controls.h"
 #include "support/string_list.h"
 
 class QListWidget;
 class QWindow;
 
-class TShowListForm : public QDialog {
+class TShowListForm : public QDialog, protected ListFormView {
   Q_OBJECT
 
  public:
   TShowListForm();
 
-  // Fills the visible list with the items (none: cleared); the height follows the rows:
-  // item height x (items + 1), at least 3 rows.
-  void SetListItems(const StringList* items);
-  // The visible list's selected index; -1 when none or no list is visible.
-  int32_t GetSelectedIndex() const;
-  // Shows the check list in place of the single-choice list.
-  void UseCheckList();
+  ListFormBehaviour& Behaviour() { return FBehaviour; }
   // The window the list opens from: it may keep the activation while the list is open.
   void OpensFrom(QWindow* window);
 
   QListWidget* Items() const { return FItems; }
   QListWidget* CheckItems() const { return FCheckItems; }
   QListWidget* VisibleList() const;
-  int32_t ResultIndex() const { return FResultIndex; }
-  int ItemHeight() const { return FItemHeight; }
+  int ItemHeight() const override { return FItemHeight; }
   double ScaleFactor() const { return FScale; }
 
  protected:
+  // ListFormView.
+  FormControls& Controls() override { return FControls; }
+  const ListFormParts& Parts() const override { return FParts; }
+  int DesignedWidth() const override { return FDesignedWidth; }
+  int TextWidth(std::string_view text) const override;
+  void Place(const ScreenArea& area) override;
+  bool RunModal() override;
+  void Close(bool ok) override;
+
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Confirm();
   void FocusWindowChanged(QWindow* focused);
 
+  QtFormControls FControls{*this};
+  ListFormParts FParts;
+  ListFormBehaviour FBehaviour{*this};
   QListWidget* FItems = nullptr;
   QListWidget* FCheckItems = nullptr;
-  int32_t FResultIndex = -1;
   QPointer<QWindow> FOpenedOver;
   int FItemHeight = 16;
+  int FDesignedWidth = 269;
   double FScale = 1.0;
 };
 
-// Sizes and placement shared by both calls (see ShowDropDownList).
+// Sizes and placement shared by both calls (see ListPlacement), with Qt's controls.
 struct TListPlacement {
   QWidget* anchor = nullptr;
   int dy = 0;
@@ -62,13 +71,9 @@ struct TListPlacement {
   QWidget* bounds = nullptr;
 };
 
-// With an anchor, (dx, dy) is a point in its client area, else on the screen. width >= 0:
-// that width; -2 with an anchor: the anchor's; -1: the widest item; else the designed one.
-// heightMode -3 or -4 with an anchor opens the list above the point. The window stays inside
-// bounds' client area (or the screen): shortened, and moved down or right only at the top or
-// left. Answers the chosen index, or -1. A press outside the list, or another window than
-// the anchor's taking the activation, closes it as Esc does.
-// spokenName names the list for a screen reader; empty: the anchor's accessible name.
+// The chosen index, or -1 (ListFormBehaviour::ShowDropDown). A press outside the list, or
+// another window than the anchor's taking the activation, closes it as Esc does. spokenName
+// names the list for a screen reader; empty: the anchor's accessible name.
 int32_t ShowDropDownList(QWidget* anchor, int dy, int dx, int width, int heightMode,
                          const StringList& items, int32_t index, QWidget* bounds,
                          const QString& spokenName = QString());
