@@ -1,6 +1,6 @@
-// Applying a translation file's section to a Qt window. The file's property names are those of
-// the workstation's own translation files; each is mapped here onto the Qt control that stands
-// for that kind of component, and any other name onto a Qt property of the same name.
+// What the translation file's property names mean for Qt's controls: each is mapped onto the Qt
+// control that stands for that kind of component, and any other name onto a Qt property of the
+// same name. Walking the file is the toolkit-free part's (form_translation.cpp).
 #include "forms/form_translator.h"
 
 #include <QAbstractButton>
@@ -25,14 +25,12 @@
 #include <functional>
 #include <string>
 
+#include "forms/form_translation.h"
 #include "forms/qt_text.h"
 #include "support/string_list.h"
 #include "support/text.h"
-#include "support/translation.h"
 
 namespace {
-
-constexpr int kDefaultCharSet = 1;
 
 // The character set recorded on the component or the nearest of its parents.
 int charSetOf(const QObject* component) {
@@ -45,16 +43,6 @@ int charSetOf(const QObject* component) {
 
 QString decode(std::string_view bytes, int charSet) {
   return WithQtLineBreaks(ToQString(bytes, charSet));
-}
-
-// Replaces existing texts from the first on with the comma list's items; stops at the first
-// text that does not exist (setText answers false), so nothing is ever added.
-void replaceTexts(std::string_view commaList, int charSet,
-                  const std::function<bool(int, const QString&)>& setText) {
-  StringList items;
-  items.SetCommaText(commaList);
-  for (size_t i = 0; i < items.Count(); ++i)
-    if (!setText(static_cast<int>(i), decode(items[i], charSet))) return;
 }
 
 // A tab page of a tab widget sits in the tab widget's stack; its caption is its tab's text.
@@ -83,6 +71,7 @@ bool setText(QObject* c, const QString& s) {
   return false;  // edits, labels and buttons have a Qt property "text"
 }
 
+// A memo's lines, and whether its text ends with a line break.
 QStringList memoLines(const QString& text, bool& trailingBreak) {
   trailingBreak = text.endsWith(QLatin1Char('\n'));
   if (text.isEmpty()) return {};
@@ -92,103 +81,89 @@ QStringList memoLines(const QString& text, bool& trailingBreak) {
 }
 
 template <class Memo>
-void replaceMemoLines(Memo* memo, std::string_view commaList, int charSet) {
+bool setMemoLine(Memo* memo, int i, const QString& s) {
   bool trailingBreak = false;
   QStringList lines = memoLines(memo->toPlainText(), trailingBreak);
-  replaceTexts(commaList, charSet, [&](int i, const QString& s) {
-    if (i >= lines.size()) return false;
-    lines[i] = s;
-    return true;
-  });
+  if (i >= lines.size()) return false;
+  lines[i] = s;
   memo->setPlainText(lines.join(QLatin1Char('\n')) + (trailingBreak ? QStringLiteral("\n") : ""));
+  return true;
 }
 
 // A radio group is a group box whose radio buttons are its items, in the order they were made.
-bool isRadioGroup(const QGroupBox* g) {
-  return !g->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly).isEmpty();
+QList<QRadioButton*> radioItems(QObject* c) {
+  auto* g = qobject_cast<QGroupBox*>(c);
+  return g ? g->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly) : QList<QRadioButton*>();
 }
 
-// Items, Lines and Tabs: the string lists of the components that have one, by kind.
-bool setStringList(QObject* c, std::string_view name, std::string_view text, int charSet) {
+QAbstractItemModel* columnModel(QObject* c) {
+  QAbstractItemView* view = qobject_cast<QTreeView*>(c);
+  if (view == nullptr) view = qobject_cast<QTableView*>(c);
+  return view ? view->model() : nullptr;
+}
+
+// A status bar's panels are the labels placed on it, in the order they were made.
+QList<QLabel*> panels(QObject* c) {
+  auto* bar = qobject_cast<QStatusBar*>(c);
+  return bar ? bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly) : QList<QLabel*>();
+}
+
+// Items, Lines, Tabs, LVCOLUMNS, SBPANELS: the string lists of the components that have one,
+// by kind. With set, line i becomes s when it exists.
+bool stringList(QObject* c, std::string_view name, int i, const QString* s) {
+  if (name == "LVCOLUMNS") {
+    QAbstractItemModel* model = columnModel(c);
+    if (!model) return false;
+    return !s || (i < model->columnCount() && model->setHeaderData(i, Qt::Horizontal, *s));
+  }
+  if (name == "SBPANELS") {
+    if (!qobject_cast<QStatusBar*>(c)) return false;
+    const QList<QLabel*> labels = panels(c);
+    if (!s) return true;
+    if (i >= labels.size()) return false;
+    labels[i]->setText(*s);
+    return true;
+  }
   if (SameText(name, "Lines")) {
-    if (auto* p = qobject_cast<QPlainTextEdit*>(c)) return replaceMemoLines(p, text, charSet), true;
-    if (auto* t = qobject_cast<QTextEdit*>(c)) return replaceMemoLines(t, text, charSet), true;
+    if (auto* p = qobject_cast<QPlainTextEdit*>(c)) return !s || setMemoLine(p, i, *s);
+    if (auto* t = qobject_cast<QTextEdit*>(c)) return !s || setMemoLine(t, i, *s);
     return false;
   }
   if (SameText(name, "Items")) {
     if (auto* lb = qobject_cast<QListWidget*>(c)) {
-      replaceTexts(text, charSet, [lb](int i, const QString& s) {
-        if (i >= lb->count()) return false;
-        lb->item(i)->setText(s);
-        return true;
-      });
+      if (!s) return true;
+      if (i >= lb->count()) return false;
+      lb->item(i)->setText(*s);
       return true;
     }
     if (auto* cb = qobject_cast<QComboBox*>(c)) {
-      const int selected = cb->currentIndex();
-      replaceTexts(text, charSet, [cb](int i, const QString& s) {
-        if (i >= cb->count()) return false;
-        cb->setItemText(i, s);
-        return true;
-      });
-      cb->setCurrentIndex(selected);
+      if (!s) return true;
+      if (i >= cb->count()) return false;
+      cb->setItemText(i, *s);  // the selected item stays selected
       return true;
     }
-    auto* g = qobject_cast<QGroupBox*>(c);
-    if (g != nullptr && isRadioGroup(g)) {
-      const auto buttons = g->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
-      replaceTexts(text, charSet, [&buttons](int i, const QString& s) {
-        if (i >= buttons.size()) return false;
-        buttons[i]->setText(s);
-        return true;
-      });
-      return true;
-    }
-    return false;
+    const QList<QRadioButton*> buttons = radioItems(c);
+    if (buttons.isEmpty()) return false;
+    if (!s) return true;
+    if (i >= buttons.size()) return false;
+    buttons[i]->setText(*s);
+    return true;
   }
   if (SameText(name, "Tabs")) {
     if (auto* bar = qobject_cast<QTabBar*>(c)) {
-      replaceTexts(text, charSet, [bar](int i, const QString& s) {
-        if (i >= bar->count()) return false;
-        bar->setTabText(i, s);
-        return true;
-      });
+      if (!s) return true;
+      if (i >= bar->count()) return false;
+      bar->setTabText(i, *s);
       return true;
     }
     if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
-      replaceTexts(text, charSet, [tabs](int i, const QString& s) {
-        if (i >= tabs->count()) return false;
-        tabs->setTabText(i, s);
-        return true;
-      });
+      if (!s) return true;
+      if (i >= tabs->count()) return false;
+      tabs->setTabText(i, *s);
       return true;
     }
   }
   return false;
-}
-
-bool setColumnCaptions(QObject* c, std::string_view text, int charSet) {
-  QAbstractItemView* view = qobject_cast<QTreeView*>(c);
-  if (view == nullptr) view = qobject_cast<QTableView*>(c);
-  if (view == nullptr || view->model() == nullptr) return false;
-  QAbstractItemModel* model = view->model();
-  replaceTexts(text, charSet, [model](int i, const QString& s) {
-    return i < model->columnCount() && model->setHeaderData(i, Qt::Horizontal, s);
-  });
-  return true;
-}
-
-// A status bar's panels are the labels placed on it, in the order they were made.
-bool setPanelTexts(QObject* c, std::string_view text, int charSet) {
-  auto* bar = qobject_cast<QStatusBar*>(c);
-  if (bar == nullptr) return false;
-  const auto panels = bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-  replaceTexts(text, charSet, [&panels](int i, const QString& s) {
-    if (i >= panels.size()) return false;
-    panels[i]->setText(s);
-    return true;
-  });
-  return true;
 }
 
 void setQtProperty(QObject* c, std::string_view name, const QString& s) {
@@ -203,10 +178,7 @@ void setQtProperty(QObject* c, std::string_view name, const QString& s) {
   }
 }
 
-void setTranslatedProperty(QObject* c, std::string_view name, std::string_view text, int charSet) {
-  if (name == "LVCOLUMNS" && setColumnCaptions(c, text, charSet)) return;
-  if (name == "SBPANELS" && setPanelTexts(c, text, charSet)) return;
-  if (setStringList(c, name, text, charSet)) return;
+void setTextProperty(QObject* c, std::string_view name, std::string_view text, int charSet) {
   const QString s = decode(text, charSet);
   if (SameText(name, "Caption") && setCaption(c, s)) return;
   if (SameText(name, "Text") && setText(c, s)) return;
@@ -217,43 +189,58 @@ void setTranslatedProperty(QObject* c, std::string_view name, std::string_view t
   setQtProperty(c, name, s);
 }
 
-// No component name (a key "Property" or ".Property") names the form itself.
-QObject* findComponent(QWidget* form, std::string_view name) {
-  if (name.empty()) return form;
-  for (QObject* o : form->findChildren<QObject*>())
-    if (SameText(FromQString(o->objectName()), name)) return o;
-  return nullptr;
-}
+QObject* objectOf(ControlRef c) { return static_cast<QObject*>(const_cast<void*>(c.Address())); }
+
+// A Qt window as the translation file addresses it: its components are every object under it
+// with an objectName, the menus' actions among them.
+class QtTranslatedWindow : public TranslatedWindow {
+ public:
+  explicit QtTranslatedWindow(QWidget& form) : FForm(form) {}
+
+  std::string FormName() const override { return FromQString(FForm.objectName()); }
+  ControlRef FindComponent(std::string_view name) const override {
+    if (name.empty()) return ControlRef(static_cast<QObject*>(&FForm));
+    for (QObject* o : FForm.findChildren<QObject*>())
+      if (SameText(FromQString(o->objectName()), name)) return ControlRef(o);
+    return {};
+  }
+  bool HasStringList(ControlRef c, std::string_view property) const override {
+    return stringList(objectOf(c), property, 0, nullptr);
+  }
+  bool SetStringListLine(ControlRef c, std::string_view property, size_t line,
+                         std::string_view text, int charSet) override {
+    const QString s = decode(text, charSet);
+    return stringList(objectOf(c), property, int(line), &s);
+  }
+  void SetTextProperty(ControlRef c, std::string_view property, std::string_view text,
+                       int charSet) override {
+    setTextProperty(objectOf(c), property, text, charSet);
+  }
+  void SetCharSet(int charSet) override {
+    FForm.setProperty(kCharSetProperty, charSet);
+    for (QObject* child : FForm.children())
+      if (auto* w = qobject_cast<QWidget*>(child); w != nullptr && !w->isWindow())
+        w->setProperty(kCharSetProperty, charSet);
+  }
+
+ private:
+  QWidget& FForm;
+};
 
 }  // namespace
 
 void SetTranslatedProperty(QObject* component, std::string_view name, std::string_view text) {
-  if (component != nullptr) setTranslatedProperty(component, name, text, charSetOf(component));
+  if (component == nullptr) return;
+  QWidget* form = qobject_cast<QWidget*>(component);
+  for (QObject* o = component; o != nullptr && form == nullptr; o = o->parent())
+    form = qobject_cast<QWidget*>(o);
+  if (form == nullptr) return;
+  QtTranslatedWindow window(*form->window());
+  ::SetTranslatedProperty(window, ControlRef(component), name, text, charSetOf(component));
 }
 
 void TranslateForm(QWidget* form, std::string_view section) {
   if (form == nullptr) return;
-  const std::string name = section.empty() ? FromQString(form->objectName()) : std::string(section);
-  if (name.empty()) return;
-  if (TranslationFile() == nullptr) OpenTranslation();
-  const IniFile* file = TranslationFile();
-  if (file == nullptr) return;
-
-  const int charSet = file->ReadInteger("Common", "CharSet", kDefaultCharSet);
-  form->setProperty(kCharSetProperty, charSet);
-  for (const auto& [key, value] : file->SectionValues(name)) {
-    const std::string text = UnescapeText(value);
-    const size_t point = key.find('.');
-    QObject* target = form;
-    std::string property = key;
-    if (point != std::string::npos) {
-      target = findComponent(form, std::string_view(key).substr(0, point));
-      property = key.substr(point + 1);
-    }
-    if (target != nullptr) setTranslatedProperty(target, property, text, charSet);
-  }
-  for (QObject* child : form->children())
-    if (auto* w = qobject_cast<QWidget*>(child); w != nullptr && !w->isWindow())
-      w->setProperty(kCharSetProperty, charSet);
-  CloseTranslation();
+  QtTranslatedWindow window(*form);
+  TranslateWindow(window, section);
 }

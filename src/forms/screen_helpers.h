@@ -1,12 +1,14 @@
-// Screen adaptation shared by the module's windows: the bitmap face "MS Sans Serif" is swapped
-// for "Arial" on screens that are not 96 dpi, dialog units come from the average letter, fonts
-// are sized in pixels, and a window stands above the host's.
+// Screen adaptation shared by the module's Qt windows: the font rules off 96 dpi on Qt's fonts,
+// dialog units from the average letter, fonts sized in pixels, and a window standing above the
+// host's.
 #pragma once
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QSize>
 #include <memory>
+
+#include "forms/font_rules.h"
 
 class QWidget;
 class QWindow;
@@ -23,14 +25,8 @@ void StandAboveHostWindow(QWidget& form, std::unique_ptr<QWindow>& hostWindow);
 // ScreenMetrics::CachedLogicalDpiX).
 bool IsStandardDpi();
 
-// "MS Sans Serif" (any case) becomes "Arial"; with shrink, a size above 9 points also loses
-// 2 points. Other faces are left alone. A font sized in pixels is judged by its size in
-// points on this screen and keeps being sized in pixels.
+// The screen rules for fonts (font_rules.h) on a Qt font and a Qt window, at the screen's dpi.
 void SubstituteFont(QFont& font, bool shrink);
-
-// Off 96 dpi: substitutes the control's own font, then each child's in order (shrinking when
-// asked, except in edit controls), descending into children that hold other controls. A
-// font only inherited from the parent is left inherited, as it already follows the parent.
 void AdaptFontsToDpi(QWidget* control, bool shrink);
 
 // Width of the 52 letters A-Z a-z divided by 52 (integer division), and the font's height.

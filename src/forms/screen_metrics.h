@@ -37,3 +37,7 @@ struct ScreenMetrics {
   // fixed before.
   static std::optional<ScreenMetrics> Set(std::optional<ScreenMetrics> metrics);
 };
+
+// The primary screen as the platform's toolkit reports it (one file per toolkit); the
+// defaults of ScreenMetrics when there is no screen to ask.
+ScreenMetrics PrimaryScreenMetrics();
