@@ -16,13 +16,11 @@
 #include <vector>
 
 #include "blank/rmt_blank.h"
+#include "blank_world.h"
 #include "boundary/object_manager.h"
 #include "boundary/registration.h"
 #include "forms/custom_form.h"
 #include "forms/qt_text.h"
-#include "enter_blank.h"
-#include "exchange/pt_host.h"
-#include "module_state.h"
 #include "test_blank.h"
 
 class TestBlankForm : public TfmCustomMTF {
@@ -95,36 +93,4 @@ class TestBlankForm : public TfmCustomMTF {
   }
 };
 
-// The module's state around one window: the handle table, the test payment type registered,
-// a host with one operator session, and the window as the module's one blank window.
-class BlankWindowWorld {
- public:
-  static constexpr tPTHandle kSession = 600;
-
-  BlankWindowWorld() {
-    Registration.BlankClass = &blankClass;
-    host.Model().AddSession(kSession);
-    host.Model().currentSession = kSession;
-    form = std::make_unique<TestBlankForm>();
-    Registration.Form = form.get();
-  }
-  ~BlankWindowWorld() { moduleState.EndWithWindow(form); }
-
-  // A blank of the host's record `record` (order number, order time) in the handle table,
-  // with or without the operator session.
-  TestBlank* AddBlank(tPTHandle record, int32_t orderNo, TDateTime orderTime, bool inSession,
-                      tPTHandle* handle = nullptr) {
-    ExchangeModel::BlankRecord& r = host.Model().AddBlank(record);
-    r.orderNo = orderNo;
-    r.orderTime = orderTime;
-    auto* blank = new TestBlank(blankClass, record, inSession ? kSession : 0, orderNo);
-    const tPTHandle token = EnterBlank(blank, r);
-    if (handle) *handle = token;
-    return blank;
-  }
-
-  PtHost host;
-  TestBlankClass blankClass;
-  std::unique_ptr<TestBlankForm> form;
-  ModuleState moduleState{PtHost::Callback()};  // last: the callback goes when the world ends
-};
+using BlankWindowWorld = BlankWorldOf<TestBlankForm>;
