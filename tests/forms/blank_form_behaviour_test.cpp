@@ -150,8 +150,11 @@ TEST_F(BlankFormBehaviourTest, ArchiveAsksAndOnlyOkArchives) {
 
 TEST_F(BlankFormBehaviourTest, BlankDestroyedWhileTheQuestionIsOpenGetsNothingMore) {
   blank->Show(0);
+  std::vector<std::string> inTheDestroy;
   Modals().answers.push_back([&](const OpenedModal&, StringList*) {
+    world->host.GetTrace().Clear();
     ObjectManager->ReleaseHandle(handle);  // what the host's destroy message does
+    for (const TraceEntry& entry : world->host.GetTrace().Entries()) inTheDestroy.emplace_back(entry.Name());
     world->host.GetTrace().Clear();
     return int32_t(mrOk);
   });
@@ -160,9 +163,10 @@ TEST_F(BlankFormBehaviourTest, BlankDestroyedWhileTheQuestionIsOpenGetsNothingMo
   EXPECT_EQ(ObjectManager->FindObject(handle), nullptr);
   EXPECT_EQ(form->CurrentBlank(), nullptr);
   EXPECT_FALSE(form->IsWindowVisible());
-  std::vector<std::string> told;
-  for (const TraceEntry& entry : world->host.GetTrace().Entries()) told.emplace_back(entry.Name());
-  EXPECT_EQ(told, std::vector<std::string>{"HCM_FORM_HIDDEN"});
+  // The blank ended inside the destroy, its window going away then; after it not even the
+  // operator's number that archiving asks first.
+  EXPECT_EQ(inTheDestroy, std::vector<std::string>{"HCM_FORM_HIDDEN"});
+  EXPECT_TRUE(world->host.GetTrace().Entries().empty());
 }
 
 TEST_F(BlankFormBehaviourTest, MenuShortcutsRunTheirCommands) {
