@@ -5,6 +5,13 @@ function(pt_add_module target)
   add_library(${target} MODULE ${PROJECT_SOURCE_DIR}/src/boundary/exports.cpp ${ARGN})
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${target})
   target_link_libraries(${target} PRIVATE pt_module_layers)
+  if(WIN32)
+    # The entry points by their plain names (no @N of standard-call), nothing exported by
+    # default, every symbol resolved inside the DLL.
+    target_link_options(${target} PRIVATE "-Wl,--kill-at" "-Wl,--exclude-all-symbols"
+      "-Wl,--no-undefined")
+    return()
+  endif()
   target_link_options(${target} PRIVATE
     "-Wl,--version-script=${PROJECT_SOURCE_DIR}/src/boundary/exports.map"
     # Qt keeps the module's type registrations after dlclose; unmapping the module would
