@@ -1,5 +1,6 @@
 # make test    installs what is missing, builds, runs every test (SANITIZE=1: address + undefined),
 #              the store's and the ledger's also on a throw-away PostgreSQL server
+# make dll     cross-builds the product, build-win32/src/pt_ServiceEx.dll (32-bit Windows)
 # make demo    builds the module and pt-host only and runs pt-host's demo order
 # make demo-pg the same demo twice on one database of a throw-away PostgreSQL server
 # make window  builds and starts the operator's workstation window on the module
@@ -19,7 +20,12 @@ BUILD ?= build
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 
-.PHONY: all deps build test demo demo-pg window fuzz-build fuzz fuzz-speed bench clean
+# The Windows builds: the 32-bit product and the 64-bit build of the same sources.
+WIN32_BUILD ?= build-win32
+WIN64_BUILD ?= build-win64
+WIN_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all deps build test demo dll demo-pg window fuzz-build fuzz fuzz-speed bench clean
 
 all: build
 
@@ -34,6 +40,11 @@ build: deps
 # run, names it in PT_TEST_POSTGRES and removes it afterwards.
 test: build
 	scripts/pg-cluster -- sh -c 'cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)'
+
+dll: deps
+	cmake -S . -B $(WIN32_BUILD) -G Ninja $(WIN_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake
+	cmake --build $(WIN32_BUILD) -j $(JOBS) --target pt_ServiceEx
+	@echo "built $(WIN32_BUILD)/src/pt_ServiceEx.dll"
 
 # Only what the demo runs: the module, pt-host and the log-server library beside it.
 demo: deps
@@ -69,4 +80,4 @@ bench: build
 	@PT_PG_FSYNC=on scripts/pg-cluster -- sh -c 'for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done'
 
 clean:
-	rm -rf build build-san build-fuzz
+	rm -rf build build-san build-fuzz $(WIN32_BUILD) $(WIN64_BUILD)

@@ -1,13 +1,20 @@
 // Replaying a recording: the module loaded afresh, the host's messages sent again, the
 // module's call-outs answered as recorded, and every difference listed.
+//
+// The handles that the module issued for its blanks are addresses of its own process, so the
+// replayed module issues others: each recorded one stands for the one issued in its place by
+// the same create, in the message's handle and in every handle field of the blocks.
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "messages/block_view.h"
+#include "protocol/message_codes.h"
 #include "support/text.h"
 #include "protocol/param_block.h"
+#include "protocol/param_blocks.h"
 #include "protocol/result_codes.h"
 #include "cli/host_clock.h"
 #include "exchange_recording.h"
@@ -114,16 +121,19 @@ class Replayer {
 
  private:
   void Send(const RecordedMessage& m) {
-    std::vector<uint8_t> block(m.sent.begin(), m.sent.end());
+    const std::string sent = Translated(MessageDirection::ToModule, m.code, m.sent);
+    std::vector<uint8_t> block(sent.begin(), sent.end());
     int32_t errOut = -1;
-    const bool result =
-        FModule.ProcessMessage(m.handle, m.code, m.hasBlock ? block.data() : nullptr, &errOut) != 0;
+    const bool result = FModule.ProcessMessage(Translated(m.handle), m.code,
+                                               m.hasBlock ? block.data() : nullptr, &errOut) != 0;
     Compare(m, "result", m.result, result);
     Compare(m, "errOut", m.errOut, errOut);
     if (!m.hasBlock) return;
+    if (m.code == PTM_OBJECT_CREATE) NoteIssuedHandle(m, block);
     std::string answered(block.begin(), block.end());
     FollowWindow(m, answered);
-    CompareBlocks(m, MessageDirection::ToModule, m.answered, std::move(answered));
+    CompareBlocks(m, MessageDirection::ToModule,
+                  Translated(MessageDirection::ToModule, m.code, m.answered), std::move(answered));
   }
 
   // The window the module answered now stands for the one it answered then: keys recorded
@@ -160,6 +170,32 @@ class Replayer {
     }
   }
 
+  // The blank handle that the replayed create answered in place of the recorded one.
+  void NoteIssuedHandle(const RecordedMessage& m, const std::vector<uint8_t>& block) {
+    constexpr size_t at = offsetof(tPTObjectCreateBlock, blankHandle);
+    if (m.answered.size() < at + 4 || block.size() < at + 4) return;
+    const auto recorded = BlockGet<uint32_t>(m.answered.data(), at);
+    const auto replayed = BlockGet<uint32_t>(block.data(), at);
+    if (recorded != 0 && replayed != 0) FIssued[recorded] = replayed;
+  }
+
+  tPTHandle Translated(tPTHandle recorded) const {
+    const auto found = FIssued.find(recorded);
+    return found == FIssued.end() ? recorded : found->second;
+  }
+
+  // The recorded block with each handle field that holds an issued handle translated.
+  std::string Translated(MessageDirection direction, uint32_t code, std::string bytes) const {
+    const MessageLayout* layout = FindMessage(direction, code);
+    if (!layout || FIssued.empty()) return bytes;
+    for (const FieldLayout& field : layout->fields) {
+      if (field.kind != FieldKind::Handle || bytes.size() < size_t(field.offset) + 4) continue;
+      const auto value = BlockGet<uint32_t>(bytes.data(), field.offset);
+      BlockPut<uint32_t>(bytes.data(), field.offset, Translated(value));
+    }
+    return bytes;
+  }
+
   static int32_t PT_API CallOut(int32_t, tPTHandle handle, uint32_t code, void* block,
                                 int32_t* errOut) {
     return current ? current->Answer(handle, code, block, errOut) : 0;
@@ -191,13 +227,15 @@ class Replayer {
       return 0;
     }
     const RecordedMessage& m = FRecording[FNext++];
-    Compare(m, "handle", m.handle, handle);
+    Compare(m, "handle", Translated(m.handle), handle);
     if (m.hasBlock != (block != nullptr))
       Differ(m, "block", m.hasBlock ? "given" : "none", block ? "given" : "none");
     if (m.hasBlock && block) {
-      CompareBlocks(m, MessageDirection::ToHost, m.sent, bytes);
+      CompareBlocks(m, MessageDirection::ToHost,
+                    Translated(MessageDirection::ToHost, code, m.sent), bytes);
       // The recorded answer, as far as this block reaches.
-      std::memcpy(view.Data(), m.answered.data(), std::min(m.answered.size(), view.Extent()));
+      const std::string answered = Translated(MessageDirection::ToHost, code, m.answered);
+      std::memcpy(view.Data(), answered.data(), std::min(answered.size(), view.Extent()));
     }
     SendNested(m);
     SetResultCode(errOut, m.errOut);
@@ -254,6 +292,7 @@ class Replayer {
   std::map<uint32_t, uint32_t> FWindows;  // the window then, the window now
   size_t FNext = 0;
   std::vector<ReplayDifference> FDifferences;
+  std::unordered_map<tPTHandle, tPTHandle> FIssued;  // recorded blank handle -> replayed
 };
 
 Replayer* Replayer::current = nullptr;

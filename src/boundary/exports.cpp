@@ -1,5 +1,6 @@
 // The three entry points of a payment-type module: start-up, shut-down and the
-// receiver of every host message. No error leaves them; each reports a result code.
+// receiver of every host message. No error leaves them; each reports a result code, and
+// each runs the module's code in its own floating-point state (support/fpu_state.h).
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "boundary/registration.h"
 #include "protocol/result_codes.h"
 #include "support/format.h"
+#include "support/fpu_state.h"
 #include "support/program_log.h"
 
 namespace {
@@ -85,6 +87,7 @@ bool RefusedWhileModuleRuns(int32_t* errOut) {
 extern "C" PT_EXPORT int32_t PT_API PT_Initialize(uint32_t hostWindow, int32_t* typeIdOut,
                                                   const char** typeNameOut,
                                                   tHostCallback hostCallback, int32_t* errOut) {
+  const tModuleFpuScope fpu;
   if (RefusedWhileModuleRuns(errOut)) return 0;
   try {
     OpenProgramLog();
@@ -120,6 +123,7 @@ extern "C" PT_EXPORT int32_t PT_API PT_Initialize(uint32_t hostWindow, int32_t* 
 }
 
 extern "C" PT_EXPORT int32_t PT_API PT_Finalize(int32_t* errOut) {
+  const tModuleFpuScope fpu;
   if (RefusedWhileModuleRuns(errOut)) return 0;
   int32_t result = 1;
   EndObjectsWhileTheHostListens();
@@ -145,6 +149,7 @@ extern "C" PT_EXPORT int32_t PT_API PT_Finalize(int32_t* errOut) {
 
 extern "C" PT_EXPORT int32_t PT_API PT_ProcessMessage(tPTHandle handle, uint32_t code, void* params,
                                                       int32_t* errOut) {
+  const tModuleFpuScope fpu;
   try {
     tReentrantScope scope;
     // Until a payment type registers, messages still get the header check and codes.

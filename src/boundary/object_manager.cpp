@@ -3,7 +3,35 @@
 
 #include <stdexcept>
 
+#include "support/address_space.h"
+
 tObjectManager* ObjectManager = nullptr;
+
+namespace {
+// The tokens' range, reserved on first use and given back when the module is unloaded.
+class BlankHandleRange {
+ public:
+  ~BlankHandleRange() { ReleaseAddressSpace(FBase, tObjectManager::kBlankHandleRange); }
+  uintptr_t Base() const { return FBase; }
+  // The next token in turn; the range is reserved the first time.
+  tPTHandle Next() {
+    if (!FBase) FBase = ReserveAddressSpace(tObjectManager::kBlankHandleRange);
+    if (!FBase) throw std::runtime_error("no address space for blank handles");
+    const uintptr_t token = FBase + FNext;
+    FNext = (FNext + 1) % tObjectManager::kBlankHandleRange;
+    return tPTHandle(token);
+  }
+
+ private:
+  uintptr_t FBase = 0;
+  size_t FNext = 0;
+};
+
+BlankHandleRange& blankHandles() {
+  static BlankHandleRange range;
+  return range;
+}
+}  // namespace
 
 
 tInternalClass::~tInternalClass() {
@@ -164,8 +192,13 @@ bool tObjectManager::RemoveObject(const tInternalClass* obj) {
 }
 
 tPTHandle tObjectManager::IssueBlankHandle() {
-  for (;;) {
-    const tPTHandle candidate = FNextBlankHandle++;
-    if (candidate != 0 && FByHandle.count(candidate) == 0) return candidate;
+  // A live entry keeps its token: the next free one in turn (a handle the host chose that
+  // equals a token is skipped too, though no object of the host can have it).
+  for (size_t tried = 0; tried < kBlankHandleRange; ++tried) {
+    const tPTHandle candidate = blankHandles().Next();
+    if (FByHandle.count(candidate) == 0) return candidate;
   }
+  throw std::runtime_error("every blank handle is in use");
 }
+
+uintptr_t tObjectManager::BlankHandleBase() { return blankHandles().Base(); }

@@ -4,8 +4,12 @@
 // Entries keep the order in which they were added (oldest first: lookups of a handle
 // held twice find the oldest, and the table frees its objects in that order), and
 // are indexed by handle and by object so that lookups stay fast with many entries.
-// A blank's handle is a token that the table issues, not an address: 32 bits, never 0,
-// unique among live entries, and not issued again until the counter wraps.
+// A blank's handle is a token that the table issues, not the blank's address: 32 bits, never 0,
+// unique among live entries. The host's own handles are the addresses of its objects in the
+// same process, so the tokens are addresses inside a range of address space that the module
+// reserves for them when it first issues one and holds while it is loaded (support/
+// address_space.h): no live object of the host can have one of them. They run through the
+// range in turn, module-wide, so a token comes again only after kBlankHandleRange more blanks.
 //
 // Destroying while module code runs. The host may destroy any object while the module is
 // calling it out, or while a module window runs its own modal loop, and the module code
@@ -88,8 +92,13 @@ class tObjectManager {
   // Removes the entry that holds obj, without freeing it.
   bool RemoveObject(const tInternalClass* obj);
 
-  // A fresh handle for a blank that the module creates for the host.
+  // A fresh handle for a blank that the module creates for the host; std::runtime_error when
+  // no address space can be reserved for the tokens.
   tPTHandle IssueBlankHandle();
+  // How many tokens the reserved range holds (one per byte of it).
+  static constexpr size_t kBlankHandleRange = size_t(16) << 20;
+  // The reserved range's first token, once one was issued (0 before).
+  static uintptr_t BlankHandleBase();
 
   int Count() const { return int(FItems.size()); }
   // The listed handles, oldest first (a handle listed twice, twice).
@@ -118,7 +127,6 @@ class tObjectManager {
   std::unordered_multimap<tPTHandle, Indexed> FByHandle;
   std::unordered_map<const tInternalClass*, Indexed> FByObject;
   uint64_t FNextSequence = 0;
-  tPTHandle FNextBlankHandle = 0x0B000001;
   struct Deferred {
     std::unique_ptr<tInternalClass> obj;
     // Its free comes after the host's destroy returned: it ends as destroyed.

@@ -8,6 +8,7 @@
 #include "protocol/param_block.h"
 #include "boundary/registration.h"
 #include "protocol/result_codes.h"
+#include "support/fpu_state.h"
 
 namespace {
 tInternalClass* ObjectOf(tPTHandle handle) {
@@ -31,7 +32,12 @@ bool CallHost(tInternalClass* obj, tPTHandle handle, uint32_t code, void* block,
   try {
     const int32_t typeId =
         Registration.BlankClass ? Registration.BlankClass->GetPaymentTypeId() : 0;
-    const int32_t answer = callback(typeId, handle, code, block, errOut);
+    int32_t answer = 0;
+    {
+      // The host's code runs in the host's floating-point state, the module's after it.
+      const tHostFpuScope fpu;
+      answer = callback(typeId, handle, code, block, errOut);
+    }
     if (obj) obj->LeaveHostCall();
     return (answer & 0xFF) != 0;
   } catch (...) {

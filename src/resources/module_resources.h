@@ -1,5 +1,7 @@
 // The module's own resources (the account panel's HTML templates), found by type and name as a
-// resource of the module file is found. The build embeds them from the files in src/resources/.
+// resource of the module file is found. The build makes them of the files in src/resources/:
+// PE resources of the DLL on Windows (module_resources_win.cpp), a table embedded in the
+// module on Linux (module_resources_unix.cpp).
 #pragma once
 
 #include <optional>
@@ -12,7 +14,7 @@ struct tModuleResource {
   std::string_view bytes;
 };
 
-// Every resource the module carries; the build generates this table.
+// Every resource the module carries, on Linux, where the build generates this table.
 std::span<const tModuleResource> EmbeddedResources();
 
 // The bytes of the resource of that type and name, both compared without regard to case;

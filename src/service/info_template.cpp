@@ -1,18 +1,13 @@
 // Loads the account panel's template from the ".nfo" file or the module's resources.
 #include "service/info_template.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "resources/module_resources.h"
 #include "service/account_panel.h"
 #include "service/screen_width.h"
-#include "support/program_log.h"
+#include "support/file_system.h"
+#include "support/module_files.h"
 #include "support/string_list.h"
 #include "support/text.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,18 +15,17 @@ namespace {
 // system fails.
 std::string findTemplate(const std::string& modulePath) {
   if (modulePath.empty()) return {};
-  const fs::path nfoPath = fs::path(modulePath).replace_extension(".nfo");
+  const std::string nfoPath = ChangeFileExt(modulePath, ".nfo");
 
-  if (fs::is_regular_file(nfoPath)) {
-    std::ifstream file(nfoPath, std::ios::binary);
-    if (!file) return {};
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (IsRegularFile(nfoPath)) {
+    const std::optional<std::string> bytes = ReadFileBytes(nfoPath);
+    if (!bytes) return {};
     StringList lines;
-    lines.SetText(bytes);
+    lines.SetText(*bytes);
     return lines.Text();
   }
 
-  std::string resourceName = nfoPath.filename().string();
+  std::string resourceName = NameOf(nfoPath);
   for (char& c : resourceName)
     if (c == '.') c = '_';
   const auto resource = FindModuleResource("TEMPLATE_HTML" + ScreenWidthClass(), resourceName);

@@ -1,35 +1,18 @@
 // Program log: hourly files under a lock, and the optional log-server library.
 #include "support/program_log.h"
 
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <filesystem>
-
 #include "support/clock.h"
+#include "support/dynamic_library.h"
+#include "support/file_system.h"
 #include "support/ini_file.h"
 
-namespace fs = std::filesystem;
-
-const char* const kLogServerLibrary = "Sarvik.so";
+const std::string kLogServerLibrary = std::string("Sarvik") + kDynamicLibraryExtension;
 
 std::string HostExeName;
 std::string ModuleName;
 tUniLog* ProgramLog = nullptr;
 
 namespace {
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Quotes text for a date-time pattern so that it is copied literally: a run without
 // double quotes goes in double quotes, a double quote itself in single quotes.
 std::string QuoteLiteral(const std::string& text) {
@@ -45,18 +28,6 @@ std::string QuoteLiteral(const std::string& text) {
   return out;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= size_t(n);
-  }
-  return true;
-}
 }  // namespace
 
 std::string tFileLog::GetFileName() { return FFileName; }
@@ -75,26 +46,17 @@ bool tFileLog::WriteToFile(const std::string& text, const std::string& tag, bool
   std::string name = GetFileName();
   if (!tag.empty() && !name.empty()) name = FolderOf(name) + tag + "_" + NameOf(name);
   if (name.empty()) return false;
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  if (::lseek(fd, 0, SEEK_END) < 0) {
-    ::close(fd);
-    return false;
-  }
   std::string line = stamped ? FormatDateTime("HH:NN:SS.ZZZ ", Now()) + text : text;
   line += "\r\n";
   if (line.size() > kMaxLineBytes) line.resize(kMaxLineBytes);
-  const bool written = WriteAll(fd, line.data(), line.size());
-  ::close(fd);
-  return written;
+  return AppendToFile(name, line);
 }
 
 std::string tTimeSeparatedFileLog::GetFileName() {
   const std::string path = FormatDateTime(FFileNamePattern, Now());
-  std::error_code error;
-  const fs::path folder = fs::path(path).parent_path();
-  if (!folder.empty()) fs::create_directories(folder, error);
-  FFileName = error || path.empty() ? std::string() : path;
+  const std::string folder = FolderOf(path);
+  const bool made = folder.empty() || CreateFolders(folder);
+  FFileName = !made || path.empty() ? std::string() : path;
   return FFileName;
 }
 
@@ -103,11 +65,12 @@ tUniLog::tUniLog(std::string pattern, const std::string& settings, const std::st
   if (settings.empty()) return;
   FLibrary = LoadModuleNear(libraryName);
   if (!FLibrary) return;
-  auto init = reinterpret_cast<tServerInit>(dlsym(FLibrary, "DLL_Initialize"));
-  auto done = reinterpret_cast<tServerDone>(dlsym(FLibrary, "DLL_Finalize"));
-  auto send = reinterpret_cast<tServerSend>(dlsym(FLibrary, "DLL_MessageToLogServer"));
+  auto init = reinterpret_cast<tServerInit>(DynamicLibraryEntry(FLibrary, "DLL_Initialize"));
+  auto done = reinterpret_cast<tServerDone>(DynamicLibraryEntry(FLibrary, "DLL_Finalize"));
+  auto send =
+      reinterpret_cast<tServerSend>(DynamicLibraryEntry(FLibrary, "DLL_MessageToLogServer"));
   if (!init || !done || !send) {
-    dlclose(FLibrary);
+    FreeDynamicLibrary(FLibrary);
     return;
   }
   FServerInit = init;
@@ -119,7 +82,7 @@ tUniLog::tUniLog(std::string pattern, const std::string& settings, const std::st
 tUniLog::~tUniLog() {
   if (FServerDone) {
     FServerDone();
-    dlclose(FLibrary);
+    FreeDynamicLibrary(FLibrary);
   }
 }
 
@@ -153,23 +116,11 @@ bool WriteLog(const std::string& text) {
   }
 }
 
-std::string HostExePath() {
-  std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : exe.string();
-}
-
-std::string ModulePath() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&OpenProgramLog), &info) || !info.dli_fname) return {};
-  std::error_code error;
-  const fs::path path = fs::canonical(info.dli_fname, error);
-  return error ? std::string(info.dli_fname) : path.string();
-}
-
 std::string LogFileNamePattern(const std::string& folder, const std::string& moduleName) {
-  return QuoteLiteral(folder + "Logs/") + "YYYY" + QuoteLiteral("_") + "MM" + QuoteLiteral("_") +
-         "DD" + QuoteLiteral("/") + "HH" + QuoteLiteral("_" + moduleName + ".log");
+  const std::string separator(1, kFolderSeparator);
+  return QuoteLiteral(folder + "Logs" + separator) + "YYYY" + QuoteLiteral("_") + "MM" +
+         QuoteLiteral("_") + "DD" + QuoteLiteral(separator) + "HH" +
+         QuoteLiteral("_" + moduleName + ".log");
 }
 
 void OpenProgramLog() {
@@ -181,7 +132,7 @@ void OpenProgramLog() {
     if (ModuleName.empty()) return;
     const std::string pattern = LogFileNamePattern(FolderOf(hostPath), ModuleName);
     std::string settings;
-    if (auto ini = IniFile::Load(fs::path(hostPath).replace_extension(".ini").string()))
+    if (auto ini = IniFile::Load(ChangeFileExt(hostPath, ".ini")))
       settings = ini->ReadString("Debug", ModuleName, "");
     ProgramLog = new tUniLog(pattern, settings);
   } catch (...) {
@@ -199,9 +150,9 @@ void CloseProgramLog() {
 }
 
 void* LoadModuleNear(const std::string& fileName) {
-  if (void* handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
-  if (fileName.find('/') != std::string::npos) return nullptr;
+  if (void* handle = LoadDynamicLibrary(fileName)) return handle;
+  if (!FolderOf(fileName).empty()) return nullptr;
   const std::string folder = FolderOf(HostExePath());
   if (folder.empty()) return nullptr;
-  return dlopen((folder + fileName).c_str(), RTLD_NOW | RTLD_LOCAL);
+  return LoadDynamicLibrary(folder + fileName);
 }

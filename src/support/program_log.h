@@ -1,7 +1,8 @@
 // The program log: a few lines a day about start-up failures, objects the host left
 // behind and forced auto-dial events. Each line goes to the log server when its client
 // library is configured and takes the line, otherwise to an hourly file
-// Logs/YYYY_MM_DD/HH_<module file name>.log beside the host executable.
+// Logs/YYYY_MM_DD/HH_<module file name>.log beside the host executable (with '\' between
+// the folders on Windows).
 #pragma once
 
 #include <atomic>
@@ -9,11 +10,13 @@
 #include <mutex>
 #include <string>
 
+#include "protocol/pt_api.h"
 #include "support/date_time.h"
+#include "support/module_files.h"
 
-// File name of the log-server client library, looked up beside the host executable
-// when the system's search does not find it.
-extern const char* const kLogServerLibrary;
+// File name of the log-server client library (Sarvik.dll, Sarvik.so on Linux), looked up
+// beside the host executable when the system's search does not find it.
+extern const std::string kLogServerLibrary;
 
 // Serialises whole file writes, so lines from several threads never interleave.
 class tCustomLog {
@@ -69,10 +72,11 @@ class tUniLog : public tTimeSeparatedFileLog {
   bool ServerMode() const { return FServerSend != nullptr; }
   uint8_t ServerResult() const { return FServerResult; }
 
-  using tServerInit = uint8_t (*)(const char* settings, int32_t number);
-  using tServerDone = void (*)();
-  using tServerSend = uint8_t (*)(TDateTime time, const char* host, const char* module,
-                                  const char* tag, const char* text);
+  // The library's entries, standard-call as the module's own are.
+  using tServerInit = uint8_t(PT_API*)(const char* settings, int32_t number);
+  using tServerDone = void(PT_API*)();
+  using tServerSend = uint8_t(PT_API*)(TDateTime time, const char* host, const char* module,
+                                       const char* tag, const char* text);
 
  private:
   bool SendToServer(TDateTime time, const std::string& tag, const std::string& text);
@@ -98,8 +102,5 @@ void CloseProgramLog();
 // the host executable's folder. nullptr when neither works.
 void* LoadModuleNear(const std::string& fileName);
 
-// Where the files go and which settings apply, as OpenProgramLog derives them.
-std::string HostExePath();
-std::string ModulePath();
 // The date-time pattern of the hourly file below folder for module moduleName.
 std::string LogFileNamePattern(const std::string& folder, const std::string& moduleName);

@@ -1,4 +1,4 @@
-// Looks a resource up in the table that the build embeds.
+// On Linux the module carries its resources as a table that the build embeds, looked up here.
 #include "resources/module_resources.h"
 
 #include "support/text.h"
