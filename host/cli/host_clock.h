@@ -1,9 +1,10 @@
-// HostClock: the wall clock that a module reads while pt-host leads it. pt-host defines the
-// process's clock_gettime (exported to the modules it loads), so that CLOCK_REALTIME tells
-// the host's clock once one is set: a run sets it to the second it began and each tick of a
-// scenario moves it a second on, so that the module's stamps follow the scenario's time and
-// a replay shows the module the very clock the recording saw. Other clocks, and the real
-// time while none is set, pass through.
+// HostClock: the wall clock that a module reads while pt-host leads it. On Linux pt-host
+// defines the process's clock_gettime (exported to the modules it loads), so that
+// CLOCK_REALTIME tells the host's clock once one is set; on Windows the modules it loads read
+// their local time from it. A run sets it to the second it began and each tick of a scenario
+// moves it a second on, so that the module's stamps follow the scenario's time and a replay
+// shows the module the very clock the recording saw. Other clocks, and the real time while
+// none is set, pass through.
 #pragma once
 
 #include <cstdint>

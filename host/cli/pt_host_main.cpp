@@ -1,8 +1,6 @@
 // pt-host: loads a payment-type module as the workstation does and leads it through the demo
 // order or a scenario file, records the exchange or replays a recording, and prints what
 // the module answered, as plain lines or one JSON document.
-#include <QString>
-#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,22 +16,15 @@
 #include "exchange/pt_module.h"
 #include "module_keyboard.h"
 #include "run_workstation.h"
+#include "support/dynamic_library.h"
 #include "support/program_log.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr char kModuleFile[] = "pt_ServiceEx.so";
-
-// Drawn off screen, the module's window cannot be cut to its shape, and Qt says so each time
-// it is shown: a note about the screen that tells a reader of the run nothing.
-void DropWindowMaskNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text == QLatin1String("This plugin does not support setting window masks")) return;
-  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
-}
-
 // The module beside pt-host (installed together), else where the build tree puts it.
 std::string DefaultModulePath() {
+  const std::string kModuleFile = std::string("pt_ServiceEx") + kDynamicLibraryExtension;
   const fs::path folder = fs::path(HostExePath()).parent_path();
   const fs::path beside = folder / kModuleFile;
   std::error_code error;
@@ -120,12 +111,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (line.options.modulePath.empty()) line.options.modulePath = DefaultModulePath();
-  // The operator's keys reach the module's windows, which pt-host draws off screen (unless
-  // QT_QPA_PLATFORM says otherwise): a run shows nothing on the desktop, and every run gets
-  // the same windows.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qInstallMessageHandler(DropWindowMaskNotice);
-  line.options.keyboard = ModuleWindowKeyboard();
+  // The operator's keys reach the module's windows, which pt-host draws off screen.
+  line.options.keyboard = OffScreenModuleWindows();
   try {
     switch (line.command) {
       case CommandLine::Command::Demo: return RunDemo(line.options);

@@ -1,34 +1,39 @@
-// Loading a module with dlopen and calling its entry points.
+// Loading a module (dlopen, LoadLibrary) and calling its entry points.
 #include "exchange/pt_module.h"
 
-#include <dlfcn.h>
+#include "support/dynamic_library.h"
 
 namespace {
+PtModule::LoadedHook loadedHook = nullptr;
+
 void* Resolve(void* library, const char* name, const std::string& path) {
-  void* symbol = dlsym(library, name);
+  void* symbol = DynamicLibraryEntry(library, name);
   if (!symbol) throw PtModuleError(path + ": no entry point " + name);
   return symbol;
 }
 }  // namespace
 
 PtModule::PtModule(const std::string& path) : FPath(path) {
-  FLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  FLibrary = LoadDynamicLibrary(path);
   if (!FLibrary) {
     // dlerror names the file itself when it could not be opened.
-    const char* error = dlerror();
-    const std::string why = error ? error : "cannot load";
+    const std::string error = DynamicLibraryError();
+    const std::string why = error.empty() ? "cannot load" : error;
     throw PtModuleError(why.compare(0, path.size(), path) == 0 ? why : path + ": " + why);
   }
+  if (loadedHook) loadedHook(FLibrary);
   try {
     initialize = reinterpret_cast<InitializeFn>(Resolve(FLibrary, "PT_Initialize", path));
     finalize = reinterpret_cast<FinalizeFn>(Resolve(FLibrary, "PT_Finalize", path));
     processMessage =
         reinterpret_cast<ProcessMessageFn>(Resolve(FLibrary, "PT_ProcessMessage", path));
   } catch (...) {
-    dlclose(FLibrary);
+    FreeDynamicLibrary(FLibrary);
     throw;
   }
 }
+
+void PtModule::SetLoadedHook(LoadedHook hook) { loadedHook = hook; }
 
 PtModule::PtModule(const std::string& name, EntryPoints entryPoints)
     : initialize(entryPoints.initialize),
@@ -38,7 +43,7 @@ PtModule::PtModule(const std::string& name, EntryPoints entryPoints)
 
 PtModule::~PtModule() {
   if (FInitialized) finalize(nullptr);
-  if (FLibrary) dlclose(FLibrary);
+  if (FLibrary) FreeDynamicLibrary(FLibrary);
 }
 
 PtModule::InitResult PtModule::Initialize(uint32_t hostWindow, tHostCallback callback) {

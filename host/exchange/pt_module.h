@@ -50,6 +50,11 @@ class PtModule {
 
   const std::string& Path() const { return FPath; }
 
+  // Runs with each library that a PtModule loads, before its entry points are resolved: on
+  // Windows the host's clock points the module's reading of the local time at itself.
+  using LoadedHook = void (*)(void* library);
+  static void SetLoadedHook(LoadedHook hook);
+
  private:
   std::string FPath;
   void* FLibrary = nullptr;

@@ -3,6 +3,10 @@
 #include "module_keyboard.h"
 
 #include <QApplication>
+#include <QString>
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
@@ -26,4 +30,19 @@ PtHost::Keyboard ModuleWindowKeyboard() {
     }
     return true;
   };
+}
+
+namespace {
+// Drawn off screen, the module's window cannot be cut to its shape, and Qt says so each time
+// it is shown: a note about the screen that tells a reader of the run nothing.
+void DropWindowMaskNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text == QLatin1String("This plugin does not support setting window masks")) return;
+  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+}  // namespace
+
+PtHost::Keyboard OffScreenModuleWindows() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  qInstallMessageHandler(DropWindowMaskNotice);
+  return ModuleWindowKeyboard();
 }

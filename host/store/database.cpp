@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "ledger_audit.h"
-#include "postgres/postgres_database.h"
+#include "server_backend.h"
 #include "sqlite/sqlite_database.h"
 
 namespace {
@@ -18,7 +18,7 @@ std::function<std::shared_ptr<Database>()>& PrivateOpener() {
 }  // namespace
 
 std::shared_ptr<Database> Database::Open(const std::string& path) {
-  if (PostgresDatabase::IsUri(path)) return PostgresDatabase::Open(path);
+  if (IsServerDatabaseUri(path)) return OpenServerDatabase(path);
   if (path == ":memory:" && PrivateOpener()) return PrivateOpener()();
   return SqliteDatabase::Open(path);
 }

@@ -14,3 +14,6 @@ void* DynamicLibraryEntry(void* library, const char* name);
 void FreeDynamicLibrary(void* library);
 // Why the last load failed, as the system tells it; may be empty.
 std::string DynamicLibraryError();
+// The library when it is loaded already, counted as one more load (FreeDynamicLibrary it), or
+// nullptr without loading it.
+void* LoadedDynamicLibrary(const std::string& path);

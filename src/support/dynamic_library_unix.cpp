@@ -17,3 +17,7 @@ std::string DynamicLibraryError() {
   const char* error = dlerror();
   return error ? error : "";
 }
+
+void* LoadedDynamicLibrary(const std::string& path) {
+  return dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+}

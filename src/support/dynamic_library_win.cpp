@@ -28,3 +28,8 @@ std::string DynamicLibraryError() {
     message.pop_back();
   return message.empty() ? "error " + std::to_string(code) : message;
 }
+
+void* LoadedDynamicLibrary(const std::string& path) {
+  HMODULE library = nullptr;
+  return GetModuleHandleExA(0, path.c_str(), &library) ? reinterpret_cast<void*>(library) : nullptr;
+}

@@ -15,7 +15,12 @@
 struct tFpuState {
   uint16_t x87;   // the x87 control word
   uint32_t mxcsr; // SSE's control and status register
-  bool operator==(const tFpuState&) const = default;
+  // The same control: the x87 word's meaningful bits (exception masks, precision, rounding,
+  // infinity; the reserved bit 6 reads as set whatever was loaded) and MXCSR's control bits
+  // (its exception flags are state, not control).
+  bool operator==(const tFpuState& other) const {
+    return ((x87 ^ other.x87) & 0x1F3F) == 0 && ((mxcsr ^ other.mxcsr) & ~0x3Fu) == 0;
+  }
 };
 
 // What the module's code runs with: every exception masked, round to nearest, the x87 at

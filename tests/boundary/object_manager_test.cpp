@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "module_state.h"
+#include "support/address_space.h"
 
 namespace {
 std::vector<std::string>* freed = nullptr;
@@ -107,6 +109,37 @@ TEST_F(ObjectManagerTest, IssuedBlankHandlesAreNonZeroAndSkipLiveHandles) {
   const tPTHandle second = ObjectManager->IssueBlankHandle();
   EXPECT_NE(second, first);
   EXPECT_NE(second, first + 1);
+}
+
+// A host's handles are addresses of its objects: a token lies in address space that the
+// module holds reserved, where no object can be, and comes again only after the whole range.
+TEST_F(ObjectManagerTest, BlankHandlesLieInReservedAddressSpaceAndAreNotReissued) {
+  std::set<tPTHandle> issued;
+  constexpr int kBlanks = 20000;
+  for (int i = 0; i < kBlanks; ++i) {
+    const tPTHandle token = ObjectManager->IssueBlankHandle();
+    ASSERT_TRUE(issued.insert(token).second) << "token issued twice: " << token;
+    // Each blank is created and destroyed at once, as a host that opens orders one by one.
+    ObjectManager->AddEntry(okBlank, token, new Probe(1, "blank"));
+    ASSERT_TRUE(ObjectManager->ReleaseHandle(token));
+  }
+  const uintptr_t base = tObjectManager::BlankHandleBase();
+  ASSERT_NE(base, 0u);
+  EXPECT_TRUE(IsReservedAddressSpace(base, tObjectManager::kBlankHandleRange));
+  for (const tPTHandle token : issued) {
+    ASSERT_GE(token, base);
+    ASSERT_LT(token, base + tObjectManager::kBlankHandleRange);
+  }
+  // A table made afresh (the host initialises the module again) goes on where the last one
+  // stopped.
+  delete ObjectManager;
+  ObjectManager = new tObjectManager();
+  EXPECT_EQ(issued.count(ObjectManager->IssueBlankHandle()), 0u);
+  // Memory the process uses is not reserved address space.
+  const int onTheStack = 0;
+  const auto onTheHeap = std::make_unique<int>(0);
+  EXPECT_FALSE(IsReservedAddressSpace(reinterpret_cast<uintptr_t>(&onTheStack), sizeof(int)));
+  EXPECT_FALSE(IsReservedAddressSpace(reinterpret_cast<uintptr_t>(onTheHeap.get()), sizeof(int)));
 }
 
 TEST_F(ObjectManagerTest, DestroyingTheTableFreesOldestFirst) {

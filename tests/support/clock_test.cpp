@@ -32,8 +32,7 @@ TEST(Clock, ScopedClockFixesMovesAndRestoresNow) {
 
 TEST(Clock, RealClockIsTheLocalTime) {
   const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = *std::localtime(&t);
   const TDateTime expected =
       EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                      local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, 0);

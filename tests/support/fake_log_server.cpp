@@ -4,16 +4,18 @@
 
 #include <cstring>
 
+#include "protocol/pt_api.h"
+
 namespace {
 FakeLogServerState state;
 void Copy(char (&to)[256], const char* from) { std::strncpy(to, from ? from : "", sizeof to - 1); }
 }  // namespace
 
-#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+#define FAKE_EXPORT extern "C" PT_EXPORT
 
 FAKE_EXPORT FakeLogServerState* FakeLogServer() { return &state; }
 
-FAKE_EXPORT uint8_t DLL_Initialize(const char* settings, int32_t number) {
+FAKE_EXPORT uint8_t PT_API DLL_Initialize(const char* settings, int32_t number) {
   ++state.initCalls;
   state.initNumber = number;
   Copy(state.settings, settings);
@@ -21,10 +23,10 @@ FAKE_EXPORT uint8_t DLL_Initialize(const char* settings, int32_t number) {
 }
 
 #ifndef FAKE_WITHOUT_FINALIZE
-FAKE_EXPORT void DLL_Finalize() { ++state.finalizeCalls; }
+FAKE_EXPORT void PT_API DLL_Finalize() { ++state.finalizeCalls; }
 #endif
 
-FAKE_EXPORT uint8_t DLL_MessageToLogServer(double time, const char* host, const char* module,
+FAKE_EXPORT uint8_t PT_API DLL_MessageToLogServer(double time, const char* host, const char* module,
                                            const char* tag, const char* text) {
   ++state.lines;
   state.lastTime = time;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -146,9 +147,11 @@ TEST(IniFile, ManySectionsAndNamesAreIndexed) {
 }
 
 TEST(IniFile, LoadReadsAFileAndRefusesWhatCannotBeRead) {
-  char dir[] = "/tmp/ini_file_test_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/settings.ini";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("ini_file_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string dir = folder.string();
+  const std::string path = (folder / "settings.ini").string();
   {
     std::ofstream out(path, std::ios::binary);
     out << "[Main]\r\nCaption=Оплата\r\n";
@@ -157,12 +160,11 @@ TEST(IniFile, LoadReadsAFileAndRefusesWhatCannotBeRead) {
   ASSERT_TRUE(ini.has_value());
   EXPECT_EQ(ini->ReadString("main", "caption", ""), "Оплата");
 
-  EXPECT_FALSE(IniFile::Load(std::string(dir) + "/missing.ini").has_value());
+  EXPECT_FALSE(IniFile::Load((folder / "missing.ini").string()).has_value());
   EXPECT_FALSE(IniFile::Load(dir).has_value());  // a folder is not a file
   EXPECT_FALSE(IniFile::Load("").has_value());
 
-  std::remove(path.c_str());
-  rmdir(dir);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // log-server library and its fall-back to the file.
 #include "support/program_log.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +11,8 @@
 
 #include "fake_log_server.h"
 #include "support/clock.h"
+#include "support/dynamic_library.h"
+#include "support/file_system.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,7 @@ class ProgramLogTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(FFolder); }
   std::string Pattern() const {
-    return LogFileNamePattern(FFolder.string() + "/", "pt_ServiceEx.so");
+    return LogFileNamePattern(FFolder.string() + kFolderSeparator, "pt_ServiceEx.so");
   }
   fs::path FileAt(const std::string& day, const std::string& hour) const {
     return FFolder / "Logs" / day / (hour + "_pt_ServiceEx.so.log");
@@ -43,7 +44,7 @@ class ProgramLogTest : public ::testing::Test {
 };
 
 FakeLogServerState* Server(void* library) {
-  return reinterpret_cast<FakeLogServerFn>(dlsym(library, "FakeLogServer"))();
+  return reinterpret_cast<FakeLogServerFn>(DynamicLibraryEntry(library, "FakeLogServer"))();
 }
 }  // namespace
 
@@ -94,8 +95,9 @@ TEST_F(ProgramLogTest, AFolderThatCannotBeMadeLosesTheLine) {
 }
 
 TEST_F(ProgramLogTest, FolderNamesWithQuotesStayLiteral) {
+  if (kFolderSeparator == '\\') GTEST_SKIP() << "a Windows file name cannot hold a double quote";
   const fs::path odd = FFolder / "a\"b 'c' MM";
-  tUniLog log(LogFileNamePattern(odd.string() + "/", "m.so"), "");
+  tUniLog log(LogFileNamePattern(odd.string() + kFolderSeparator, "m.so"), "");
   ASSERT_TRUE(log.WriteRaw("q"));
   EXPECT_EQ(ReadFile(odd / "Logs/2006_03_07/14_m.so.log"), "q\r\n");
 }
@@ -103,7 +105,7 @@ TEST_F(ProgramLogTest, FolderNamesWithQuotesStayLiteral) {
 TEST_F(ProgramLogTest, ServerModeSendsEveryLineAndWritesNoFile) {
   tUniLog log(Pattern(), "level=3", FAKE_LOG_SERVER);
   ASSERT_TRUE(log.ServerMode());
-  void* library = dlopen(FAKE_LOG_SERVER, RTLD_NOW | RTLD_NOLOAD);
+  void* library = LoadedDynamicLibrary(FAKE_LOG_SERVER);
   ASSERT_NE(library, nullptr);
   FakeLogServerState* server = Server(library);
   EXPECT_EQ(server->initCalls, 1);
@@ -127,7 +129,7 @@ TEST_F(ProgramLogTest, ServerModeSendsEveryLineAndWritesNoFile) {
   server->sendResult = 0;
   log.WriteLine("kept");
   EXPECT_EQ(ReadFile(FileAt("2006_03_07", "14")), "14:05:09.250 kept\r\n");
-  dlclose(library);
+  FreeDynamicLibrary(library);
 }
 
 TEST_F(ProgramLogTest, AMissingOrIncompleteLibraryMeansFileOnly) {
@@ -178,7 +180,7 @@ class OpenProgramLogTest : public ::testing::Test {
     if (!ini.empty()) std::ofstream(FIni, std::ios::binary) << ini;
     fs::copy_file(FAKE_LOG_SERVER, FLibrary);
   }
-  void* LoadedLibrary() const { return dlopen(FLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD); }
+  void* LoadedLibrary() const { return LoadedDynamicLibrary(FLibrary.string()); }
 
   const fs::path FExe = HostExePath();
   const std::string FName = FExe.filename().string();
@@ -219,7 +221,7 @@ TEST_F(OpenProgramLogTest, DebugSettingBesideTheExecutableChoosesTheLogServer) {
       EXPECT_STREQ(server->lastText, "hello");
       EXPECT_STREQ(server->lastHost, FName.c_str());
       EXPECT_STREQ(server->lastModule, FName.c_str());
-      dlclose(library);
+      FreeDynamicLibrary(library);
     }
     CloseProgramLog();
     RemoveFiles();

@@ -15,6 +15,7 @@
 #include <random>
 #include <thread>
 
+#include "store/server_backend.h"
 #include "store/sql_texts.h"
 
 namespace {
@@ -317,6 +318,12 @@ bool PostgresDatabase::IsUri(std::string_view path) {
 
 std::shared_ptr<PostgresDatabase> PostgresDatabase::Open(const std::string& uri) {
   return std::shared_ptr<PostgresDatabase>(new PostgresDatabase(uri, ""));
+}
+
+bool IsServerDatabaseUri(std::string_view path) { return PostgresDatabase::IsUri(path); }
+
+std::shared_ptr<Database> OpenServerDatabase(const std::string& uri) {
+  return PostgresDatabase::Open(uri);
 }
 
 std::shared_ptr<PostgresDatabase> PostgresDatabase::OpenInNewSchema(const std::string& uri,
