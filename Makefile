@@ -1,6 +1,7 @@
 # make test    installs what is missing, builds, runs every test (SANITIZE=1: address + undefined),
 #              the store's and the ledger's also on a throw-away PostgreSQL server
 # make dll     cross-builds the product, build-win32/src/pt_ServiceEx.dll (32-bit Windows)
+# make test-windows  builds the 32- and 64-bit Windows sides and runs their tests under wine
 # make demo    builds the module and pt-host only and runs pt-host's demo order
 # make demo-pg the same demo twice on one database of a throw-away PostgreSQL server
 # make window  builds and starts the operator's workstation window on the module
@@ -25,7 +26,7 @@ WIN32_BUILD ?= build-win32
 WIN64_BUILD ?= build-win64
 WIN_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build test demo dll demo-pg window fuzz-build fuzz fuzz-speed bench clean
+.PHONY: all deps build test demo dll windows test-windows demo-pg window fuzz-build fuzz fuzz-speed bench clean
 
 all: build
 
@@ -37,9 +38,28 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # ctest runs inside scripts/pg-cluster, which starts a PostgreSQL server of its own for the
-# run, names it in PT_TEST_POSTGRES and removes it afterwards.
+# run, names it in PT_TEST_POSTGRES and removes it afterwards. The plain run also tests the
+# Windows builds under wine (once: not again for the sanitizers).
 test: build
 	scripts/pg-cluster -- sh -c 'cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)'
+ifneq ($(SANITIZE),1)
+	$(MAKE) test-windows
+endif
+
+# The 32-bit product with its tests and the 64-bit build of the same sources: every layer below
+# the windows, the Windows host, the tests of both and pt-host, run under wine.
+windows: deps
+	cmake -S . -B $(WIN32_BUILD) -G Ninja $(WIN_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake
+	cmake --build $(WIN32_BUILD) -j $(JOBS)
+	cmake -S . -B $(WIN64_BUILD) -G Ninja $(WIN_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake
+	cmake --build $(WIN64_BUILD) -j $(JOBS)
+
+# The Windows suites under wine and the demo order through the DLL against Linux's (its
+# pt-host and module from $(BUILD), which make test has built).
+test-windows: windows
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target pt_ServiceEx pt-host Sarvik
+	JOBS=$(JOBS) scripts/wine-tests $(BUILD) $(WIN32_BUILD) $(WIN64_BUILD)
 
 dll: deps
 	cmake -S . -B $(WIN32_BUILD) -G Ninja $(WIN_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake
