@@ -2,8 +2,9 @@
 #include "support/fpu_state.h"
 
 namespace {
-// The innermost entry into the module on this thread; its caller's state is the host's.
-thread_local const tModuleFpuScope* innermost = nullptr;
+// The innermost entry into the module; its caller's state is the host's. The host enters the
+// module on its GUI thread only, as tReentrantScope counts on too.
+const tModuleFpuScope* innermost = nullptr;
 
 constexpr uint32_t kMxcsrFlags = 0x3F;
 }  // namespace
