@@ -23,17 +23,22 @@ void LoadFpuState(const tFpuState& state) {
   asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
 }
 
-tModuleFpuScope::tModuleFpuScope() : FCaller(CurrentFpuState()), FOuter(innermost) {
+// A caller that runs in the module's own state (most hosts, and every Linux one) has nothing
+// unmasked for a raised flag to trap on: its state is neither changed nor loaded again, which
+// keeps a message's way in and out at two register reads.
+tModuleFpuScope::tModuleFpuScope()
+    : FCaller(CurrentFpuState()), FOuter(innermost), FSwitched(!(FCaller == kModuleFpuState)) {
   innermost = this;
-  if (!(FCaller == kModuleFpuState)) LoadFpuState(kModuleFpuState);
+  if (FSwitched) LoadFpuState(kModuleFpuState);
 }
 
 tModuleFpuScope::~tModuleFpuScope() {
   innermost = FOuter;
-  LoadFpuState(FCaller);
+  if (FSwitched) LoadFpuState(FCaller);
 }
 
-tHostFpuScope::tHostFpuScope() : FModule(CurrentFpuState()), FSwitched(innermost != nullptr) {
+tHostFpuScope::tHostFpuScope()
+    : FModule(CurrentFpuState()), FSwitched(innermost != nullptr && innermost->FSwitched) {
   if (FSwitched) LoadFpuState(innermost->FCaller);
 }
 

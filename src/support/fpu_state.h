@@ -45,11 +45,13 @@ class tModuleFpuScope {
  private:
   tFpuState FCaller;
   const tModuleFpuScope* FOuter;
+  bool FSwitched;
   friend class tHostFpuScope;
 };
 
 // Held around a call into the host from module code. Without a tModuleFpuScope open (module
-// code run by a test, not by a host) it changes nothing.
+// code run by a test, not by a host), or when the host runs in the module's own state, it
+// changes nothing.
 class tHostFpuScope {
  public:
   tHostFpuScope();
