@@ -54,11 +54,11 @@ windows: deps
 	cmake -S . -B $(WIN64_BUILD) -G Ninja $(WIN_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake
 	cmake --build $(WIN64_BUILD) -j $(JOBS)
 
-# The Windows suites under wine and the demo order through the DLL against Linux's (its
-# pt-host and module from $(BUILD), which make test has built).
+# The Windows suites under wine and the demo order through the DLL against the same module's
+# on Linux (its pt-host and module from $(BUILD), which make test has built).
 test-windows: windows
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target pt_ServiceEx pt-host Sarvik
+	cmake --build $(BUILD) -j $(JOBS) --target pt_ServiceExWithoutWindows pt-host Sarvik
 	JOBS=$(JOBS) scripts/wine-tests $(BUILD) $(WIN32_BUILD) $(WIN64_BUILD)
 
 dll: deps

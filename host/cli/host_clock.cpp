@@ -3,6 +3,7 @@
 #include "cli/host_clock.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "support/text.h"
 #include "messages/trace.h"
@@ -41,6 +42,12 @@ void Release() { hostSeconds = kNotSet; }
 std::optional<int64_t> Value() {
   const int64_t seconds = hostSeconds.load();
   return seconds == kNotSet ? std::nullopt : std::optional<int64_t>(seconds);
+}
+
+int64_t StartSeconds() {
+  int64_t seconds = 0;
+  const char* start = std::getenv("PT_HOST_CLOCK_START");
+  return start && TryStrToInt(start, seconds) ? seconds : RealSeconds();
 }
 
 std::optional<int64_t> SecondsOfNote(const std::string& note) {

@@ -23,6 +23,9 @@ void Release();
 std::optional<int64_t> Value();
 // The real time, whole seconds.
 int64_t RealSeconds();
+// The second a run's clock starts at: PT_HOST_CLOCK_START (seconds since 1970) when the
+// environment sets it, so that two runs see the same times, else the real time.
+int64_t StartSeconds();
 
 // The trace entry's name, and its note's value (nullopt: not a number).
 extern const char* const kTraceName;

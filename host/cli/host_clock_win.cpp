@@ -1,6 +1,6 @@
 // On Windows a module reads the local time with kernel32's GetLocalTime: each module that
-// pt-host loads has that import pointed at the host's clock, which tells the real local time
-// while no clock is set.
+// pt-host loads, and pt-host itself, as on Linux, has that import pointed at the host's clock,
+// which tells the real local time while no clock is set.
 #include <windows.h>
 
 #include <cstring>
@@ -11,14 +11,19 @@
 namespace {
 constexpr int64_t kFileTimeOf1970 = 116444736000000000;  // 100 ns steps since 1601
 
+// Not through GetLocalTime, whose import in this program points here.
 void WINAPI HostLocalTime(SYSTEMTIME* local) {
+  FILETIME utc{};
   const std::optional<int64_t> seconds = HostClock::Value();
-  if (!seconds) return GetLocalTime(local);
-  const int64_t ticks = kFileTimeOf1970 + *seconds * 10000000;
-  FILETIME utc{DWORD(ticks), DWORD(ticks >> 32)};
+  if (seconds) {
+    const int64_t ticks = kFileTimeOf1970 + *seconds * 10000000;
+    utc = FILETIME{DWORD(ticks), DWORD(ticks >> 32)};
+  } else {
+    GetSystemTimeAsFileTime(&utc);
+  }
   FILETIME here{};
   if (!FileTimeToLocalFileTime(&utc, &here) || !FileTimeToSystemTime(&here, local))
-    GetLocalTime(local);
+    *local = SYSTEMTIME{};
 }
 
 // The module's import address table entry of kernel32's GetLocalTime, if it has one.
@@ -48,7 +53,8 @@ void PointLocalTimeAtTheHostClock(void* library) {
   }
 }
 
-const bool hooked = (PtModule::SetLoadedHook(&PointLocalTimeAtTheHostClock), true);
+const bool hooked = (PtModule::SetLoadedHook(&PointLocalTimeAtTheHostClock),
+                     PointLocalTimeAtTheHostClock(GetModuleHandleA(nullptr)), true);
 }  // namespace
 
 int64_t HostClock::RealSeconds() {

@@ -36,7 +36,7 @@ int RunOnModule(const HostOptions& options, const HostCommand& command) {
     host.Model().UseDatabase(Database::Open(options.dbPath.empty() ? ":memory:" : options.dbPath));
     host.Model().tariff.UseEngine();
     // The module's clock is the host's from its start: the recording keeps its every value.
-    HostClock::Set(HostClock::RealSeconds(), &host.GetTrace());
+    HostClock::Set(HostClock::StartSeconds(), &host.GetTrace());
     const PtModule::InitResult init = host.Initialize(0);
     report.Set("paymentType", Json::Object()
                                   .Add("result", init.result != 0)
