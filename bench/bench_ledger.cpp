@@ -4,8 +4,12 @@
 // and one transaction per write. Charge updates run with PRAGMA synchronous FULL (the
 // program's setting: every commit synced; goal at least 1,000 a second, where a call sends one
 // update a minute) and NORMAL, and with four writers on one file. The loops wait for syncs
-// and for the write lock, so all of them are timed by the clock, ratios and rates too.
+// and for the write lock, so all of them are timed by the clock, ratios and rates too. On a
+// PostgreSQL server (PT_TEST_POSTGRES) the same updates by 1, 4 and 8 clients, each beside
+// pgbench's TPC-B-like transaction by as many clients on that server in the same run (goal: 8
+// clients at 1.5 times its rate), with the transactions run again per update.
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -76,6 +80,7 @@ std::vector<int32_t> StartedServices(TariffEngine& engine, int count) {
   account.balance = int64_t(1) << 50;
   engine.AddAccount(1, account);
   engine.SetSessionPhone(kBlank, "111");
+  engine.Authorize(kBlank, false);  // granted in full, as an execution does
   std::vector<int32_t> ids;
   for (int i = 0; i < count; ++i) {
     TariffEngine::ServiceRequest request;
@@ -103,6 +108,7 @@ std::vector<int32_t> StartedServicesOfOwnAccounts(TariffEngine& engine, int coun
     account.balance = int64_t(1) << 50;
     engine.AddAccount(10 + i, account);
     engine.SetSessionPhone(kBlank + i, phone);
+    engine.Authorize(kBlank + i, false);
     TariffEngine::ServiceRequest request;
     request.blankId = kBlank + i;
     request.startTime = 45000;
@@ -187,7 +193,9 @@ void ClientUpdates(benchmark::State& state, TariffEngine& engine, TalkUpdates& u
     }
   }
   state.counters["failed"] = benchmark::Counter(double(failed));
-  state.counters["retried"] = benchmark::Counter(double(engine.Db().BusyRetries()));
+  // Transactions run again after meeting another client's work, per update.
+  state.counters["retried"] =
+      benchmark::Counter(double(engine.Db().BusyRetries()), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -254,6 +262,74 @@ BENCHMARK(BM_ChargeUpdatePostgres)
     ->Setup(MakeServerLedger)
     ->Teardown(RemoveServerLedger);
 
+// pgbench's TPC-B-like transaction (its default script, simple protocol) on the same server by
+// as many clients, the rate the charge updates are held to: a database of its own at scale 8,
+// so that 8 clients meet on one branch no more often than chance has them, made once and
+// removed at the end; each run PT_PGBENCH_SECONDS (5) long. An iteration is one transaction,
+// its time the clients' time shared among the transactions they made.
+std::string pgbenchUri;
+
+std::string PgbenchUri() {
+  const char* server = std::getenv("PT_TEST_POSTGRES");
+  if (!server || !*server) return {};
+  if (pgbenchUri.empty()) {
+    const std::string uri = server;
+    const std::string name = "pt_pgbench_" + std::to_string(getpid());
+    PGconn* conn = PQconnectdb(server);
+    PQclear(PQexec(conn, ("CREATE DATABASE " + name).c_str()));
+    PQfinish(conn);
+    const std::string candidate =
+        uri + (uri.find('?') == std::string::npos ? "?" : "&") + "dbname=" + name;
+    const std::string init = "pgbench -i -q -s 8 '" + candidate + "' >/dev/null 2>&1";
+    if (std::system(init.c_str()) == 0) pgbenchUri = candidate;
+  }
+  return pgbenchUri;
+}
+
+void RemovePgbenchDatabase() {
+  const char* server = std::getenv("PT_TEST_POSTGRES");
+  if (pgbenchUri.empty() || !server) return;
+  PGconn* conn = PQconnectdb(server);
+  PQclear(PQexec(conn, ("DROP DATABASE IF EXISTS pt_pgbench_" + std::to_string(getpid())).c_str()));
+  PQfinish(conn);
+  pgbenchUri.clear();
+}
+
+void BM_PgbenchTpcbLike(benchmark::State& state) {
+  const std::string uri = PgbenchUri();
+  if (uri.empty()) {
+    state.SkipWithError("no PostgreSQL server (PT_TEST_POSTGRES), or no pgbench");
+    return;
+  }
+  const char* seconds = std::getenv("PT_PGBENCH_SECONDS");
+  const std::string clients = std::to_string(state.range(0));
+  const std::string line = "pgbench -c " + clients + " -j " + clients + " -T " +
+                           (seconds && *seconds ? seconds : "5") + " '" + uri + "' 2>/dev/null";
+  for (auto _ : state) {
+    double tps = 0;
+    if (FILE* pipe = popen(line.c_str(), "r")) {
+      char text[256];
+      while (std::fgets(text, sizeof text, pipe))
+        if (std::sscanf(text, "tps = %lf", &tps) == 1) break;
+      while (std::fgets(text, sizeof text, pipe)) {
+      }
+      pclose(pipe);
+    }
+    if (tps <= 0) {
+      state.SkipWithError("pgbench gave no rate");
+      return;
+    }
+    state.SetIterationTime(1.0 / tps);
+  }
+}
+BENCHMARK(BM_PgbenchTpcbLike)
+    ->ArgName("clients")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(1)
+    ->UseManualTime();
+
 // One blank saved again and again with a text of a typical order's size.
 void BM_StoreSave(benchmark::State& state) {
   BenchFile file("store");
@@ -274,28 +350,31 @@ BENCHMARK(BM_StoreSave)->UseRealTime();
 
 int main(int argc, char** argv) {
   // Each loop against the plain loop with the same setting (the engine's own cost), FULL
-  // against NORMAL (what syncing every commit costs), and four writers against one.
-  return RunBenchmarksWithRatios(argc, argv,
-                                 {{"BM_ChargeUpdateFull", "BM_PlainInsertFull", 0},
-                                  {"BM_ChargeUpdateNormal", "BM_PlainInsertNormal", 0},
-                                  {"BM_StoreSave", "BM_PlainInsertFull", 0},
-                                  {"BM_ChargeUpdateFull", "BM_ChargeUpdateNormal", 0},
-                                  {"BM_ChargeUpdate4WritersFull/threads:4", "BM_ChargeUpdateFull", 0},
-                                  {"BM_ChargeUpdate4WritersNormal/threads:4", "BM_ChargeUpdateNormal",
-                                   0},
-                                  // Eight clients on the server take at most a quarter of one
-                                  // synced SQLite writer's time per update: 4 times its rate.
-                                  {"BM_ChargeUpdatePostgres/threads:8", "BM_ChargeUpdateFull", 0.25},
-                                  {"BM_ChargeUpdatePostgres/threads:4", "BM_ChargeUpdateFull", 0},
-                                  {"BM_ChargeUpdatePostgres/threads:1", "BM_ChargeUpdateFull", 0}},
-                                 {{"BM_ChargeUpdateFull", 1000},
-                                  {"BM_ChargeUpdateNormal", 0},
-                                  {"BM_ChargeUpdate4WritersFull/threads:4", 0},
-                                  {"BM_ChargeUpdate4WritersNormal/threads:4", 0},
-                                  {"BM_ChargeUpdatePostgres/threads:1", 0},
-                                  {"BM_ChargeUpdatePostgres/threads:4", 0},
-                                  {"BM_ChargeUpdatePostgres/threads:8", 0},
-                                  {"BM_StoreSave", 0},
-                                  {"BM_PlainInsertFull", 0},
-                                  {"BM_PlainInsertNormal", 0}});
+  // against NORMAL (what syncing every commit costs), and four writers against one; the
+  // server's clients against pgbench's by as many clients on the same server, with the
+  // transactions they ran again, and against one synced SQLite writer.
+  const int status = RunBenchmarksWithRatios(
+      argc, argv,
+      {{"BM_ChargeUpdateFull", "BM_PlainInsertFull", 0},
+       {"BM_ChargeUpdateNormal", "BM_PlainInsertNormal", 0},
+       {"BM_StoreSave", "BM_PlainInsertFull", 0},
+       {"BM_ChargeUpdateFull", "BM_ChargeUpdateNormal", 0},
+       {"BM_ChargeUpdate4WritersFull/threads:4", "BM_ChargeUpdateFull", 0},
+       {"BM_ChargeUpdate4WritersNormal/threads:4", "BM_ChargeUpdateNormal", 0}},
+      {{"BM_ChargeUpdateFull", 1000},
+       {"BM_ChargeUpdateNormal", 0},
+       {"BM_ChargeUpdate4WritersFull/threads:4", 0},
+       {"BM_ChargeUpdate4WritersNormal/threads:4", 0},
+       {"BM_StoreSave", 0},
+       {"BM_PlainInsertFull", 0},
+       {"BM_PlainInsertNormal", 0}},
+      {{"BM_ChargeUpdatePostgres/threads:1", "BM_PgbenchTpcbLike/clients:1", 0, "retried"},
+       {"BM_ChargeUpdatePostgres/threads:4", "BM_PgbenchTpcbLike/clients:4", 0, "retried"},
+       // Eight clients charging at 1.5 times the server's own TPC-B-like rate.
+       {"BM_ChargeUpdatePostgres/threads:8", "BM_PgbenchTpcbLike/clients:8", 1.5, "retried"},
+       {"BM_ChargeUpdatePostgres/threads:1", "BM_ChargeUpdateFull", 0, ""},
+       {"BM_ChargeUpdatePostgres/threads:4", "BM_ChargeUpdateFull", 0, ""},
+       {"BM_ChargeUpdatePostgres/threads:8", "BM_ChargeUpdateFull", 0, ""}});
+  RemovePgbenchDatabase();
+  return status;
 }

@@ -29,6 +29,7 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     t.totalNs += (realTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) * 1e9 /
                  benchmark::GetTimeUnitMultiplier(run.time_unit);
     ++t.runs;
+    for (const auto& [counter, value] : run.counters) t.counters[counter] += value.value;
   }
 }
 
@@ -50,7 +51,7 @@ bool RatioReporter::PrintRatios(const std::vector<RatioGoal>& goals) {
     if (goal.atMost > 0) {
       const bool met = ratio <= goal.atMost;
       allMet = allMet && met;
-      std::printf("  (goal <= %.1f: %s)", goal.atMost, met ? "met" : "MISSED");
+      std::printf("  (goal <= %g: %s)", goal.atMost, met ? "met" : "MISSED");
     }
     std::printf("\n");
   }
@@ -61,12 +62,11 @@ bool RatioReporter::PrintRatios(const std::vector<RatioGoal>& goals) {
 bool RatioReporter::PrintRates(const std::vector<RateGoal>& goals) {
   bool allMet = true;
   for (const RateGoal& goal : goals) {
-    const auto timing = FTimes.find(goal.name);
-    if (timing == FTimes.end() || timing->second.totalNs <= 0) {
+    const double perSecond = PerSecond(goal.name);
+    if (perSecond <= 0) {
       std::printf("%s: not measured\n", goal.name.c_str());
       continue;
     }
-    const double perSecond = 1e9 * timing->second.runs / timing->second.totalNs;
     std::printf("%s: %.0f a second", goal.name.c_str(), perSecond);
     if (goal.perSecond > 0) {
       const bool met = perSecond >= goal.perSecond;
@@ -79,8 +79,44 @@ bool RatioReporter::PrintRates(const std::vector<RateGoal>& goals) {
   return allMet;
 }
 
+double RatioReporter::PerSecond(const std::string& name) const {
+  const auto timing = FTimes.find(name);
+  if (timing == FTimes.end() || timing->second.totalNs <= 0) return 0;
+  return 1e9 * timing->second.runs / timing->second.totalNs;
+}
+
+bool RatioReporter::PrintRateRatios(const std::vector<RateRatioGoal>& goals) {
+  bool allMet = true;
+  for (const RateRatioGoal& goal : goals) {
+    const double rate = PerSecond(goal.name), reference = PerSecond(goal.reference);
+    if (rate <= 0 || reference <= 0) {
+      std::printf("%s against %s: not measured\n", goal.name.c_str(), goal.reference.c_str());
+      continue;
+    }
+    const double ratio = rate / reference;
+    std::printf("%s: %.0f a second = %.2f x %s (%.0f a second)", goal.name.c_str(), rate, ratio,
+                goal.reference.c_str(), reference);
+    if (goal.atLeast > 0) {
+      const bool met = ratio >= goal.atLeast;
+      allMet = allMet && met;
+      std::printf("  (goal >= %g x: %s)", goal.atLeast, met ? "met" : "MISSED");
+    }
+    if (!goal.perIteration.empty()) {
+      const Timing& timing = FTimes.at(goal.name);
+      const auto counter = timing.counters.find(goal.perIteration);
+      if (counter != timing.counters.end())
+        std::printf(", %s %.3f an iteration", goal.perIteration.c_str(),
+                    counter->second / timing.runs);
+    }
+    std::printf("\n");
+  }
+  std::fflush(stdout);
+  return allMet;
+}
+
 int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<RatioGoal>& goals,
-                            const std::vector<RateGoal>& rates) {
+                            const std::vector<RateGoal>& rates,
+                            const std::vector<RateRatioGoal>& rateRatios) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
@@ -88,5 +124,6 @@ int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<RatioGoal>&
   benchmark::Shutdown();
   reporter.PrintRatios(goals);
   reporter.PrintRates(rates);
+  reporter.PrintRateRatios(rateRatios);
   return 0;
 }

@@ -25,6 +25,16 @@ struct RateGoal {
   double perSecond = 0;
 };
 
+// A benchmark's rate against another's (e.g. the ledger's charge updates against pgbench's
+// transactions on the same server): both rates, their ratio and whether it reaches atLeast (0:
+// only printed), and the benchmark's counter perIteration when one is named.
+struct RateRatioGoal {
+  std::string name;
+  std::string reference;
+  double atLeast = 0;
+  std::string perIteration;
+};
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // Colours only on a terminal.
@@ -37,12 +47,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   bool PrintRatios(const std::vector<RatioGoal>& goals);
   // Prints every rate goal's iterations per second and whether it is met, as PrintRatios.
   bool PrintRates(const std::vector<RateGoal>& goals);
+  bool PrintRateRatios(const std::vector<RateRatioGoal>& goals);
 
  private:
   struct Timing {
     double totalNs = 0;
     int runs = 0;
+    std::map<std::string, double> counters;  // summed over the runs
   };
+  // Iterations a second, or 0 when the benchmark did not run.
+  double PerSecond(const std::string& name) const;
   std::map<std::string, Timing> FTimes;  // repetitions are averaged
 };
 
@@ -50,4 +64,5 @@ class RatioReporter : public benchmark::ConsoleReporter {
 // chooses, then prints the ratios. Exits 0 whether or not a goal is met, as timings on a
 // shared machine vary; the verdict is in the output.
 int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<RatioGoal>& goals,
-                            const std::vector<RateGoal>& rates = {});
+                            const std::vector<RateGoal>& rates = {},
+                            const std::vector<RateRatioGoal>& rateRatios = {});
