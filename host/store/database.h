@@ -26,10 +26,12 @@
 // A failing database call, with the backend's message. Busy when another connection held a
 // lock the call needed; Lost when the connection to the server broke, or the server gave no
 // answer in time, so that whether the call's transaction was kept is not known. Either way the
-// same work may succeed when run again (a lost one on a new connection).
+// same work may succeed when run again (a lost one on a new connection). Duplicate when a
+// unique key was taken, perhaps by a transaction that committed meanwhile: run once more, the
+// work sees what took it (a request delivered twice at once finds its first answer).
 class DatabaseError : public std::runtime_error {
  public:
-  enum class Kind { Failed, Busy, Lost };
+  enum class Kind { Failed, Busy, Lost, Duplicate };
   explicit DatabaseError(const std::string& what, bool busy = false)
       : DatabaseError(what, busy ? Kind::Busy : Kind::Failed) {}
   DatabaseError(const std::string& what, Kind kind) : std::runtime_error(what), FKind(kind) {}
@@ -117,8 +119,8 @@ class Database {
   virtual Guards PresentGuards() = 0;
 
   // Transactions: Begin takes the write lock at once on SQLite (a busy database waits through
-  // the busy timeout instead of failing half-way); on PostgreSQL it begins a SERIALIZABLE
-  // transaction, which fails as busy when it meets another connection's conflicting work.
+  // the busy timeout instead of failing half-way); on PostgreSQL it begins a REPEATABLE READ
+  // transaction, which fails as busy when it writes what another connection's wrote meanwhile.
   virtual void Begin() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() noexcept = 0;
@@ -129,6 +131,7 @@ class Database {
   // back and run again with a growing pause, and one whose connection to the server was lost
   // (the server went away before the commit was answered) is run again on a new connection,
   // until the busy deadline has passed since the first try: then its DatabaseError stands.
+  // One that finds a unique key taken is run once more.
   // A lost commit may have been kept: work run again must find what it did (the engine's
   // requests find their first answer by their identity), never do it twice.
   template <class Work>
@@ -229,6 +232,7 @@ auto Database::Write(Work&& work) -> decltype(work()) {
     int64_t& deadline;
     ~Done() { deadline = 0; }
   } done{FWriteDeadlineMs};
+  bool ranAgainForDuplicate = false;
   for (int tries = 0;; ++tries) {
     try {
       Transaction transaction(*this);
@@ -242,6 +246,10 @@ auto Database::Write(Work&& work) -> decltype(work()) {
         return result;
       }
     } catch (const DatabaseError& e) {
+      if (e.GetKind() == DatabaseError::Kind::Duplicate && !ranAgainForDuplicate) {
+        ranAgainForDuplicate = true;
+        continue;
+      }
       if (!e.Busy() && !e.Lost()) throw;
       if (!PauseBeforeRetry(tries, e.Lost()))
         throw DatabaseError(Name() +

@@ -76,6 +76,9 @@ bool RunsAgainSafely(std::string_view sql) {
          (text.compare(start, 6, "INSERT") == 0 && text.find("ON CONFLICT") != std::string::npos);
 }
 
+// A unique key that another transaction may have taken after this one's snapshot.
+bool IsUniqueViolation(const char* state) { return state && std::strcmp(state, "23505") == 0; }
+
 // A text that one of the two encodings has no character for (untranslatable character,
 // character not in repertoire).
 bool IsEncodingFault(const char* state) {
@@ -498,7 +501,10 @@ void PostgresDatabase::Fail(std::string_view what, const PGresult* result) {
                         ": a text holds a character that Windows-1251 and the database's "
                         "encoding do not share, and is not kept: " +
                         message);
-  throw DatabaseError(std::string(what) + ": " + message, IsBusy(state));
+  throw DatabaseError(std::string(what) + ": " + message,
+                      IsBusy(state)              ? DatabaseError::Kind::Busy
+                      : IsUniqueViolation(state) ? DatabaseError::Kind::Duplicate
+                                                 : DatabaseError::Kind::Failed);
 }
 
 std::unique_ptr<Statement> PostgresDatabase::NewStatement(const std::string& sql) {
@@ -539,7 +545,7 @@ void PostgresDatabase::BeginAt(const char* isolation) {
   FInTransaction = true;
 }
 
-void PostgresDatabase::Begin() { BeginAt("SERIALIZABLE"); }
+void PostgresDatabase::Begin() { BeginAt("REPEATABLE READ"); }
 
 void PostgresDatabase::Commit() {
   // A transaction whose statement failed would end in a silent rollback: it is an error.

@@ -1,10 +1,11 @@
 // The PostgreSQL backend, over libpq: one connection to a server that several programs share.
 // The connection speaks Windows-1251 (client_encoding WIN1251), so the module's texts go in and
 // come back as the same bytes while the server keeps them as UTF-8; a byte that Windows-1251
-// gives no character is refused, never stored garbled. Transactions are SERIALIZABLE: one that
-// meets another connection's conflicting work (a serialization failure, a deadlock) fails as
-// busy, and Database::Write runs it again. The schema comes from host/store/postgres/migrations,
-// each migration in a transaction of its own, in the schema that search_path names first.
+// gives no character is refused, never stored garbled. Transactions are REPEATABLE READ (see
+// Begin): one that writes a row another connection's transaction wrote meanwhile (a
+// serialization failure) or deadlocks with it fails as busy, and Database::Write runs it again.
+// The schema comes from host/store/postgres/migrations, each migration in a transaction of its
+// own, in the schema that search_path names first.
 //
 // A connection that breaks (the server stopped or crashed, a standby promoted in its place) is
 // made again from the same URI, whose host list libpq tries in turn: with
@@ -79,6 +80,15 @@ class PostgresDatabase : public Database {
 
   void Exec(std::string_view sql) override;
   int64_t SchemaVersion() override;
+  // REPEATABLE READ: each transaction reads one snapshot, and of two that write the same row
+  // only the first to commit does (the other fails as busy and runs again on what the first
+  // left). That keeps the ledger's promises: a transaction that moves money writes the row of
+  // each account it moves (the triggers keep its balance and held), every request of a service
+  // writes the service's row, orders and records are drawn from one counter row, and the
+  // guards check the rest inside the writing transaction; so two requests deciding on the same
+  // money or the same service run one after the other. SERIALIZABLE would add predicate locks
+  // and reruns of requests on separate accounts (one in eight with 8 clients), which made 8
+  // clients 4.7 times slower (bench_ledger) and kept nothing more.
   void Begin() override;
   void Commit() override;
   void Rollback() noexcept override;
