@@ -409,7 +409,8 @@ void PostgresDatabase::Connect() {
 
 void PostgresDatabase::EnsureConnected() {
   if (FConn && PQstatus(FConn) == CONNECTION_OK) return;
-  if (InTransaction())
+  // A transaction whose BEGIN has not gone yet lost nothing: it begins on the new connection.
+  if (InTransaction() && !FBeginPending)
     throw DatabaseError(FName + ": the connection to the server is lost inside a transaction",
                         DatabaseError::Kind::Lost);
   const int64_t deadline = DeadlineMs();
@@ -441,45 +442,112 @@ void PostgresDatabase::Close() noexcept {
   Drop();
 }
 
-PGresult* PostgresDatabase::Call(std::string_view what,
-                                 const std::function<int(PGconn*)>& send) {
+PGresult* PostgresDatabase::NextResult(std::string_view what, int64_t deadline) {
+  while (PQisBusy(FConn)) {
+    const int64_t left = deadline - NowMs();
+    if (left <= 0) {
+      const std::string name = FName;
+      Drop();
+      throw DatabaseError(name + ": " + std::string(what) +
+                              ": the server gave no answer within the busy deadline of " +
+                              std::to_string(BusyDeadline()) +
+                              " ms; the connection is dropped (a commit sent may yet be kept)",
+                          DatabaseError::Kind::Lost);
+    }
+    pollfd socket{PQsocket(FConn), POLLIN, 0};
+    const int ready = poll(&socket, 1, int(std::min<int64_t>(left, 1 << 30)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready != 0 && !PQconsumeInput(FConn)) break;  // broken: the result says so
+  }
+  return PQgetResult(FConn);
+}
+
+namespace {
+bool Failed(const PGresult* result) {
+  const ExecStatusType status = PQresultStatus(result);
+  return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+}
+
+// Of a query's results, up to the end of them: the first that failed, else the last.
+void Keep(PGresult*& answer, PGresult* result) {
+  if (answer && Failed(answer)) {
+    PQclear(result);
+  } else {
+    PQclear(answer);
+    answer = result;
+  }
+}
+}  // namespace
+
+PGresult* PostgresDatabase::Results(std::string_view what, int64_t deadline) {
+  PGresult* answer = nullptr;
+  try {
+    while (PGresult* result = NextResult(what, deadline)) {
+      Keep(answer, result);
+      if (PQstatus(FConn) != CONNECTION_OK) break;
+    }
+  } catch (...) {
+    PQclear(answer);
+    throw;
+  }
+  return answer;
+}
+
+PGresult* PostgresDatabase::Call(std::string_view what, const std::function<int(PGconn*)>& send,
+                                 bool extended) {
   EnsureConnected();
-  if (!send(FConn)) Fail(what, nullptr);
   // An answer comes after a lock wait of lock_timeout at most: the wait for one is never cut
   // shorter than that, so that a lock waited for fails as busy, not lost.
   const int64_t deadline =
       std::max(DeadlineMs(), NowMs() + std::min(kLockWaitMs, BusyDeadline() / 2) + 1000);
-  PGresult* answer = nullptr;
-  for (;;) {
-    while (PQisBusy(FConn)) {
-      const int64_t left = deadline - NowMs();
-      if (left <= 0) {
-        PQclear(answer);
-        const std::string name = FName;
-        Drop();
-        throw DatabaseError(name + ": " + std::string(what) +
-                                ": the server gave no answer within the busy deadline of " +
-                                std::to_string(BusyDeadline()) +
-                                " ms; the connection is dropped (a commit sent may yet be kept)",
-                            DatabaseError::Kind::Lost);
+  const bool withBegin = FBeginPending;
+  FBeginPending = false;
+  if (withBegin && !extended) {
+    // A pipeline carries only the extended protocol: the BEGIN goes first, on its own.
+    PGresult* begun = Call(
+        "exec " + FBeginSql, [this](PGconn* conn) { return PQsendQuery(conn, FBeginSql.c_str()); },
+        true);
+    if (Failed(begun)) {
+      try {
+        Fail("exec " + FBeginSql, begun);
+      } catch (...) {
+        PQclear(begun);
+        throw;
       }
-      pollfd socket{PQsocket(FConn), POLLIN, 0};
-      const int ready = poll(&socket, 1, int(std::min<int64_t>(left, 1 << 30)));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready != 0 && !PQconsumeInput(FConn)) break;  // broken: the next result says so
     }
-    PGresult* result = PQgetResult(FConn);
-    if (!result) break;
-    // Of several statements' results the first failure, else the last.
-    const ExecStatusType kept = PQresultStatus(answer);
-    if (answer && kept != PGRES_COMMAND_OK && kept != PGRES_TUPLES_OK) {
-      PQclear(result);
-    } else {
+    PQclear(begun);
+  } else if (withBegin) {
+    // The transaction's BEGIN goes with its first statement: one round trip for both.
+    if (!PQenterPipelineMode(FConn) ||
+        !PQsendQueryParams(FConn, FBeginSql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+        !send(FConn) || !PQpipelineSync(FConn))
+      Fail(what, nullptr);
+    PGresult* begun = Results(what, deadline);
+    PGresult* answer = nullptr;
+    try {
+      answer = Results(what, deadline);
+      PQclear(NextResult(what, deadline));  // the pipeline's end
+    } catch (...) {
+      PQclear(begun);
+      throw;
+    }
+    if (PQstatus(FConn) != CONNECTION_OK || !PQexitPipelineMode(FConn)) {
+      PQclear(begun);
       PQclear(answer);
-      answer = result;
+      Fail(what, nullptr);
     }
-    if (PQstatus(FConn) != CONNECTION_OK) break;
+    // A BEGIN that failed aborted the statement: its failure is the answer.
+    if (!begun || Failed(begun)) {
+      PQclear(answer);
+      answer = begun;
+    } else {
+      PQclear(begun);
+    }
+    if (!answer) Fail(what, nullptr);
+    return answer;
   }
+  if (!send(FConn)) Fail(what, nullptr);
+  PGresult* answer = Results(what, deadline);
   if (!answer) Fail(what, nullptr);
   return answer;
 }
@@ -513,8 +581,9 @@ std::unique_ptr<Statement> PostgresDatabase::NewStatement(const std::string& sql
 
 PGresult* PostgresDatabase::Query(std::string_view sql) {
   const std::string text(sql);
-  PGresult* result = Call("exec " + text.substr(0, 60),
-                          [&text](PGconn* conn) { return PQsendQuery(conn, text.c_str()); });
+  PGresult* result = Call(
+      "exec " + text.substr(0, 60),
+      [&text](PGconn* conn) { return PQsendQuery(conn, text.c_str()); }, false);
   const ExecStatusType status = PQresultStatus(result);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
     try {
@@ -545,9 +614,17 @@ void PostgresDatabase::BeginAt(const char* isolation) {
   FInTransaction = true;
 }
 
-void PostgresDatabase::Begin() { BeginAt("REPEATABLE READ"); }
+void PostgresDatabase::Begin() {
+  // Sent with the transaction's first statement (Call).
+  FInTransaction = true;
+  FBeginPending = true;
+}
 
 void PostgresDatabase::Commit() {
+  if (FBeginPending) {  // nothing was done
+    FBeginPending = FInTransaction = false;
+    return;
+  }
   // A transaction whose statement failed would end in a silent rollback: it is an error.
   if (FConn && PQtransactionStatus(FConn) == PQTRANS_INERROR) {
     Rollback();
@@ -567,7 +644,7 @@ void PostgresDatabase::Commit() {
 }
 
 void PostgresDatabase::Rollback() noexcept {
-  FInTransaction = false;
+  FInTransaction = FBeginPending = false;
   // Also a transaction that a text run through Exec began.
   if (!FConn || PQstatus(FConn) != CONNECTION_OK || PQtransactionStatus(FConn) == PQTRANS_IDLE)
     return;

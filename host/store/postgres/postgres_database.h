@@ -115,7 +115,10 @@ class PostgresDatabase : public Database {
   // it broke outside a transaction, and waits for the answer until the deadline of the work
   // under way: the result, which the caller checks and clears. DatabaseError (lost) when the
   // connection breaks or the server does not answer in time (the connection is dropped).
-  PGresult* Call(std::string_view what, const std::function<int(PGconn*)>& send);
+  // extended: send uses the extended protocol (a prepared statement), which can go in one
+  // round trip with the BEGIN of a transaction that has not sent it yet.
+  PGresult* Call(std::string_view what, const std::function<int(PGconn*)>& send,
+                 bool extended = true);
   // Connects again, trying until the deadline of the work under way, when the connection is
   // gone and no transaction was under way; DatabaseError (lost) when one was.
   void EnsureConnected();
@@ -148,6 +151,11 @@ class PostgresDatabase : public Database {
   void Drop() noexcept;
   // Begins a transaction of the isolation level.
   void BeginAt(const char* isolation);
+  // The next result of the query sent, waited for until the deadline; nullptr after its last.
+  // DatabaseError (lost) when none comes in time (the connection is dropped).
+  PGresult* NextResult(std::string_view what, int64_t deadline);
+  // The results of the query sent, to their end: the first that failed, else the last.
+  PGresult* Results(std::string_view what, int64_t deadline);
   // Runs sql without parameters; its result, which the caller clears.
   PGresult* Query(std::string_view sql);
   std::string QueryText(std::string_view sql);
@@ -172,6 +180,8 @@ class PostgresDatabase : public Database {
   std::string FPrivateSchema;  // made at the first connection, dropped at the close
   bool FDropSchema = false;
   bool FInTransaction = false;
+  bool FBeginPending = false;  // Begin ran, its BEGIN goes with the first statement
+  const std::string FBeginSql = "BEGIN ISOLATION LEVEL REPEATABLE READ";
   int64_t FConnectionCount = 0;
   int FStatementCount = 0;
 };
