@@ -520,8 +520,14 @@ PGresult* PostgresDatabase::Call(std::string_view what, const std::function<int(
     // The transaction's BEGIN goes with its first statement: one round trip for both.
     if (!PQenterPipelineMode(FConn) ||
         !PQsendQueryParams(FConn, FBeginSql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
-        !send(FConn) || !PQpipelineSync(FConn))
-      Fail(what, nullptr);
+        !send(FConn) || !PQpipelineSync(FConn)) {
+      // A pipeline half sent is of no more use: the connection goes with it.
+      const std::string message = Trimmed(PQerrorMessage(FConn));
+      const std::string name = FName;
+      Drop();
+      throw DatabaseError(name + ": " + std::string(what) + ": " + message,
+                          DatabaseError::Kind::Lost);
+    }
     PGresult* begun = Results(what, deadline);
     PGresult* answer = nullptr;
     try {
