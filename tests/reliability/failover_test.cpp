@@ -112,7 +112,9 @@ class FailoverTest : public ::testing::Test {
     if (!pairs || !*pairs)
       GTEST_SKIP() << "PT_PG_PAIRS is not set: scripts/pg-pair -- test_failover runs these";
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    FPairFolder = fs::path(pairs) / name;
+    // Short: a server's socket path has room for about a hundred bytes.
+    static int pairCount = 0;
+    FPairFolder = fs::path(pairs) / ("p" + std::to_string(++pairCount));
     FFolder = fs::temp_directory_path() / ("pt_failover_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(FFolder);
     fs::create_directories(FFolder);
