@@ -3,6 +3,7 @@
 // recording has.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,8 +51,11 @@ std::string Scenario(const char* name) { return std::string(PT_SCENARIO_DIR) + "
 class PtHostCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id keeps two runs of the suite at once (two build trees) out of each other's
+    // files.
     FFolder = fs::temp_directory_path() /
-              ("pt_host_cli_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("pt_host_cli_" + std::to_string(getpid()) + "_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(FFolder);
   }
   void TearDown() override { fs::remove_all(FFolder); }
