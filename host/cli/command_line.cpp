@@ -12,6 +12,7 @@ const char kSynopsis[] =
     "       pt-host record RECORDING demo|SCENARIO [MODULE] [options]\n"
     "       pt-host replay RECORDING [MODULE] [--json]\n"
     "       pt-host window [MODULE] [--db FILE|URI] [--name NAME]\n"
+    "       pt-host check --db FILE|URI [--json]\n"
     "       pt-host --help\n";
 }  // namespace
 
@@ -34,6 +35,12 @@ std::string UsageText() {
          "           call-outs as recorded, and lists every difference (status 1 if any)\n"
          "  window   the operator's workstation: the queue of orders, the module's window,\n"
          "           the exchange's calls, the clock and the trace\n"
+         "  check    reads the whole database, changing nothing: every page and index, the\n"
+         "           ledger's guards, and every promise of the ledger (each posted transfer\n"
+         "           has its postings, balances equal postings, nothing is held by an ended\n"
+         "           order, each order's marks and talk are charged once); each fault a line\n"
+         "           (status 1 if any). Run it after a crash, a disk fault or a restore,\n"
+         "           and from cron\n"
          "\n"
          "MODULE: the module file; by default pt_ServiceEx.so beside pt-host, or in the build\n"
          "tree's src/ folder. Options:\n"
@@ -55,8 +62,8 @@ std::string UsageText() {
          "in a new one), {blank-id} the blank id that holds it. A call for party B comes only\n"
          "from execute (PgUp in the module's window); the hostile- steps attach calls unasked.\n"
          "\n"
-         "Exit status: 0 done, 1 the run failed or the replay differs, 2 a wrong command line,\n"
-         "scenario or recording file.\n";
+         "Exit status: 0 done, 1 the run failed, the replay differs or the check found a\n"
+         "fault, 2 a wrong command line, scenario or recording file.\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -99,6 +106,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   } else if (command == "replay") {
     line.command = CommandLine::Command::Replay;
     needed = 1;
+  } else if (command == "check") {
+    line.command = CommandLine::Command::Check;
+    if (positional.size() > 1) throw UsageError("check takes its database as --db FILE|URI");
+    if (line.options.dbPath.empty()) throw UsageError("check needs --db FILE|URI");
+    return line;
   } else {
     throw UsageError("unknown command " + command);
   }

@@ -13,7 +13,7 @@ class UsageError : public std::runtime_error {
 };
 
 struct CommandLine {
-  enum class Command { Help, Demo, Run, Record, Replay };
+  enum class Command { Help, Demo, Run, Record, Replay, Check };
   Command command = Command::Help;
   std::string scenarioPath;   // run; record of a scenario (empty: record the demo)
   std::string recordingPath;  // record, replay

@@ -24,16 +24,16 @@ int RunOnModule(const HostOptions& options, const HostCommand& command) {
   Report report(options.json, stdout);
   int status = 0;
   try {
-    PtHost host(options.modulePath);
+    // The blank store and the tariff engine keep their data in the database, the one database
+    // of the run; the engine answers every tariff request.
+    PtHost host(options.modulePath,
+                Database::Open(options.dbPath.empty() ? ":memory:" : options.dbPath));
     host.SetKeyboard(options.keyboard);
     // Only a file that loaded as a module gets its log setting, before it starts.
     PointProgramLogToSystemLog(options.modulePath);
     report.Set("module", host.Module()->Path());
     report.Set("database", options.dbPath.empty() ? std::string("in memory")
                                                   : Database::Shown(options.dbPath));
-    // The blank store and the tariff engine keep their data in the database; the engine
-    // answers every tariff request.
-    host.Model().UseDatabase(Database::Open(options.dbPath.empty() ? ":memory:" : options.dbPath));
     host.Model().tariff.UseEngine();
     // The module's clock is the host's from its start: the recording keeps its every value.
     HostClock::Set(HostClock::StartSeconds(), &host.GetTrace());

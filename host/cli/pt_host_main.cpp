@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/check_command.h"
 #include "cli/command_line.h"
 #include "cli/exchange_recording.h"
 #include "cli/report.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
         CheckWritable(line.recordingPath);
         return line.scenarioPath.empty() ? RunDemo(line.options) : RunScenario(line);
       case CommandLine::Command::Replay: return ReplayRecording(line);
+      case CommandLine::Command::Check: return RunCheck(line.options);
       case CommandLine::Command::Help: break;
     }
   } catch (const ScenarioError& e) {

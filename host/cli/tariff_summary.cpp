@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "cli/report.h"
@@ -44,6 +45,16 @@ std::string Indented(const std::string& text) {
   return out;
 }
 
+// The services of the run's blanks (a database run again holds earlier runs' too), by id:
+// each blank's read through their index, so that a store of years of orders costs the summary
+// nothing.
+std::map<int32_t, TariffEngine::Service> ServicesOf(TariffEngine& engine,
+                                                    const std::set<int64_t>& blankIds) {
+  std::map<int32_t, TariffEngine::Service> services;
+  for (int64_t blankId : blankIds) services.merge(engine.ServicesOfBlank(blankId));
+  return services;
+}
+
 // What the ledger did for the run's orders, from their services and usage records.
 struct RunCharges {
   std::map<int32_t, int64_t> postedFrom;  // by account
@@ -53,11 +64,11 @@ struct RunCharges {
 
 RunCharges ChargesOf(TariffEngine& engine, const std::set<int64_t>& blankIds) {
   std::map<int32_t, TariffEngine::UsageRecord> usage;
-  for (const TariffEngine::UsageRecord& record : engine.UsageRecords())
-    usage[record.serviceId] = record;
+  for (int64_t blankId : blankIds)
+    for (const TariffEngine::UsageRecord& record : engine.UsageRecordsOfBlank(blankId))
+      usage[record.serviceId] = record;
   RunCharges charges;
-  for (const auto& [id, service] : engine.Services()) {
-    if (blankIds.count(service.blankId) == 0) continue;
+  for (const auto& [id, service] : ServicesOf(engine, blankIds)) {
     ++charges.services;
     charges.held += service.pending;
     const auto used = usage.find(id);
@@ -109,12 +120,11 @@ const char* NothingCharged(const RunCharges& charges) {
   return "nothing charged: no tariff service had a price";
 }
 
-// The services of the run's blanks (a database run again holds earlier runs' too), and what
-// the ledger did for them together: posted, owed by the receivable, still held.
+// The services of the run's blanks, and what the ledger did for them together: posted, owed
+// by the receivable, still held.
 void WriteServices(TariffEngine& engine, const std::set<int64_t>& blankIds,
                    const RunCharges& charges, Report& report) {
-  for (const auto& [id, service] : engine.Services()) {
-    if (blankIds.count(service.blankId) == 0) continue;
+  for (const auto& [id, service] : ServicesOf(engine, blankIds)) {
     const char* side = service.side == 2 ? "calling" : "called";
     report.Append("services",
                   Json::Object()
@@ -183,7 +193,7 @@ void TariffSummary::Write(const std::vector<ScenarioStep>& steps, Report& report
   report.Set("ledger", Json::Object()
                            .Add("openServices", int64_t(engine.OpenServices().size()))
                            .Add("held", MoneyText(held))
-                           .Add("postingsSum", MoneyText(engine.PostingsSum())));
+                           .Add("postingsSum", MoneyText(engine.PostingsSumAsKept())));
   WriteStored(model.store, model, report);
 }
 

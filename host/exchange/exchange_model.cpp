@@ -123,6 +123,9 @@ ExchangeModel::BlankRecord* ExchangeModel::FindBlank(tPTHandle handle) {
   return FindIn(blanks, handle);
 }
 
+ExchangeModel::ExchangeModel(std::shared_ptr<Database> opened)
+    : database(opened ? std::move(opened) : Database::Open()), store(database), tariff(database) {}
+
 void ExchangeModel::UseDatabase(std::shared_ptr<Database> opened) {
   database = std::move(opened);
   store.Attach(database);

@@ -157,6 +157,10 @@ class ExchangeModel {
     int32_t templateId = 0;
   };
 
+  // The blank store and the tariff engine keep their data in the database, or in one of
+  // their own in memory: a program with its own opens no other.
+  explicit ExchangeModel(std::shared_ptr<Database> database = nullptr);
+
   Channel& AddChannel(int32_t number, std::string ownNumber, std::string type,
                       std::string direction);
   Call& AddCall(tPTHandle handle);
@@ -231,8 +235,8 @@ class ExchangeModel {
   // What the host's database failed to do (a write refused, locked past its deadline, or a
   // record of another order), in order: a run that has any did not keep everything.
   std::vector<std::string> databaseFailures;
-  std::shared_ptr<Database> database = Database::Open();
-  BlankStore store{database};
+  std::shared_ptr<Database> database;
+  BlankStore store;
   // Scripted answers per request code, every request decoded by field name, and the engine.
-  TariffEndpoint tariff{database};
+  TariffEndpoint tariff;
 };

@@ -14,8 +14,10 @@ PtHost* PtHost::current = nullptr;
 
 PtHost::PtHost() : FPrevious(current) { current = this; }
 
-PtHost::PtHost(const std::string& modulePath)
-    : FPrevious(current), FModule(std::make_unique<PtModule>(modulePath)) {
+PtHost::PtHost(const std::string& modulePath, std::shared_ptr<Database> database)
+    : FPrevious(current),
+      FModule(std::make_unique<PtModule>(modulePath)),
+      FModel(std::move(database)) {
   current = this;
 }
 

@@ -37,8 +37,9 @@ class PtHost {
   // A host with no module: for a module linked into the program, whose callback is set
   // to Callback() directly. The newest host is the one that Callback() serves.
   PtHost();
-  // Loads the module file; PtModuleError when it cannot be loaded.
-  explicit PtHost(const std::string& modulePath);
+  // Loads the module file; PtModuleError when it cannot be loaded. The exchange keeps its
+  // store and ledger in the database, or in one of its own in memory.
+  explicit PtHost(const std::string& modulePath, std::shared_ptr<Database> database = nullptr);
   // A host of a module linked into the program, driven through its entry points.
   explicit PtHost(std::unique_ptr<PtModule> module);
   // Finalizes a module still initialized, then unloads it.

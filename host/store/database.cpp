@@ -47,8 +47,15 @@ std::string Database::Shown(std::string_view path) {
   return shown;
 }
 
-void Database::SetPrivateOpener(std::function<std::shared_ptr<Database>()> opener) {
-  PrivateOpener() = std::move(opener);
+std::shared_ptr<Database> Database::OpenToCheck(const std::string& path) {
+  if (IsServerDatabaseUri(path)) return OpenServerDatabaseToCheck(path);
+  return SqliteDatabase::OpenToCheck(path);
+}
+
+std::function<std::shared_ptr<Database>()> Database::SetPrivateOpener(
+    std::function<std::shared_ptr<Database>()> opener) {
+  std::swap(PrivateOpener(), opener);
+  return opener;
 }
 
 bool Database::AppliedMigrationsUnchanged(
@@ -95,11 +102,9 @@ int64_t Database::QueryInt(const std::string& sql, int64_t def) {
   return value;
 }
 
-void Database::CheckGuards() {
-  std::string faults;
-  const auto fault = [&faults](const std::string& what) {
-    faults += (faults.empty() ? "" : "; ") + what;
-  };
+std::vector<std::string> Database::GuardFaults() {
+  std::vector<std::string> faults;
+  const auto fault = [&faults](const std::string& what) { faults.push_back(what); };
   const Guards present = PresentGuards();
   const Guards reference = ReferenceGuards();
   for (const auto& [name, guard] : reference) {
@@ -114,14 +119,32 @@ void Database::CheckGuards() {
   for (const auto& [name, guard] : present)
     if (!reference.count(name)) fault(name + " is not one of the migrations'");
   if (const std::string off = TriggersOff(); !off.empty()) fault(off);
+  return faults;
+}
+
+void Database::CheckGuards() {
+  std::string faults;
+  for (const std::string& fault : GuardFaults()) faults += (faults.empty() ? "" : "; ") + fault;
   if (!faults.empty())
     throw DatabaseError(Name() + ": the ledger's guards are not as its migrations made them: " +
                         faults + "; the database is left as it is");
 }
 
-void Database::CheckAfterOpen() {
+void Database::Damaged(const std::string& message) {
+  if (FDamage.empty())
+    FDamage = Name() + " is damaged (" + message +
+              "): nothing more is written to it; pt-host check names what is damaged";
+  throw DatabaseError(FDamage);
+}
+
+void Database::RefuseWritesWhenDamaged() const {
+  if (!FDamage.empty()) throw DatabaseError(FDamage);
+}
+
+void Database::CheckAfterOpen(Purpose purpose) {
   SetBusyDeadline(
       QueryInt("SELECT value FROM settings WHERE name = 'busy_deadline_ms'", FBusyDeadlineMs));
+  if (purpose == Purpose::Check) return;
   CheckGuards();
   std::string faults;
   for (const std::string& fault : AuditLedger(*this, LedgerAuditScope::AtOpen))

@@ -82,13 +82,24 @@ class Database {
   // DatabaseError, naming the database, when it cannot be opened, is damaged, belongs to
   // another program (left untouched), had an applied migration changed, has a schema newer
   // than this program knows, or holds a ledger that does not add up.
+  // Opening costs what the schema and the accounts cost, never the history: the ledger's
+  // cached balances are compared with the sums kept of their postings, not with the postings;
+  // the whole file is read only by CheckPages and the whole ledger only by AuditLedger
+  // (pt-host check).
   static std::shared_ptr<Database> Open(const std::string& path = ":memory:");
   // The path or URI as the program shows it: a URI's password (in its user part or as a
   // password= parameter) masked as "***", anything else as it is.
   static std::string Shown(std::string_view path);
+  // Opens the database as it is, to check it: nothing is written (no migration, no setting of
+  // the file's), and what Open would refuse the database for is left to the check to name.
+  // DatabaseError when it cannot be opened, belongs to another program, or its schema is
+  // not this program's newest.
+  static std::shared_ptr<Database> OpenToCheck(const std::string& path);
   // Where Open(":memory:") gets a private database from: SQLite's memory unless this names
   // another (the tests' private schemas on a PostgreSQL server); an empty one restores it.
-  static void SetPrivateOpener(std::function<std::shared_ptr<Database>()> opener);
+  // The opener it replaces.
+  static std::function<std::shared_ptr<Database>()> SetPrivateOpener(
+      std::function<std::shared_ptr<Database>()> opener);
   virtual ~Database() = default;
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -117,6 +128,23 @@ class Database {
   using Guards = std::map<std::string, Guard>;
   // The guards of the database as they are now.
   virtual Guards PresentGuards() = 0;
+  // One line for each guard missing, disabled, changed or added since the migrations made
+  // them, and for a connection whose triggers do not fire; empty when they are as made.
+  std::vector<std::string> GuardFaults();
+
+  // The backend's own check of every page and index of the database (SQLite's integrity
+  // check and foreign key check; PostgreSQL's amcheck where the database has it), told how
+  // far it is as it goes: a line for each fault, and in unchecked why a part was not checked.
+  struct PageCheck {
+    std::vector<std::string> faults;
+    std::string unchecked;
+  };
+  virtual PageCheck CheckPages(const std::function<void(const std::string&)>& progress) = 0;
+
+  // What damage the backend met while reading or writing (a malformed page, a corrupted
+  // index), as its message with the database's name; empty while it met none. From then on
+  // the connection writes nothing: every transaction is refused with this message.
+  const std::string& Damage() const { return FDamage; }
 
   // Transactions: Begin takes the write lock at once on SQLite (a busy database waits through
   // the busy timeout instead of failing half-way); on PostgreSQL it begins a REPEATABLE READ
@@ -162,6 +190,8 @@ class Database {
 
  protected:
   explicit Database(std::string path) : FPath(std::move(path)) {}
+  // Open to use, or to check.
+  enum class Purpose { Use, Check };
   virtual std::unique_ptr<Statement> NewStatement(const std::string& sql) = 0;
   // Drops the kept statements (before the connection closes).
   void ForgetStatements() { FStatements.clear(); }
@@ -172,8 +202,13 @@ class Database {
   // The checks that follow the migrations on every backend: the busy deadline setting read,
   // and DatabaseError, naming the database, when a guard of the ledger is not as the
   // migrations made it (CheckGuards), or a cached balance or held amount differs from the
-  // postings and reservations it sums.
-  void CheckAfterOpen();
+  // sum kept of its postings or its pending reservations. A database opened to check only
+  // reads the setting.
+  void CheckAfterOpen(Purpose purpose);
+  // The damage met: kept with the database's name, and thrown as a DatabaseError saying so.
+  [[noreturn]] void Damaged(const std::string& message);
+  // DatabaseError with the damage met, if any: each backend's Begin asks first.
+  void RefuseWritesWhenDamaged() const;
   // The guards the migrations make, as a fresh schema of this backend has them.
   virtual Guards ReferenceGuards() = 0;
   // Why the connection's triggers would not fire; empty when they do.
@@ -185,15 +220,15 @@ class Database {
   bool AppliedMigrationsUnchanged(const std::vector<std::pair<int, std::string_view>>& migrations);
 
  private:
-  // DatabaseError, naming the database, for each guard missing, disabled, changed or added
-  // since the migrations made them, and for a connection whose triggers do not fire: with
-  // one guard gone, the ledger would post charges that move no money.
+  // DatabaseError, naming the database, with the GuardFaults: with one guard gone, the
+  // ledger would post charges that move no money.
   void CheckGuards();
   // Sleeps before the try-th retry of a busy or lost transaction; false once the running
   // Write's deadline has passed.
   bool PauseBeforeRetry(int tries, bool lost);
 
   std::string FPath;
+  std::string FDamage;
   int64_t FBusyDeadlineMs = 30000;
   int64_t FWriteDeadlineMs = 0;  // of the Write that runs; 0: none runs
   int64_t FBusyRetries = 0;

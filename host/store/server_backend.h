@@ -13,3 +13,5 @@
 bool IsServerDatabaseUri(std::string_view path);
 // Connects to it and brings its schema up to date; std::runtime_error when it cannot.
 std::shared_ptr<Database> OpenServerDatabase(const std::string& uri);
+// The same to check it (Database::OpenToCheck).
+std::shared_ptr<Database> OpenServerDatabaseToCheck(const std::string& uri);

@@ -1,4 +1,5 @@
 // The tariff engine's directories and what it reads of its services and ledger.
+#include <algorithm>
 #include <ctime>
 #include <limits>
 #include <map>
@@ -386,15 +387,30 @@ std::map<int32_t, TariffEngine::Service> TariffEngine::ServicesOfBlank(int64_t b
   return ReadServices(s);
 }
 
-std::vector<TariffEngine::UsageRecord> TariffEngine::UsageRecords() {
-  std::vector<UsageRecord> records;
-  Statement& s = Db().Prepare(
-      "SELECT service_id, account_id, seconds, notes, amount, posted, receivable, outcome"
-      " FROM usage_records ORDER BY service_id");
+namespace {
+constexpr char kUsageColumns[] =
+    "SELECT u.service_id, u.account_id, u.seconds, u.notes, u.amount, u.posted, u.receivable,"
+    " u.outcome FROM usage_records u";
+
+std::vector<TariffEngine::UsageRecord> ReadUsage(Statement& s) {
+  std::vector<TariffEngine::UsageRecord> records;
   while (s.Step())
     records.push_back({int32_t(s.Int(0)), OptionalInt(s, 1), int32_t(s.Int(2)), s.Text(3), s.Int(4),
                        s.Int(5), s.Int(6), s.Text(7)});
   return records;
+}
+}  // namespace
+
+std::vector<TariffEngine::UsageRecord> TariffEngine::UsageRecords() {
+  return ReadUsage(Db().Prepare(std::string(kUsageColumns) + " ORDER BY u.service_id"));
+}
+
+std::vector<TariffEngine::UsageRecord> TariffEngine::UsageRecordsOfBlank(int64_t blankId) {
+  Statement& s = Db().Prepare(std::string(kUsageColumns) +
+                              " JOIN services s ON s.id = u.service_id WHERE s.blank_id = ?1"
+                              " ORDER BY u.service_id");
+  s.Bind(1, blankId);
+  return ReadUsage(s);
 }
 
 std::optional<TariffEngine::Service> TariffEngine::FindService(int32_t id) {
@@ -414,8 +430,11 @@ std::vector<int32_t> TariffEngine::AccountIds() {
 }
 
 std::vector<int32_t> TariffEngine::OpenServices() {
-  return Ids(
-      Db().Prepare("SELECT id FROM services WHERE state IN ('created', 'started') ORDER BY id"));
+  // Through the index of open services, sorted here (see ExpireReservations).
+  std::vector<int32_t> open =
+      Ids(Db().Prepare("SELECT id FROM services WHERE state IN ('created', 'started')"));
+  std::sort(open.begin(), open.end());
+  return open;
 }
 
 std::vector<int32_t> TariffEngine::ExpiredServices() {
@@ -435,4 +454,8 @@ std::vector<TariffEngine::Posting> TariffEngine::Postings() {
 
 int64_t TariffEngine::PostingsSum() {
   return Db().QueryInt("SELECT coalesce(sum(amount), 0) FROM postings");
+}
+
+int64_t TariffEngine::PostingsSumAsKept() {
+  return Db().QueryInt("SELECT coalesce(sum(total), 0) FROM posting_sums");
 }

@@ -78,7 +78,9 @@ int64_t TariffEngine::AddTransfer(const NewTransfer& t) {
 }
 
 int32_t TariffEngine::SystemAccount(const char* role, int32_t currencyId) {
-  Statement& s = Db().Prepare("SELECT id FROM accounts WHERE role = ?1 AND currency_id = ?2");
+  // The condition of the index of the system's accounts, so that the query reads through it.
+  Statement& s = Db().Prepare(
+      "SELECT id FROM accounts WHERE role = ?1 AND role <> 'customer' AND currency_id = ?2");
   s.Bind(1, std::string_view(role)).Bind(2, int64_t(currencyId));
   std::optional<int32_t> id = s.Step() ? OptionalInt(s, 0) : std::nullopt;
   s.Reset();
@@ -272,10 +274,10 @@ int64_t TariffEngine::PriceOfClaim(const OrderClaim& claim) {
   return price;
 }
 
-int64_t TariffEngine::ChargeAtEnd(const Row& service, const OrderClaim& claim) {
-  if (!GrantedInFull(service)) return 0;
+TariffEngine::EndCharge TariffEngine::ChargeAtEnd(const Row& service, const OrderClaim& claim) {
+  if (!GrantedInFull(service)) return {};
   const int64_t price = PriceOfClaim(EndedClaims(service, claim));
-  return std::max<int64_t>(AddMoney(price, -ChargedToOrder(service.blankId)), 0);
+  return {price, std::max<int64_t>(AddMoney(price, -ChargedToOrder(service.blankId)), 0)};
 }
 
 int64_t TariffEngine::HoldFor(const Row& service, const OrderClaim& claim) {
@@ -354,7 +356,8 @@ int32_t TariffEngine::ReserveForClaim(const Row& service, std::string_view notes
 void TariffEngine::RecordUsage(const Row& service, const Usage& usage) {
   Db().Prepare(
           "INSERT INTO usage_records (service_id, account_id, seconds, notes, amount, posted,"
-          " receivable, outcome, recorded_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+          " receivable, outcome, recorded_at, order_price) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7,"
+          " ?8, ?9, ?10)")
       .Bind(1, int64_t(service.id))
       .Bind(2, service.accountId ? std::optional<int64_t>(*service.accountId) : std::nullopt)
       .Bind(3, int64_t(std::max(usage.seconds, 0)))
@@ -364,13 +367,15 @@ void TariffEngine::RecordUsage(const Row& service, const Usage& usage) {
       .Bind(7, usage.receivable)
       .Bind(8, std::string_view(usage.outcome))
       .Bind(9, Now())
+      .Bind(10, usage.orderPrice)
       .Run();
 }
 
 // The service's account pays what it can bear of the amount (a debit account no more than
 // it has beside its other reservations); the receivable of its currency owes the rest.
-TariffEngine::Usage TariffEngine::ChargeExpired(const Row& service, int64_t amount) {
-  Usage usage{service.lastDuration, service.notes, amount, 0, 0, "expired"};
+TariffEngine::Usage TariffEngine::ChargeExpired(const Row& service, const EndCharge& charge) {
+  const int64_t amount = charge.used;
+  Usage usage{service.lastDuration, service.notes, amount, 0, 0, "expired", charge.orderPrice};
   if (!service.account) {
     usage.outcome = "no account";
     return usage;
@@ -391,11 +396,13 @@ TariffEngine::Usage TariffEngine::ChargeExpired(const Row& service, int64_t amou
 
 std::vector<int32_t> TariffEngine::ExpireReservations() {
   return Db().Write([&] {
+    // Through the index of open services by their last touch: ordered by id in SQL, the
+    // query would walk every service ever made in id order instead.
     Statement& s = Db().Prepare(
-        "SELECT id FROM services WHERE state IN ('created', 'started') AND touched_at <= ?1"
-        " ORDER BY id");
+        "SELECT id FROM services WHERE state IN ('created', 'started') AND touched_at <= ?1");
     s.Bind(1, Now() - Setting("reservation_timeout"));
-    const std::vector<int32_t> expired = Ids(s);
+    std::vector<int32_t> expired = Ids(s);
+    std::sort(expired.begin(), expired.end());
     for (int32_t id : expired) {
       const Row row = TakeOrderHold(*LoadService(id));
       RecordUsage(row, ChargeExpired(row, ChargeAtEnd(row, row.claim)));
@@ -613,7 +620,8 @@ TariffEngine::Outcome TariffEngine::FinishService(int32_t serviceId, int32_t dur
     const bool abnormal = reason >= kAbnormalReason;
     const OrderClaim claim = ClaimOf(row, notes, duration);
     KeepClaim(serviceId, claim);
-    const int64_t used = abnormal ? 0 : ChargeAtEnd(row, claim);
+    const EndCharge charge = abnormal ? EndCharge{} : ChargeAtEnd(row, claim);
+    const int64_t used = charge.used;
     Outcome outcome;
     if (!PayForFinish(row, used, abnormal, time, outcome)) {
       // Not posted, and the service stays open with its reservation and what it used: the
@@ -630,7 +638,7 @@ TariffEngine::Outcome TariffEngine::FinishService(int32_t serviceId, int32_t dur
       return outcome;
     }
     const char* result = abnormal ? "voided" : row.account ? "posted" : "no account";
-    RecordUsage(row, {duration, notes, used, row.account ? used : 0, 0, result});
+    RecordUsage(row, {duration, notes, used, row.account ? used : 0, 0, result, charge.orderPrice});
     Db().Prepare(
             "UPDATE services SET state = 'finished', notes = ?2, last_duration = ?3,"
             " finish_reason = ?4, charged = ?5, touched_at = ?6 WHERE id = ?1")

@@ -137,6 +137,9 @@ class TariffEngine {
     std::string notes;
     int64_t amount = 0, posted = 0, receivable = 0;
     const char* outcome = "posted";  // "posted", "expired", "voided", "no account"
+    // What the order's marks and talk came to as this end priced them (0 when it charges
+    // nothing): the order was charged once when its ends charged the most of these.
+    int64_t orderPrice = 0;
   };
   struct UsageRecord {
     int32_t serviceId = 0;
@@ -241,6 +244,8 @@ class TariffEngine {
   // The services of one blank, by id.
   std::map<int32_t, Service> ServicesOfBlank(int64_t blankId);
   std::vector<UsageRecord> UsageRecords();
+  // The usage records of one blank's services, by service.
+  std::vector<UsageRecord> UsageRecordsOfBlank(int64_t blankId);
   std::optional<Service> FindService(int32_t id);
   // Ids of the created services that were not finished exactly once.
   std::vector<int32_t> NotFinishedOnce();
@@ -251,6 +256,8 @@ class TariffEngine {
   int StrayServiceRequests();
   std::vector<Posting> Postings();
   int64_t PostingsSum();
+  // The same sum as the ledger keeps it beside the balances, without reading the postings.
+  int64_t PostingsSumAsKept();
 
   // Voids every reservation untouched for the timeout and ends its service as expired: the
   // services it expired now.
@@ -309,7 +316,12 @@ class TariffEngine {
   void RememberAnswer(int32_t serviceId, int32_t code, std::string_view request,
                       const Outcome& outcome);
   void RecordUsage(const Row& service, const Usage& usage);
-  Usage ChargeExpired(const Row& service, int64_t amount);
+  // What an end charges: the order's price (its ended services' claims widened by the
+  // ending one's) beyond what its ended services were charged.
+  struct EndCharge {
+    int64_t orderPrice = 0, used = 0;
+  };
+  Usage ChargeExpired(const Row& service, const EndCharge& charge);
   void PostService(const Row& row, int64_t used, const char* unused);
   std::optional<Outcome> RefuseFinish(int32_t serviceId, const std::optional<Row>& row);
   bool PayForFinish(const Row& row, int64_t used, bool abnormal, double time, Outcome& outcome);
@@ -336,9 +348,8 @@ class TariffEngine {
   // in full, and an order whose account was never so authorised is never charged.
   bool GrantedInFull(const Row& service);
   bool Granted(int64_t blankId, int32_t accountId);
-  // What the service is charged when it ends with the claim: the order's price beyond what its
-  // ended services were charged (nothing unless GrantedInFull).
-  int64_t ChargeAtEnd(const Row& service, const OrderClaim& claim);
+  // What the service is charged when it ends with the claim (nothing unless GrantedInFull).
+  EndCharge ChargeAtEnd(const Row& service, const OrderClaim& claim);
   // What the order holds while the service makes the claim: as at the service's end, counting
   // the claims of the order's other open services too.
   int64_t HoldFor(const Row& service, const OrderClaim& claim);

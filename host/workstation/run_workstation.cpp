@@ -77,8 +77,7 @@ int RunWorkstation(int argc, char** argv) {
     app = std::make_unique<QApplication>(argc, argv);
   }
   try {
-    PtHost host(module);
-    if (!db.empty()) host.Model().UseDatabase(Database::Open(db));
+    PtHost host(module, db.empty() ? nullptr : Database::Open(db));
     SetUpWorkstationExchange(host.Model());
     WorkstationWindow::Options options;
     options.station.name = name;

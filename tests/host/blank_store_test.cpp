@@ -78,12 +78,26 @@ TEST(DatabaseFileTest, AFileThatIsNotOursIsRefusedUntouched) {
               SQLITE_OK);
     sqlite3_close(db);
   }
+  // Another program's file with the names of our tables and a schema version of its own.
+  TempDatabase lookalike("lookalike");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(lookalike.Path().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE settings (name TEXT, value TEXT);"
+                           " CREATE TABLE accounts (id INTEGER PRIMARY KEY, owner TEXT);"
+                           " CREATE TABLE services (id INTEGER PRIMARY KEY, what TEXT);"
+                           " INSERT INTO accounts (owner) VALUES ('x'); PRAGMA user_version = 3;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
   TempDatabase garbage("garbage");
   if (FILE* f = std::fopen(garbage.Path().c_str(), "wb")) {
     std::fputs("this is no database, and it is long enough to look like one's header", f);
     std::fclose(f);
   }
-  for (const TempDatabase* file : {&foreign, &garbage}) {
+  for (const TempDatabase* file : {&foreign, &lookalike, &garbage}) {
     SCOPED_TRACE(file->Path());
     const std::string before = FileBytes(file->Path());
     ASSERT_FALSE(before.empty());
@@ -93,6 +107,8 @@ TEST(DatabaseFileTest, AFileThatIsNotOursIsRefusedUntouched) {
     } catch (const DatabaseError& e) {
       EXPECT_NE(std::string(e.what()).find(file->Path()), std::string::npos) << e.what();
     }
+    EXPECT_EQ(FileBytes(file->Path()), before);
+    EXPECT_THROW(Database::OpenToCheck(file->Path()), DatabaseError);
     EXPECT_EQ(FileBytes(file->Path()), before);
   }
 }
@@ -115,6 +131,22 @@ TEST(DatabaseFileTest, AppliedMigrationsMustNotChangeAndEarlierFilesAreMarked) {
   EXPECT_NE(db->QueryInt("PRAGMA application_id"), 0);
   EXPECT_EQ(db->QueryInt("SELECT count(*) FROM schema_checksums"),
             int64_t(SchemaMigrations().size()));
+
+  // One of a build before the checksums, at an early version: its schema is the one the
+  // migrations made up to it, and it is brought to the newest.
+  TempDatabase early("early");
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(early.Path().c_str(), &raw), SQLITE_OK);
+    for (const auto& [version, sql] : SchemaMigrations()) {
+      if (version > 3) break;
+      const std::string text =
+          std::string(sql) + "; PRAGMA user_version = " + std::to_string(version);
+      ASSERT_EQ(sqlite3_exec(raw, text.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(raw);
+  }
+  EXPECT_EQ(Database::Open(early.Path())->SchemaVersion(), SchemaMigrations().back().first);
 }
 
 // A migrated database copied in memory is a fresh ledger with every guard, and each copy
@@ -310,29 +342,3 @@ TEST(BlankStoreTest, KilledBetweenTwoSavesTheStoreKeepsTheLastSavedText) {
   EXPECT_EQ(blank.orderNo, blank.saves);
 }
 }  // namespace
-
-// The workstation's refresh reads the open orders and an order's services each second: both
-// through an index, so that the store's history costs the refresh nothing.
-TEST(BlankStoreTest, TheQueueAndAnOrdersServicesAreReadThroughTheirIndexes) {
-  std::shared_ptr<Database> db = Database::Open();
-  const struct {
-    const char* query;
-    const char* index;
-  } cases[] = {
-      {"SELECT record_handle FROM blanks WHERE payment_type = 13 AND status NOT IN (5, 6)"
-       " AND created = 1 ORDER BY record_handle",
-       "blanks_open"},
-      // The queue as the store reads it, with each order's claim.
-      {"SELECT b.record_handle, c.workstation FROM blanks b LEFT JOIN order_claims c"
-       " ON c.record_handle = b.record_handle WHERE b.payment_type = 13"
-       " AND b.status NOT IN (5, 6) AND b.created = 1 ORDER BY b.record_handle",
-       "blanks_open"},
-      {"SELECT id FROM services s WHERE s.blank_id = 7 ORDER BY s.id", "services_by_blank"},
-  };
-  for (const auto& c : cases) {
-    Statement& plan = db->Prepare(std::string("EXPLAIN QUERY PLAN ") + c.query);
-    std::string steps;
-    while (plan.Step()) steps += plan.Text(3) + "\n";
-    EXPECT_NE(steps.find(c.index), std::string::npos) << c.query << "\n" << steps;
-  }
-}

@@ -135,8 +135,9 @@ TEST(BusyDatabaseTest, AFileWhoseLedgerDoesNotAddUpIsRefusedAtOpen) {
   } catch (const DatabaseError& e) {
     const std::string what = e.what();
     EXPECT_NE(what.find(file.Path()), std::string::npos) << what;
-    EXPECT_NE(what.find("does not add up; account 1 balance 1 (postings 1000000)"),
-              std::string::npos)
+    EXPECT_NE(
+        what.find("does not add up; account 1 balance 1, the sum kept of its postings 1000000"),
+        std::string::npos)
         << what;
   }
 }

@@ -2,7 +2,6 @@
 // JSON document, and a recording replayed as it was, or with the differences a changed
 // recording has.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QJsonArray>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "protocol/message_codes.h"
+#include "pt_host_run.h"
 #include "store/database.h"
 #include "store/tariff_engine.h"
 #include "support/text.h"
@@ -25,26 +25,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
-
-// pt-host with the arguments (a shell's words), stdout and stderr together.
-// stdout, with stderr too unless only the document is wanted (Qt may warn on stderr).
-Outcome PtHostRun(const std::string& args, bool withErrors = true) {
-  const std::string command =
-      std::string(PT_HOST_PROGRAM) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return outcome;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, n);
-  const int status = pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
+using Outcome = PtHostOutcome;
 
 std::string Scenario(const char* name) { return std::string(PT_SCENARIO_DIR) + "/" + name; }
 

@@ -90,28 +90,38 @@ TEST_F(TariffLedgerTest, EachServiceChargesWhatItReportsAndTheTalkOnTheCalledSid
 }
 
 // A program that dropped the ledger's guards and wrote behind the engine: the audit names
-// each promise it broke, and the check at open only the balances and holds.
+// each promise it broke, and the check at open what the balances, the sums kept of their
+// postings and the holds show of it.
 TEST(LedgerAuditTest, NamesEachBrokenPromise) {
   struct Tampering {
     const char* sql;
     const char* fault;
-    bool seenAtOpen;
+    const char* atOpen;  // what the check at open names of it; nullptr: nothing
   } tamperings[] = {
-      {"UPDATE accounts SET balance = balance + 1 WHERE id = 1", "account 1 balance", true},
-      {"UPDATE accounts SET held = held + 1 WHERE id = 1", "account 1 held", true},
+      {"UPDATE accounts SET balance = balance + 1 WHERE id = 1", "account 1 balance",
+       "account 1 balance"},
+      {"UPDATE accounts SET held = held + 1 WHERE id = 1", "account 1 held", "account 1 held"},
       {"DELETE FROM postings WHERE amount > 0 AND transfer_id = (SELECT max(transfer_id) FROM"
        " postings)",
-       "sum to", false},
-      // A pair of postings removed, with the balances written to match them.
+       "sum to", nullptr},
+      // A pair of postings removed: the balances and their sums kept still count them.
+      {"DELETE FROM postings WHERE transfer_id = (SELECT max(transfer_id) FROM postings)",
+       "is posted with", nullptr},
+      // ... and with the balances written to match them, the sums kept do not.
       {"DELETE FROM postings WHERE transfer_id = (SELECT max(transfer_id) FROM postings);"
        " UPDATE accounts SET balance = (SELECT coalesce(sum(amount), 0) FROM postings p"
        " WHERE p.account_id = accounts.id)",
-       "is posted with", true},
+       "is posted with", "account 1 balance"},
+      {"UPDATE posting_sums SET postings = postings + 1 WHERE account_id = 1",
+       "account 1: the sums kept say", nullptr},
       {"UPDATE accounts SET balance = balance + 7 WHERE role = 'revenue'; UPDATE accounts SET"
        " balance = balance - 7 WHERE role = 'funding'",
-       "the revenue account -2 holds", false},
-      {"UPDATE services SET charged = charged + 1", "its transfer is posted with", false},
-      {"DELETE FROM usage_records", "is finished with no usage record", false},
+       "the revenue account -2 holds", "balance"},
+      {"UPDATE services SET charged = charged + 1", "its transfer is posted with", nullptr},
+      {"DELETE FROM usage_records", "is finished with no usage record", nullptr},
+      // The order's mark charged a second time by a record of its own.
+      {"UPDATE usage_records SET amount = amount + 300000, posted = posted + 300000", "was charged",
+       nullptr},
   };
   for (const Tampering& t : tamperings) {
     SCOPED_TRACE(t.sql);
@@ -127,13 +137,17 @@ TEST(LedgerAuditTest, NamesEachBrokenPromise) {
     while (triggers.Step()) drop += "DROP TRIGGER " + triggers.Text(0) + ";";
     triggers.Reset();
     e.Db().Exec(drop + t.sql);
-    const auto names = [&](const std::vector<std::string>& faults) {
-      std::string all;
-      for (const std::string& fault : faults) all += fault + "\n";
-      return all.find(t.fault) != std::string::npos;
+    const auto all = [&](const std::vector<std::string>& faults) {
+      std::string lines;
+      for (const std::string& fault : faults) lines += fault + "\n";
+      return lines;
     };
-    EXPECT_TRUE(names(AuditLedger(e.Db()))) << t.fault;
-    EXPECT_EQ(names(AuditLedger(e.Db(), LedgerAuditScope::AtOpen)), t.seenAtOpen) << t.fault;
+    EXPECT_NE(all(AuditLedger(e.Db())).find(t.fault), std::string::npos) << t.fault;
+    const std::string atOpen = all(AuditLedger(e.Db(), LedgerAuditScope::AtOpen));
+    if (t.atOpen)
+      EXPECT_NE(atOpen.find(t.atOpen), std::string::npos) << atOpen;
+    else
+      EXPECT_EQ(atOpen, "");
   }
 }
 

@@ -10,3 +10,7 @@ bool IsServerDatabaseUri(std::string_view path) {
 std::shared_ptr<Database> OpenServerDatabase(const std::string& uri) {
   throw std::runtime_error(uri + ": this host is built without PostgreSQL");
 }
+
+std::shared_ptr<Database> OpenServerDatabaseToCheck(const std::string& uri) {
+  return OpenServerDatabase(uri);
+}

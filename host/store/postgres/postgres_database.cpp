@@ -79,6 +79,11 @@ bool RunsAgainSafely(std::string_view sql) {
 // A unique key that another transaction may have taken after this one's snapshot.
 bool IsUniqueViolation(const char* state) { return state && std::strcmp(state, "23505") == 0; }
 
+// Data or an index that the server found corrupted.
+bool IsDamage(const char* state) {
+  return state && (std::strcmp(state, "XX001") == 0 || std::strcmp(state, "XX002") == 0);
+}
+
 // A text that one of the two encodings has no character for (untranslatable character,
 // character not in repertoire).
 bool IsEncodingFault(const char* state) {
@@ -90,10 +95,17 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+// Whether the function p belongs to an extension installed in the schema (amcheck, ...): the
+// server's, neither the program's nor another program's.
+constexpr char kOfExtension[] =
+    "SELECT 1 FROM pg_catalog.pg_depend d WHERE d.classid = 'pg_catalog.pg_proc'::regclass"
+    " AND d.objid = p.oid AND d.deptype = 'e'";
+
 // The notices of the server (a table that exists already, ...) are not the program's output.
 void IgnoreNotice(void*, const char*) {}
+}  // namespace
 
-std::string QuotedName(std::string_view name) {
+std::string PostgresDatabase::QuotedName(std::string_view name) {
   std::string quoted = "\"";
   for (char c : name) {
     if (c == '"') quoted += '"';
@@ -101,7 +113,15 @@ std::string QuotedName(std::string_view name) {
   }
   return quoted + "\"";
 }
-}  // namespace
+
+std::string PostgresDatabase::QuotedText(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += '\'';
+    quoted += c;
+  }
+  return quoted + "'";
+}
 
 // ---- Statements ----
 
@@ -320,7 +340,11 @@ bool PostgresDatabase::IsUri(std::string_view path) {
 }
 
 std::shared_ptr<PostgresDatabase> PostgresDatabase::Open(const std::string& uri) {
-  return std::shared_ptr<PostgresDatabase>(new PostgresDatabase(uri, ""));
+  return std::shared_ptr<PostgresDatabase>(new PostgresDatabase(uri, "", Purpose::Use));
+}
+
+std::shared_ptr<PostgresDatabase> PostgresDatabase::OpenToCheck(const std::string& uri) {
+  return std::shared_ptr<PostgresDatabase>(new PostgresDatabase(uri, "", Purpose::Check));
 }
 
 bool IsServerDatabaseUri(std::string_view path) { return PostgresDatabase::IsUri(path); }
@@ -329,14 +353,19 @@ std::shared_ptr<Database> OpenServerDatabase(const std::string& uri) {
   return PostgresDatabase::Open(uri);
 }
 
+std::shared_ptr<Database> OpenServerDatabaseToCheck(const std::string& uri) {
+  return PostgresDatabase::OpenToCheck(uri);
+}
+
 std::shared_ptr<PostgresDatabase> PostgresDatabase::OpenInNewSchema(const std::string& uri,
                                                                     const std::string& prefix) {
   static std::atomic<int> count{0};
   return std::shared_ptr<PostgresDatabase>(new PostgresDatabase(
-      uri, prefix + "_" + std::to_string(getpid()) + "_" + std::to_string(++count)));
+      uri, prefix + "_" + std::to_string(getpid()) + "_" + std::to_string(++count), Purpose::Use));
 }
 
-PostgresDatabase::PostgresDatabase(const std::string& uri, const std::string& privateSchema)
+PostgresDatabase::PostgresDatabase(const std::string& uri, const std::string& privateSchema,
+                                   Purpose purpose)
     : Database(uri), FPrivateSchema(privateSchema) {
   // A server that answers but takes no writes yet (a standby being promoted) is tried again
   // until the deadline; so is an open that lost its connection half-way.
@@ -348,11 +377,19 @@ PostgresDatabase::PostgresDatabase(const std::string& uri, const std::string& pr
       if (FSchema.empty())
         throw DatabaseError(FName + ": no schema of the search path (" +
                             QueryText("SHOW search_path") + ") exists to keep the tables in");
-      // A schema that is not this program's is refused inside Migrate, under the migration
-      // lock: checked outside it, another program's migration committing between the check's
-      // reads could look like a foreign schema.
-      Migrate();
-      CheckAfterOpen();
+      if (purpose == Purpose::Check) {
+        CheckOwnSchema();
+        if (!UpToDate())
+          throw DatabaseError(FName + ": schema version " + std::to_string(SchemaVersion()) +
+                              " is not this program's newest; pt-host brings it there when it"
+                              " opens the database");
+      } else {
+        // A schema that is not this program's is refused inside Migrate, under the migration
+        // lock: checked outside it, another program's migration committing between the
+        // check's reads could look like a foreign schema.
+        Migrate();
+      }
+      CheckAfterOpen(purpose);
       return;
     } catch (const DatabaseError& e) {
       if (!e.Lost() || NowMs() >= deadline) {
@@ -570,6 +607,7 @@ void PostgresDatabase::Fail(std::string_view what, const PGresult* result) {
                             "): " + message,
                         DatabaseError::Kind::Lost);
   }
+  if (IsDamage(state)) Damaged(message);
   if (IsEncodingFault(state))
     throw DatabaseError(std::string(what) +
                         ": a text holds a character that Windows-1251 and the database's "
@@ -621,6 +659,7 @@ void PostgresDatabase::BeginAt(const char* isolation) {
 }
 
 void PostgresDatabase::Begin() {
+  RefuseWritesWhenDamaged();
   // Sent with the transaction's first statement (Call).
   FInTransaction = true;
   FBeginPending = true;
@@ -686,7 +725,8 @@ void PostgresDatabase::CheckOwnSchema() {
       " AND c.relkind IN ('r', 'p', 'v', 'm', 'f', 'S')");
   const int64_t functions = QueryInt(
       "SELECT count(*) FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n"
-      " ON n.oid = p.pronamespace WHERE n.nspname = current_schema()");
+      " ON n.oid = p.pronamespace WHERE n.nspname = current_schema() AND NOT EXISTS (" +
+      std::string(kOfExtension) + ")");
   if (relations > 0 || functions > 0)
     throw DatabaseError(FName + ": schema " + FSchema + " is not one of this program (" +
                         std::to_string(relations) + " tables, views or sequences, " +
@@ -758,7 +798,8 @@ Database::Guards PostgresDatabase::PresentGuards() {
       " pg_catalog.pg_get_function_identity_arguments(p.oid) || ')', l.lanname || ' returns ' ||"
       " pg_catalog.format_type(p.prorettype, NULL) || ': ' || p.prosrc, true"
       " FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
-      " JOIN pg_catalog.pg_language l ON l.oid = p.prolang WHERE n.nspname = current_schema()");
+      " JOIN pg_catalog.pg_language l ON l.oid = p.prolang WHERE n.nspname = current_schema()"
+      " AND NOT EXISTS (" + std::string(kOfExtension) + ")");
   while (s.Step()) guards[s.Text(0)] = {s.Text(1), s.Int(2) != 0};
   return guards;
 }

@@ -72,6 +72,8 @@ class PostgresDatabase : public Database {
   static bool IsUri(std::string_view path);
   // Connects to the database of the URI (libpq's URI syntax) and brings its schema up to date.
   static std::shared_ptr<PostgresDatabase> Open(const std::string& uri);
+  // As Database::OpenToCheck.
+  static std::shared_ptr<PostgresDatabase> OpenToCheck(const std::string& uri);
   // The same in a new schema of its own (prefix_<pid>_<n>), dropped with everything in it when
   // the connection closes: a private database on a shared server, as the tests use.
   static std::shared_ptr<PostgresDatabase> OpenInNewSchema(const std::string& uri,
@@ -105,10 +107,14 @@ class PostgresDatabase : public Database {
   Guards PresentGuards() override;
   // The schema the tables live in.
   const std::string& Schema() const { return FSchema; }
+  // amcheck's check of each index and table of the schema (postgres_page_check.cpp), when
+  // the database has the extension.
+  PageCheck CheckPages(const std::function<void(const std::string&)>& progress) override;
 
   // A DatabaseError for the failed call: busy for a serialization failure or a deadlock, lost
   // (the connection dropped) when the connection broke or reached a server that takes no
-  // writes, and saying so plainly when a text has no place in the encodings.
+  // writes, the database's damage for corrupted data or a corrupted index, and saying so
+  // plainly when a text has no place in the encodings.
   [[noreturn]] void Fail(std::string_view what, const PGresult* result);
   std::string NextStatementName() { return "pt_" + std::to_string(++FStatementCount); }
   // Sends with send (one of libpq's PQsend... calls) on the connection, made again first when
@@ -140,8 +146,11 @@ class PostgresDatabase : public Database {
   std::string TriggersOff() override;
 
  private:
-  PostgresDatabase(const std::string& uri, const std::string& privateSchema);
+  PostgresDatabase(const std::string& uri, const std::string& privateSchema, Purpose purpose);
   void Close() noexcept;
+  // A name as SQL quotes it ("a""b"), and a text ('it''s').
+  static std::string QuotedName(std::string_view name);
+  static std::string QuotedText(std::string_view text);
   // One try to connect to a server of the URI that takes writes, with the session's settings.
   // DatabaseError, lost when a server may take the connection soon (one that answered but
   // takes no writes now, starting up, shutting down; once connected before, also none

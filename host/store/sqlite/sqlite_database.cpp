@@ -2,6 +2,8 @@
 #include "sqlite_database.h"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "store/sql_texts.h"
 
@@ -14,6 +16,12 @@ constexpr int64_t kApplicationId = 0x50544853;
 bool IsBusy(int code) {
   const int primary = code & 0xFF;
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// A malformed page, or a file whose header is not a database's.
+bool IsDamage(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 // Every trigger of the connection's main database with the text that created it.
@@ -36,12 +44,67 @@ Database::Guards TriggersOf(sqlite3* db) {
   throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"),
                       db && IsBusy(sqlite3_errcode(db)));
 }
+
+// The schema of a database as the migrations make it, one row an object; the record of the
+// migrations' checksums, which files of earlier builds lack, aside.
+using SchemaRows = std::set<std::tuple<std::string, std::string, std::string, std::string>>;
+
+SchemaRows SchemaOf(sqlite3* db) {
+  SchemaRows rows;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_schema"
+                         " WHERE tbl_name <> 'schema_checksums'",
+                         -1, &s, nullptr) != SQLITE_OK)
+    throw DatabaseError(std::string("read the schema: ") + sqlite3_errmsg(db));
+  const auto text = [s](int column) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return std::string(bytes ? bytes : "");
+  };
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) rows.emplace(text(0), text(1), text(2), text(3));
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) throw DatabaseError(std::string("read the schema: ") + sqlite3_errmsg(db));
+  return rows;
+}
+
+// What the migrations make, once for the program: the schema after each version (index
+// version - 1) and the triggers of the newest, from a database in memory.
+struct Migrated {
+  std::vector<SchemaRows> schemas;
+  Database::Guards guards;
+};
+
+const Migrated& MigratedInMemory() {
+  static const Migrated migrated = [] {
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    Migrated made;
+    try {
+      for (const auto& [version, sql] : SchemaMigrations("sqlite")) {
+        const std::string text(sql);
+        if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+          throw DatabaseError("migration " + std::to_string(version) +
+                              " in memory: " + sqlite3_errmsg(db));
+        made.schemas.resize(size_t(version), SchemaOf(db));
+      }
+      made.guards = TriggersOf(db);
+    } catch (...) {
+      sqlite3_close(db);
+      throw;
+    }
+    sqlite3_close(db);
+    return made;
+  }();
+  return migrated;
+}
 }  // namespace
 
-SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : FDb(db) {
-  if (sqlite3_prepare_v3(db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &FStmt,
+SqliteStatement::SqliteStatement(SqliteDatabase& db, std::string_view sql)
+    : FOwner(db), FDb(db.Handle()) {
+  if (sqlite3_prepare_v3(FDb, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &FStmt,
                          nullptr) != SQLITE_OK)
-    Fail(db, "prepare " + std::string(sql.substr(0, 60)));
+    db.Fail(sqlite3_errcode(FDb), "prepare " + std::string(sql.substr(0, 60)), sqlite3_errmsg(FDb));
 }
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(FStmt); }
@@ -75,7 +138,7 @@ bool SqliteStatement::Step() {
   // The message first: reset would replace it with the reset's own.
   const std::string message = sqlite3_errmsg(FDb);
   sqlite3_reset(FStmt);
-  throw DatabaseError("step: " + message, IsBusy(rc));
+  FOwner.Fail(rc, "step", message);
 }
 
 int SqliteStatement::Run() {
@@ -103,18 +166,24 @@ std::string SqliteStatement::Text(int column) const {
 }
 
 std::shared_ptr<SqliteDatabase> SqliteDatabase::Open(const std::string& path) {
-  return std::shared_ptr<SqliteDatabase>(new SqliteDatabase(path, nullptr));
+  return std::shared_ptr<SqliteDatabase>(new SqliteDatabase(path, nullptr, Purpose::Use));
+}
+
+std::shared_ptr<SqliteDatabase> SqliteDatabase::OpenToCheck(const std::string& path) {
+  return std::shared_ptr<SqliteDatabase>(new SqliteDatabase(path, nullptr, Purpose::Check));
 }
 
 std::shared_ptr<SqliteDatabase> SqliteDatabase::CopyInMemory(const SqliteDatabase& source) {
-  return std::shared_ptr<SqliteDatabase>(new SqliteDatabase(":memory:", &source));
+  return std::shared_ptr<SqliteDatabase>(new SqliteDatabase(":memory:", &source, Purpose::Use));
 }
 
-SqliteDatabase::SqliteDatabase(const std::string& path, const SqliteDatabase* source)
+SqliteDatabase::SqliteDatabase(const std::string& path, const SqliteDatabase* source,
+                               Purpose purpose)
     : Database(path) {
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &FDb,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // A file to check must be there already: opening it creates nothing.
+  const int create = purpose == Purpose::Check ? 0 : SQLITE_OPEN_CREATE;
+  const int rc = sqlite3_open_v2(path.c_str(), &FDb,
+                                 SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string message = FDb ? sqlite3_errmsg(FDb) : "out of memory";
     sqlite3_close(FDb);
@@ -122,20 +191,29 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const SqliteDatabase* so
   }
   try {
     sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
-    // A copy is of a database that passed these checks when it opened.
+    // A copy is of a database that passed these checks when it opened. Nothing is written to
+    // a file before it is known to be this program's.
     if (source)
       CopyFrom(*source);
     else
       CheckFile();
-    // FULL syncs the log at every commit: a committed charge survives the machine losing
-    // power, not only the process being killed.
-    Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
-    // Written only when it changes: opening a file another program is writing needs no lock.
-    if (QueryInt("PRAGMA application_id") != kApplicationId)
-      Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
-    Migrate();
+    FAccepted = true;
+    if (purpose == Purpose::Check) {
+      if (!UpToDate())
+        throw DatabaseError(Path() + ": schema version " + std::to_string(SchemaVersion()) +
+                            " is not this program's newest; pt-host brings it there when it"
+                            " opens the file");
+    } else {
+      // FULL syncs the log at every commit: a committed charge survives the machine losing
+      // power, not only the process being killed.
+      Exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+      // Written only when it changes: opening a file another program is writing needs no lock.
+      if (QueryInt("PRAGMA application_id") != kApplicationId)
+        Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+      Migrate();
+    }
     Exec("PRAGMA foreign_keys = ON");
-    CheckAfterOpen();
+    CheckAfterOpen(purpose);
   } catch (...) {
     ForgetStatements();
     sqlite3_close(FDb);
@@ -163,38 +241,42 @@ void SqliteDatabase::Exec(std::string_view sql) {
   if (rc != SQLITE_OK) {
     const std::string what = message ? message : sqlite3_errmsg(FDb);
     sqlite3_free(message);
-    throw DatabaseError("exec: " + what, IsBusy(rc));
+    Fail(rc, "exec", what);
   }
 }
 
+void SqliteDatabase::Fail(int code, const std::string& what, const std::string& message) {
+  // Until the file is known to be this program's, what cannot be read is another's file.
+  if (IsDamage(code) && !FAccepted) throw DatabaseError(message);
+  if (IsDamage(code)) Damaged(message);
+  throw DatabaseError(what + ": " + message, IsBusy(code));
+}
+
 std::unique_ptr<Statement> SqliteDatabase::NewStatement(const std::string& sql) {
-  return std::make_unique<SqliteStatement>(FDb, sql);
+  return std::make_unique<SqliteStatement>(*this, sql);
 }
 
 int64_t SqliteDatabase::SchemaVersion() { return QueryInt("PRAGMA user_version"); }
 
 void SqliteDatabase::CheckFile() {
-  // Reads only: a file that is damaged or another program's is left exactly as it was.
+  // The header and the schema only: the pages of the history are read by CheckPages.
   try {
-    Statement& check = Prepare("PRAGMA quick_check");
-    const std::string verdict = check.Step() ? check.Text(0) : std::string();
-    check.Reset();
-    if (verdict != "ok") throw DatabaseError("damaged: " + verdict);
     const int64_t id = QueryInt("PRAGMA application_id");
     if (id == kApplicationId) return;
     const int64_t objects = QueryInt("SELECT count(*) FROM sqlite_schema");
-    // A file of an earlier build of this program: schema version set and the ledger's tables.
-    const bool earlierOurs =
-        id == 0 && QueryInt("PRAGMA user_version") > 0 &&
-        QueryInt(
-            "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN"
-            " ('settings', 'accounts', 'services')") == 3;
-    if (id != 0 || (objects > 0 && !earlierOurs))
+    if (id != 0 || (objects > 0 && !HasEarlierSchema()))
       throw DatabaseError("not a database of this program (application id " + std::to_string(id) +
-                          ", " + std::to_string(objects) + " schema objects); left unchanged");
+                          ", " + std::to_string(objects) + " schema objects)");
   } catch (const DatabaseError& e) {
-    throw DatabaseError(Path() + ": " + e.what(), e.Busy());
+    throw DatabaseError(Path() + ": " + e.what() + (e.Busy() ? "" : "; left unchanged"), e.Busy());
   }
+}
+
+bool SqliteDatabase::HasEarlierSchema() {
+  const int64_t version = SchemaVersion();
+  const std::vector<SchemaRows>& schemas = MigratedInMemory().schemas;
+  return version >= 1 && size_t(version) <= schemas.size() &&
+         SchemaOf(FDb) == schemas[size_t(version - 1)];
 }
 
 bool SqliteDatabase::UpToDate() {
@@ -260,7 +342,10 @@ void SqliteDatabase::SetBusyDeadline(int64_t milliseconds) {
 }
 
 // The statements are prepared once: a request's transaction costs no parsing.
-void SqliteDatabase::Begin() { Prepare("BEGIN IMMEDIATE").Run(); }
+void SqliteDatabase::Begin() {
+  RefuseWritesWhenDamaged();
+  Prepare("BEGIN IMMEDIATE").Run();
+}
 void SqliteDatabase::Commit() { Prepare("COMMIT").Run(); }
 void SqliteDatabase::Rollback() noexcept {
   if (InTransaction()) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -269,24 +354,7 @@ bool SqliteDatabase::InTransaction() const { return !sqlite3_get_autocommit(FDb)
 
 Database::Guards SqliteDatabase::PresentGuards() { return TriggersOf(FDb); }
 
-Database::Guards SqliteDatabase::ReferenceGuards() {
-  static const Guards reference = [] {
-    sqlite3* db = nullptr;
-    sqlite3_open(":memory:", &db);
-    for (const auto& [version, sql] : SchemaMigrations("sqlite")) {
-      const std::string text(sql);
-      if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const std::string message = sqlite3_errmsg(db);
-        sqlite3_close(db);
-        throw DatabaseError("migration " + std::to_string(version) + " in memory: " + message);
-      }
-    }
-    Guards guards = TriggersOf(db);
-    sqlite3_close(db);
-    return guards;
-  }();
-  return reference;
-}
+Database::Guards SqliteDatabase::ReferenceGuards() { return MigratedInMemory().guards; }
 
 std::string SqliteDatabase::TriggersOff() {
   int on = 1;
