@@ -44,6 +44,11 @@ bool isEdit(ControlKind kind) {
 }
 }  // namespace
 
+std::string ComponentNameOf(HWND hwnd) {
+  const auto* name = static_cast<const char*>(GetPropW(hwnd, kComponentNameProperty));
+  return name ? std::string(name) : std::string();
+}
+
 Win32FormControls::~Win32FormControls() {
   for (const auto& [spec, font] : FFonts) DeleteObject(font);
 }
@@ -68,6 +73,7 @@ Win32Control& Win32FormControls::Add(HWND hwnd, const std::string& name, Control
       break;
   }
   Win32Control& added = *control;
+  SetPropW(hwnd, kComponentNameProperty, HANDLE(added.name.c_str()));
   FControls[hwnd] = std::move(control);
   if (kind == ControlKind::Window) {
     FWindow = hwnd;

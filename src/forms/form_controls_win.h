@@ -37,6 +37,13 @@ struct Win32Control {
 };
 
 inline ControlRef RefOf(HWND hwnd) { return ControlRef(hwnd); }
+
+// Every control of the module's windows carries its component name as this window property
+// (a Windows-1251 text the module keeps while the control lives), so that a host's tools and
+// the tests reach a control as the translation file does.
+inline constexpr wchar_t kComponentNameProperty[] = L"PtComponentName";
+// The component name of a control of the module's windows, "" for any other window.
+std::string ComponentNameOf(HWND hwnd);
 inline HWND HwndOf(ControlRef c) { return static_cast<HWND>(const_cast<void*>(c.Address())); }
 
 class Win32FormControls : public FormControls {

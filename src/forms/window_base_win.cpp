@@ -187,6 +187,7 @@ LRESULT CALLBACK Win32Window::TopLevelProcedure(HWND hwnd, UINT message, WPARAM 
       auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
     }
+    if (message == WM_NCDESTROY) RemovePropW(hwnd, kComponentNameProperty);
     auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return;
     handled = self->HandleMessage(hwnd, message, wParam, lParam, result) ||
@@ -204,6 +205,7 @@ LRESULT CALLBACK Win32Window::PanelProcedure(HWND hwnd, UINT message, WPARAM wPa
       auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
     }
+    if (message == WM_NCDESTROY) RemovePropW(hwnd, kComponentNameProperty);
     auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return;
     handled = self->HandleMessage(hwnd, message, wParam, lParam, result) ||
@@ -227,7 +229,10 @@ LRESULT CALLBACK Win32Window::ControlProcedure(HWND hwnd, UINT message, WPARAM w
       handled = self->HandleMessage(hwnd, message, wParam, lParam, result) ||
                 self->CommonMessage(hwnd, message, wParam, lParam, result);
   });
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, ControlProcedure, kSubclassId);
+  if (message == WM_NCDESTROY) {
+    RemovePropW(hwnd, kComponentNameProperty);
+    RemoveWindowSubclass(hwnd, ControlProcedure, kSubclassId);
+  }
   return handled ? result : DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
