@@ -50,6 +50,7 @@ TMessageForm::TMessageForm(std::string_view text, TMessageKind askedKind, TMessa
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
   CreateTopLevel("TMessageForm", style, exStyle, 100, 100, owner);
+  FControls.Find(FHwnd)->background = Rgb{240, 240, 240};
   FControls.charSet = 204;
   const FontSpec font{"MS Sans Serif", MessageFontPoints(screen.DesignScale()), 0, true};
   FControls.SetFont(RefOf(FHwnd), font);
@@ -83,7 +84,7 @@ TMessageForm::TMessageForm(std::string_view text, TMessageKind askedKind, TMessa
                                {l.hMargin, l.vMargin, l.hMargin + kMessageIconSize, l.vMargin + kMessageIconSize});
     SendMessageW(image, STM_SETICON, WPARAM(LoadIconW(nullptr, iconOf(kind))), 0);
   }
-  HWND label = CreateControl(FHwnd, L"STATIC", SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, "Message",
+  HWND label = CreateControl(FHwnd, L"STATIC", SS_LEFT | SS_NOPREFIX, "Message",
                              ControlKind::Label,
                              {l.textLeft, l.vMargin, l.textLeft + l.textWidth, l.vMargin + l.textHeight});
   SetWindowTextW(label, message.c_str());

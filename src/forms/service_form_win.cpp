@@ -47,6 +47,14 @@ std::string plainTextOf(std::string_view html) {
       }
       inTag = false;
       const std::string name = tag.substr(0, tag.find_first_of(" \t\r\n"));
+      // What a style sheet, a script or the head holds is not shown.
+      if (name == "style" || name == "script" || name == "head") {
+        const size_t end = html.find("</" + name, i);
+        i = end == std::string_view::npos ? html.size() : html.find('>', end);
+        if (i == std::string_view::npos) i = html.size();
+        tag.clear();
+        continue;
+      }
       if (name == "br" || name == "br/" || name == "/p" || name == "/tr" || name == "/div" ||
           name == "/h1" || name == "/h2" || name == "/h3" || name == "/li" || name == "/table")
         if (!out.empty() && out.back() != '\n') out += "\r\n";
@@ -115,7 +123,8 @@ HWND TfmServiceExMTF::Field(HWND parent, const std::string& name, const RECT& pl
 HWND TfmServiceExMTF::Heading(HWND parent, const std::string& name, const char* text) {
   RECT area;
   GetClientRect(parent, &area);
-  HWND label = CreateLabel(parent, name, text, {0, 0, area.right, Scaled(15)});
+  HWND label = CreateControl(parent, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, name, ControlKind::Label,
+                             {0, 0, area.right, Scaled(15)}, text);
   SetControlFont(label, kFace, 13, true);
   FControls.Find(label)->textColour = kSectionGrey;
   return label;

@@ -148,11 +148,13 @@ bool Win32Window::HandleControlMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) { r
 bool Win32Window::CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
     case WM_ERASEBKGND: {
+      // A panel shows its colour, or the colour of what it lies on.
       const Win32Control* c = FControls.Find(hwnd);
-      if (!c || !c->background) return false;
+      if (!c || (!c->background && c->kind != ControlKind::Container && c->kind != ControlKind::Pages))
+        return false;
       RECT area;
       GetClientRect(hwnd, &area);
-      FillRect(reinterpret_cast<HDC>(wParam), &area, BrushOf(*c->background));
+      FillRect(reinterpret_cast<HDC>(wParam), &area, BrushOf(BackgroundOf(hwnd)));
       result = 1;
       return true;
     }

@@ -25,6 +25,7 @@
 #include "protocol/window_messages.h"
 #include "scenario/order_scenario.h"
 #include "store/tariff_engine.h"
+#include "support/date_time.h"
 #include "support/fpu_state.h"
 #include "support/text.h"
 
@@ -208,7 +209,10 @@ class DllWindowTest : public ::testing::Test {
     model.AddChannel(5, "7005", "МГЛ", "исход");
     model.routes["111"] = {{4}, "111"};
     model.routes["84951234567"] = {{5}, "84951234567"};
-    model.AddBlank(kRecord).blankId = kBlankId;
+    ExchangeModel::BlankRecord& record = model.AddBlank(kRecord);
+    record.blankId = kBlankId;
+    record.orderNo = 1275;
+    record.orderTime = EncodeDateTime(2024, 3, 15, 10, 0, 0, 0);
     // The workstation's main window, which the module's windows stand over.
     hostWindow = CreateWindowExW(0, L"STATIC", WideOf("Рабочее место").c_str(), WS_POPUP | WS_VISIBLE, 0, 0, 1024,
                                  768, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -332,6 +336,25 @@ TEST_F(DllWindowTest, AnOrderTypedWithTheKeyboardOnlyIsExecutedAndArchived) {
   for (const char* line : {"localPhones=111\r\n", "destPhones=84951234567\r\n", "numLKA=4\r\n",
                            "numLKB=5\r\n", "ServNotes=X\r\n"})
     EXPECT_NE(stored.find(line), std::string::npos) << line << " in " << stored;
+
+  // The exchange placed the order's calls: both parties answer and talk for 125 seconds; the
+  // window shows the talk and locks the parties' fields.
+  OrderScenario order(host, blank, kRecord);
+  order.Answer('A');
+  order.Answer('B');
+  order.StartTalk();
+  order.Tick(125);
+  order.UpdateView();
+  Pump();
+  EXPECT_EQ(Text("lblTalkInfo"), "Разговор    2м.05с.");
+  for (const char* field : {"edLocPhones", "edChA", "edDestPhones", "edChB"})
+    EXPECT_FALSE(IsWindowEnabled(Control(field))) << field;
+  SavePicture(window, "win32_service_window_talk");
+  order.StopTalk();
+  order.Release('A');
+  order.Release('B');
+  order.UpdateView();
+  Pump();
 
   std::string question, title;
   WhenModal("TMessageForm", [&](HWND dialog) {
