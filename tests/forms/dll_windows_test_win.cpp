@@ -114,7 +114,21 @@ void Key(WORD vk, bool shift = false, bool ctrl = false, bool alt = false) {
   add(vk, true);
   for (auto [held, code] : {std::pair{alt, WORD(VK_MENU)}, {ctrl, WORD(VK_CONTROL)}, {shift, WORD(VK_SHIFT)}})
     if (held) add(code, true);
+  // The thread has taken the key when the key's state in its input has turned over and the key
+  // is up again; a busy machine may deliver the input late.
+  const SHORT before = GetKeyState(vk);
   SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+  const DWORD deadline = GetTickCount() + 5000;
+  while (((GetKeyState(vk) ^ before) & 1) == 0 || GetKeyState(vk) < 0) {
+    if (GetTickCount() > deadline) break;
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    } else {
+      Sleep(1);
+    }
+  }
   Pump();
 }
 
