@@ -114,12 +114,19 @@ void Key(WORD vk, bool shift = false, bool ctrl = false, bool alt = false) {
   add(vk, true);
   for (auto [held, code] : {std::pair{alt, WORD(VK_MENU)}, {ctrl, WORD(VK_CONTROL)}, {shift, WORD(VK_SHIFT)}})
     if (held) add(code, true);
-  // The thread has taken the key when the key's state in its input has turned over and the key
-  // is up again; a busy machine may deliver the input late.
-  const SHORT before = GetKeyState(vk);
+  // The thread has taken the key when the key's state in its input has turned over as often as
+  // it was pressed (a key pressed inside a modal window this key opened counts too) and the
+  // key is up again; a busy machine may deliver the input late.
+  static int presses[256] = {};
+  static SHORT firstState[256] = {};
+  if (presses[vk & 0xFF] == 0) firstState[vk & 0xFF] = SHORT(GetKeyState(vk) & 1);
+  ++presses[vk & 0xFF];
   SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
   const DWORD deadline = GetTickCount() + 5000;
-  while (((GetKeyState(vk) ^ before) & 1) == 0 || GetKeyState(vk) < 0) {
+  const auto taken = [vk] {
+    return (GetKeyState(vk) & 1) == (firstState[vk & 0xFF] ^ (presses[vk & 0xFF] & 1)) && GetKeyState(vk) >= 0;
+  };
+  while (!taken()) {
     if (GetTickCount() > deadline) break;
     MSG msg;
     if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -427,4 +434,24 @@ TEST_F(DllWindowTest, TheWindowsRunInTheModulesFloatingPointStateAndGiveTheHostI
   LoadFpuState(module);
   EXPECT_EQ(afterTab, "edChA");
   EXPECT_EQ(Focused(), "mmNotes") << "the keyboard went along to the page turned to";
+}
+
+// Another window taking the activation (the host's own) lets the order go and hides the
+// window; Esc does so too, after the order went back to the queue of open orders.
+TEST_F(DllWindowTest, LeavingTheWindowOrEscUnbindsAndHidesIt) {
+  OpenAndShow("localPhones=111\r\n");
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(GetActiveWindow(), window);
+  SetActiveWindow(hostWindow);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_TRUE(Told(HCM_FORM_HIDDEN));
+
+  OpenAndShow("localPhones=111\r\n");
+  ASSERT_TRUE(IsWindowVisible(window));
+  host.GetTrace().Clear();
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_TRUE(Told(HCM_FORM_HIDDEN));
+  EXPECT_EQ(host.Model().sessions[kSession].returnedToQueue, 1);
 }
