@@ -455,3 +455,44 @@ TEST_F(DllWindowTest, LeavingTheWindowOrEscUnbindsAndHidesIt) {
   EXPECT_TRUE(Told(HCM_FORM_HIDDEN));
   EXPECT_EQ(host.Model().sessions[kSession].returnedToQueue, 1);
 }
+
+// The translation file beside the module (PT_TRANSLATION_FILE) names the DLL's controls as it
+// names the Qt window's: a label's caption, the tab strip's first tabs (the third stays).
+TEST(DllWindowTranslation, TheTranslationFileNamesTheDllsControls) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring path = std::wstring(folder) + L"pt_dll_window_translation.ini";
+  const std::string text =
+      "[fmServiceExMTF]\r\nlblOrderDate.Caption=&7.Дата заказа\r\ntbsPages.Tabs=Главная,Еще\r\n"
+      "edNoSuchField.Text=x\r\n";
+  if (FILE* f = _wfopen(path.c_str(), L"wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  _wputenv((L"PT_TRANSLATION_FILE=" + path).c_str());
+  {
+    PtHost host{PT_SERVICE_MODULE};
+    ASSERT_EQ(host.Initialize().result, 1);
+    BlockBuilder show = BlockBuilder::ToModule(PTM_FORM_SHOW);
+    ASSERT_TRUE(host.Send(0, PTM_FORM_SHOW, show).result);
+    Pump();
+    HWND window = TopLevel("fmServiceExMTF");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(TextOf(FindNamed(window, "lblOrderDate")), "&7.Дата заказа");
+    HWND tabs = FindNamed(window, "tbsPages");
+    std::vector<std::string> captions;
+    for (int i = 0; i < 3; ++i) {
+      wchar_t buffer[64] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = buffer;
+      item.cchTextMax = 63;
+      SendMessageW(tabs, TCM_GETITEMW, WPARAM(i), LPARAM(&item));
+      captions.push_back(Cp1251Of(buffer));
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"Главная", "Еще", " История "}));
+    host.Finalize();
+  }
+  _wputenv(L"PT_TRANSLATION_FILE=");
+  DeleteFileW(path.c_str());
+}
