@@ -58,7 +58,7 @@ windows: deps
 # on Linux (its pt-host and module from $(BUILD), which make test has built).
 test-windows: windows
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target pt_ServiceExWithoutWindows pt-host Sarvik
+	cmake --build $(BUILD) -j $(JOBS) --target pt_ServiceEx pt-host Sarvik
 	JOBS=$(JOBS) scripts/wine-tests $(BUILD) $(WIN32_BUILD) $(WIN64_BUILD)
 
 dll: deps

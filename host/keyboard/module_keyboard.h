@@ -9,6 +9,6 @@ PtHost::Keyboard ModuleWindowKeyboard();
 
 // pt-host's module windows: drawn off screen (unless QT_QPA_PLATFORM says otherwise), so that a
 // run shows nothing on the desktop and every run gets the same windows, without Qt's note that
-// such a window cannot be cut to its shape; answers the keyboard on them. The Windows build,
-// whose module has no windows yet, answers none (module_keyboard_win.cpp).
+// such a window cannot be cut to its shape; answers the keyboard on them. The Windows build's
+// keyboard takes the key through the thread's message queue (module_keyboard_win.cpp).
 PtHost::Keyboard OffScreenModuleWindows();

@@ -16,15 +16,6 @@
 namespace {
 constexpr tPTHandle kRecord = 0x5001, kSession = 0x6001;
 
-// The DLL registers its payment type without a window class until its Win32 windows come.
-#ifdef PT_MODULE_WITHOUT_WINDOWS
-constexpr bool kWithoutWindows = true;
-#else
-constexpr bool kWithoutWindows = false;
-#endif
-#define SKIP_WITHOUT_WINDOWS() \
-  if (kWithoutWindows) GTEST_SKIP() << "this build of the module has no windows yet"
-
 class ServiceModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,7 +96,6 @@ TEST_F(ServiceModuleTest, OrderHandlesLieInTheModulesReservedAddressSpaceAndCome
 }
 
 TEST_F(ServiceModuleTest, WindowMessagesReachTheOrderWindow) {
-  SKIP_WITHOUT_WINDOWS();
   // A stored order shown read-only: the window answers its handle and its working area.
   BlockBuilder show = BlockBuilder::ToModule(PTM_FORM_SHOW, 64);
   show.PutArea("data", "localPhones=111\r\ndestPhones=333\r\n");
@@ -120,7 +110,6 @@ TEST_F(ServiceModuleTest, WindowMessagesReachTheOrderWindow) {
 }
 
 TEST_F(ServiceModuleTest, AnEmptyWindowMessageLeavesTheShownOrderAsItWas) {
-  SKIP_WITHOUT_WINDOWS();
   // An order with phones, a memo and an ordered time, shown in the window.
   const tPTHandle blank = OrderScenario::OpenBlank(
       host, kRecord, kSession, 0x200000457,
@@ -149,33 +138,4 @@ TEST_F(ServiceModuleTest, AnEmptyWindowMessageLeavesTheShownOrderAsItWas) {
   ASSERT_TRUE(host.Send(0, PTM_FORM_HIDE, nullptr).result);
   const std::string after = saved();
   for (const char* line : kept) EXPECT_NE(after.find(line), std::string::npos) << line << " in " << after;
-}
-
-// Without its windows the module answers each window message as failed with its code, and
-// an order shown is bound to no window (window 0) and lives on.
-TEST_F(ServiceModuleTest, WithoutItsWindowsTheWindowMessagesFailWithTheirCodes) {
-  if (!kWithoutWindows) GTEST_SKIP() << "this build of the module has its windows";
-  BlockBuilder show = BlockBuilder::ToModule(PTM_FORM_SHOW, 64);
-  show.PutArea("data", "localPhones=111\r\n");
-  const PtHost::Reply shown = host.Send(0, PTM_FORM_SHOW, show);
-  EXPECT_FALSE(shown.result);
-  EXPECT_EQ(shown.errOut, PTE_FORM_SHOW_FAILED);
-  EXPECT_EQ(show.Int("window"), 0);
-  const PtHost::Reply hidden = host.Send(0, PTM_FORM_HIDE, nullptr);
-  EXPECT_FALSE(hidden.result);
-  EXPECT_EQ(hidden.errOut, PTE_FORM_HIDE_FAILED);
-  BlockBuilder origin = BlockBuilder::ToModule(PTM_FORM_GET_ORIGIN);
-  EXPECT_EQ(host.Send(0, PTM_FORM_GET_ORIGIN, origin).errOut, PTE_EXCEPTION);
-
-  const tPTHandle blank = OrderScenario::OpenBlank(host, kRecord, kSession, 0x200000457,
-                                                   "destPhones=84951234567\r\nlocalPhones=111\r\n");
-  ASSERT_NE(blank, 0u);
-  BlockBuilder blankShow = BlockBuilder::ToModule(PTM_BLANK_SHOW);
-  blankShow.SetInt("mode", 0);
-  EXPECT_TRUE(host.Send(blank, PTM_BLANK_SHOW, blankShow).result);
-  EXPECT_EQ(blankShow.Int("window"), 0);
-  BlockBuilder save = BlockBuilder::ToModule(PTM_BLANK_SAVE_DATA, 4000);
-  save.SetInt("dataSize", 4000);
-  ASSERT_TRUE(host.Send(blank, PTM_BLANK_SAVE_DATA, save).result);
-  EXPECT_NE(save.Text("data").find("destPhones=84951234567\r\n"), std::string::npos);
 }

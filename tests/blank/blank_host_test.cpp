@@ -6,9 +6,12 @@
 #include <memory>
 
 #include "blank/blank_registration.h"
+#include "blank/form_messages.h"
 #include "blank/object_messages.h"
 #include "blank/rmt_blank.h"
+#include "messages/block_builder.h"
 #include "protocol/message_codes.h"
+#include "protocol/result_codes.h"
 #include "boundary/object_manager.h"
 #include "boundary/registration.h"
 #include "fake_window.h"
@@ -288,6 +291,25 @@ TEST_F(BlankHostTest, TheWindowShowsHidesAndIsHiddenWhenTheBlankGoes) {
   EXPECT_EQ(window.calls, (std::vector<std::string>{"unbind", "commit"}));
   EXPECT_FALSE(window.visible);
   EXPECT_EQ(window.blank, nullptr);
+}
+
+// A payment type without a window class: each window message fails with its code, and the
+// block's window stays 0.
+TEST_F(BlankHostTest, WithoutAWindowTheWindowMessagesFailWithTheirCodes) {
+  int32_t rc = -1;
+  BlockBuilder show = BlockBuilder::ToModule(PTM_FORM_SHOW, 64);
+  show.PutArea("data", "localPhones=111\r\n");
+  EXPECT_FALSE(DispatchFormMessage(0, PTM_FORM_SHOW, show.Data(), &rc));
+  EXPECT_EQ(rc, PTE_FORM_SHOW_FAILED);
+  EXPECT_EQ(show.Int("window"), 0);
+  EXPECT_FALSE(DispatchFormMessage(0, PTM_FORM_HIDE, nullptr, &rc));
+  EXPECT_EQ(rc, PTE_FORM_HIDE_FAILED);
+  BlockBuilder origin = BlockBuilder::ToModule(PTM_FORM_GET_ORIGIN);
+  EXPECT_FALSE(DispatchFormMessage(0, PTM_FORM_GET_ORIGIN, origin.Data(), &rc));
+  EXPECT_EQ(rc, PTE_EXCEPTION);
+  // A blank shown is bound to no window and lives on.
+  blank->Show(0);
+  EXPECT_FALSE(blank->IsShownInForm());
 }
 
 TEST_F(BlankHostTest, ACreatedBlankAsksTheHostForItsId) {
