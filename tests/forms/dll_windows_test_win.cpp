@@ -1,7 +1,7 @@
 // The DLL's windows under wine, through the module's entry points as a workstation loads it:
 // the host window handed to PT_Initialize owns the module's window, an order shown through
-// PTM_BLANK_SHOW fills its native controls, the operator drives it with keys only (SendInput:
-// no mouse event), and everything is read back through the controls by their component names
+// PTM_BLANK_SHOW fills its native controls, the operator drives it with keys only (key messages
+// through the thread's queue: no mouse event), and everything is read back through the controls by their component names
 // (GetWindowText, the lists' items, the enabled state). With PT_WIN32_PICTURES set, pictures
 // of the windows (BitBlt of wine's null display) are written there as BMP files
 // (scripts/win32-pictures turns them into docs/win32_*.png).
@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,45 +99,29 @@ std::vector<std::string> ItemsOf(HWND list) {
 
 std::string Focused() { return ComponentNameOf(GetFocus()); }
 
-// A key as the operator presses it, with its shift state held around it.
+// A key as the operator presses it, with its shift state held around it: its key messages
+// go to the control with the focus and are taken from the thread's queue, where the module's
+// keyboard hook sees them, as wine needs it where several programs share one desktop (input
+// sent with SendInput goes to whichever window is in front of it).
 void Key(WORD vk, bool shift = false, bool ctrl = false, bool alt = false) {
-  std::vector<INPUT> inputs;
-  const auto add = [&inputs](WORD code, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = code;
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    inputs.push_back(in);
-  };
-  for (auto [held, code] : {std::pair{shift, WORD(VK_SHIFT)}, {ctrl, WORD(VK_CONTROL)}, {alt, WORD(VK_MENU)}})
-    if (held) add(code, false);
-  add(vk, false);
-  add(vk, true);
-  for (auto [held, code] : {std::pair{alt, WORD(VK_MENU)}, {ctrl, WORD(VK_CONTROL)}, {shift, WORD(VK_SHIFT)}})
-    if (held) add(code, true);
-  // The thread has taken the key when the key's state in its input has turned over as often as
-  // it was pressed (a key pressed inside a modal window this key opened counts too) and the
-  // key is up again; a busy machine may deliver the input late.
-  static int presses[256] = {};
-  static SHORT firstState[256] = {};
-  if (presses[vk & 0xFF] == 0) firstState[vk & 0xFF] = SHORT(GetKeyState(vk) & 1);
-  ++presses[vk & 0xFF];
-  SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
-  const DWORD deadline = GetTickCount() + 5000;
-  const auto taken = [vk] {
-    return (GetKeyState(vk) & 1) == (firstState[vk & 0xFF] ^ (presses[vk & 0xFF] & 1)) && GetKeyState(vk) >= 0;
-  };
-  while (!taken()) {
-    if (GetTickCount() > deadline) break;
-    MSG msg;
-    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    } else {
-      Sleep(1);
-    }
-  }
+  BYTE saved[256], held[256];
+  GetKeyboardState(saved);
+  std::memcpy(held, saved, sizeof(held));
+  held[VK_SHIFT] = shift ? 0x80 : 0;
+  held[VK_CONTROL] = ctrl ? 0x80 : 0;
+  held[VK_MENU] = alt ? 0x80 : 0;
+  held[vk] = 0x80;
+  SetKeyboardState(held);
+  HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
+  const LPARAM scan = LPARAM(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
+  PostMessageW(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, scan | 1 | (alt ? 1 << 29 : 0));
   Pump();
+  held[vk] = 0;
+  SetKeyboardState(held);
+  target = GetFocus() ? GetFocus() : GetActiveWindow();
+  PostMessageW(target, alt ? WM_SYSKEYUP : WM_KEYUP, vk, scan | 1 | (3u << 30));
+  Pump();
+  SetKeyboardState(saved);
 }
 
 // Digits and Latin letters, as the keys that carry them.
