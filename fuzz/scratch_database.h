@@ -9,6 +9,7 @@
 // full memory), Restart starts over from a copy of the template.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,9 @@ class ScratchDatabase : public Database {
   bool InTransaction() const override { return FWriting; }
   // The copy's guards are the template's, as its migrations made them.
   Guards PresentGuards() override { return FLedger->PresentGuards(); }
+  PageCheck CheckPages(const std::function<void(const std::string&)>& progress) override {
+    return FLedger->CheckPages(progress);
+  }
 
  protected:
   Guards ReferenceGuards() override { return FLedger->PresentGuards(); }
