@@ -11,6 +11,9 @@
 #include "sqlite/sqlite_database.h"
 
 namespace {
+// How long a check waits for an answer of the database: a day.
+constexpr int64_t kCheckDeadlineMs = 24 * 3600 * 1000;
+
 std::function<std::shared_ptr<Database>()>& PrivateOpener() {
   static std::function<std::shared_ptr<Database>()> opener;
   return opener;
@@ -144,7 +147,11 @@ void Database::RefuseWritesWhenDamaged() const {
 void Database::CheckAfterOpen(Purpose purpose) {
   SetBusyDeadline(
       QueryInt("SELECT value FROM settings WHERE name = 'busy_deadline_ms'", FBusyDeadlineMs));
-  if (purpose == Purpose::Check) return;
+  // A check's statements read the whole history: each is waited for as long as it takes.
+  if (purpose == Purpose::Check) {
+    SetBusyDeadline(kCheckDeadlineMs);
+    return;
+  }
   CheckGuards();
   std::string faults;
   for (const std::string& fault : AuditLedger(*this, LedgerAuditScope::AtOpen))

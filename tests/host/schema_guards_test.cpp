@@ -2,11 +2,14 @@
 // is wrong named: without one of them the ledger would post charges that move no money. On
 // the backend of the tests' private databases; each case where that backend can be so broken.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
 #include "named_database.h"
 #include "store/database.h"
+#include "store/sql_texts.h"
+#include "store/sqlite/sqlite_database.h"
 #include "store/tariff_engine.h"
 
 namespace {
@@ -73,3 +76,24 @@ TEST(SchemaGuardsTest, ADatabaseAsItsMigrationsMadeItOpensAgain) {
   for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(Database::Open(database.Uri()));
 }
 }  // namespace
+
+// SQLite's guards are compared with the triggers read from the migrations' texts, without
+// running them: those are the texts SQLite keeps once it has run them.
+TEST(SchemaGuardsTest, TheTriggersReadFromTheMigrationsAreThoseTheyMake) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+  for (const auto& [version, sql] : SchemaMigrations("sqlite"))
+    ASSERT_EQ(sqlite3_exec(raw, std::string(sql).c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << version;
+  Database::Guards made;
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(raw, "SELECT name, sql FROM sqlite_schema WHERE type = 'trigger'", -1, &s,
+                     nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW)
+    made["trigger " + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))] = {
+        reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), true};
+  sqlite3_finalize(s);
+  sqlite3_close(raw);
+  EXPECT_FALSE(made.empty());
+  EXPECT_EQ(SqliteDatabase::TriggersOfMigrations(), made);
+}

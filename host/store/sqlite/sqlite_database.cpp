@@ -68,27 +68,21 @@ SchemaRows SchemaOf(sqlite3* db) {
   return rows;
 }
 
-// What the migrations make, once for the program: the schema after each version (index
-// version - 1) and the triggers of the newest, from a database in memory.
-struct Migrated {
-  std::vector<SchemaRows> schemas;
-  Database::Guards guards;
-};
-
-const Migrated& MigratedInMemory() {
-  static const Migrated migrated = [] {
+// The schema after each version of the migrations (index version - 1), from a database in
+// memory that they made, once for the program: only a file of an earlier build needs it.
+const std::vector<SchemaRows>& SchemasOfMigrations() {
+  static const std::vector<SchemaRows> schemas = [] {
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
-    Migrated made;
+    std::vector<SchemaRows> made;
     try {
       for (const auto& [version, sql] : SchemaMigrations("sqlite")) {
         const std::string text(sql);
         if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
           throw DatabaseError("migration " + std::to_string(version) +
                               " in memory: " + sqlite3_errmsg(db));
-        made.schemas.resize(size_t(version), SchemaOf(db));
+        made.resize(size_t(version), SchemaOf(db));
       }
-      made.guards = TriggersOf(db);
     } catch (...) {
       sqlite3_close(db);
       throw;
@@ -96,9 +90,62 @@ const Migrated& MigratedInMemory() {
     sqlite3_close(db);
     return made;
   }();
-  return migrated;
+  return schemas;
+}
+
+// The statement's text from its first keyword on: blanks and comments before it skipped.
+std::string_view FromFirstWord(std::string_view sql) {
+  for (;;) {
+    const size_t start = sql.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) return {};
+    sql.remove_prefix(start);
+    if (sql.starts_with("--")) {
+      const size_t end = sql.find('\n');
+      sql.remove_prefix(end == std::string_view::npos ? sql.size() : end);
+    } else if (sql.starts_with("/*")) {
+      const size_t end = sql.find("*/");
+      sql.remove_prefix(end == std::string_view::npos ? sql.size() : end + 2);
+    } else {
+      return sql;
+    }
+  }
+}
+
+// The name that follows the words ("CREATE TRIGGER ") at the start of the statement.
+std::string NameAfter(std::string_view statement, std::string_view words) {
+  std::string_view rest = statement.substr(words.size());
+  if (rest.starts_with("IF EXISTS ")) rest.remove_prefix(10);
+  return std::string(rest.substr(0, rest.find_first_of(" \t\r\n;")));
 }
 }  // namespace
+
+Database::Guards SqliteDatabase::TriggersOfMigrations() {
+  static const Guards triggers = [] {
+    Guards made;
+    for (const auto& [version, sql] : SchemaMigrations("sqlite")) {
+      // Statement by statement, as SQLite reads them (a trigger's body holds semicolons).
+      const std::string text(sql);
+      size_t start = 0;
+      for (size_t end = text.find(';'); end != std::string::npos; end = text.find(';', end + 1)) {
+        const std::string candidate = text.substr(start, end + 1 - start);
+        if (!sqlite3_complete(candidate.c_str())) continue;
+        start = end + 1;
+        std::string_view statement = FromFirstWord(candidate);
+        statement.remove_suffix(1);  // the semicolon
+        while (!statement.empty() && std::string_view(" \t\r\n").find(statement.back()) !=
+                                         std::string_view::npos)
+          statement.remove_suffix(1);
+        if (statement.starts_with("CREATE TRIGGER "))
+          made["trigger " + NameAfter(statement, "CREATE TRIGGER ")] = {std::string(statement),
+                                                                       true};
+        else if (statement.starts_with("DROP TRIGGER "))
+          made.erase("trigger " + NameAfter(statement, "DROP TRIGGER "));
+      }
+    }
+    return made;
+  }();
+  return triggers;
+}
 
 SqliteStatement::SqliteStatement(SqliteDatabase& db, std::string_view sql)
     : FOwner(db), FDb(db.Handle()) {
@@ -274,7 +321,7 @@ void SqliteDatabase::CheckFile() {
 
 bool SqliteDatabase::HasEarlierSchema() {
   const int64_t version = SchemaVersion();
-  const std::vector<SchemaRows>& schemas = MigratedInMemory().schemas;
+  const std::vector<SchemaRows>& schemas = SchemasOfMigrations();
   return version >= 1 && size_t(version) <= schemas.size() &&
          SchemaOf(FDb) == schemas[size_t(version - 1)];
 }
@@ -354,7 +401,7 @@ bool SqliteDatabase::InTransaction() const { return !sqlite3_get_autocommit(FDb)
 
 Database::Guards SqliteDatabase::PresentGuards() { return TriggersOf(FDb); }
 
-Database::Guards SqliteDatabase::ReferenceGuards() { return MigratedInMemory().guards; }
+Database::Guards SqliteDatabase::ReferenceGuards() { return TriggersOfMigrations(); }
 
 std::string SqliteDatabase::TriggersOff() {
   int on = 1;

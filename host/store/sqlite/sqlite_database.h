@@ -59,13 +59,18 @@ class SqliteDatabase : public Database {
   Guards PresentGuards() override;
   // PRAGMA integrity_check and foreign_key_check (sqlite_page_check.cpp).
   PageCheck CheckPages(const std::function<void(const std::string&)>& progress) override;
+  // The triggers the migrations leave, read from their texts without running them: each
+  // CREATE TRIGGER as SQLite keeps it (its text from CREATE to its END), less those a later
+  // DROP TRIGGER removes. (A migration that renames a table a trigger names would have SQLite
+  // rewrite the trigger's text: such a migration makes the trigger again.)
+  static Guards TriggersOfMigrations();
   // Throws the DatabaseError of a failed call with code: the file's damage for a malformed
   // page (SQLITE_CORRUPT, SQLITE_NOTADB), busy for another connection's lock.
   [[noreturn]] void Fail(int code, const std::string& what, const std::string& message);
 
  protected:
   std::unique_ptr<Statement> NewStatement(const std::string& sql) override;
-  // The triggers of a database in memory that the migrations made, once for the program.
+  // The triggers of the migrations (TriggersOfMigrations).
   Guards ReferenceGuards() override;
   std::string TriggersOff() override;
 
