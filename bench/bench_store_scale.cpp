@@ -117,7 +117,8 @@ class Files {
 };
 Files files;
 
-// The same on the server: each store a schema of its own, dropped at the end.
+// The same on the server: each store a schema of its own, dropped at the end. Both are made
+// before either is timed, so that both are timed with the server's catalog as large.
 class Schemas {
  public:
   ~Schemas() { FOwners.clear(); }
@@ -125,10 +126,17 @@ class Schemas {
   std::string Of(int64_t orders) {
     const char* server = std::getenv("PT_TEST_POSTGRES");
     if (!server || !*server) return {};
+    if (FUris.empty())
+      for (const int64_t made : {1000, 100000}) Make(server, made);
     auto found = FUris.find(orders);
-    if (found != FUris.end()) return found->second;
+    return found != FUris.end() ? found->second : Make(server, orders);
+  }
+
+ private:
+  const std::string& Make(const char* server, int64_t orders) {
     // The schema lives while its connection does; the benchmarks connect through the URI.
-    auto owner = PostgresDatabase::OpenInNewSchema(server, "pt_bench_store_" + std::to_string(orders));
+    auto owner =
+        PostgresDatabase::OpenInNewSchema(server, "pt_bench_store_" + std::to_string(orders));
     const std::string uri = std::string(server) +
                             (std::string(server).find('?') == std::string::npos ? "?" : "&") +
                             "options=-csearch_path%3D" + owner->Schema();
@@ -137,7 +145,6 @@ class Schemas {
     return FUris.emplace(orders, uri).first->second;
   }
 
- private:
   std::map<int64_t, std::shared_ptr<PostgresDatabase>> FOwners;
   std::map<int64_t, std::string> FUris;
 };
@@ -162,9 +169,7 @@ void OrderOnStore(benchmark::State& state, const std::string& database) {
 
 void BM_OpenStore(benchmark::State& state) { OpenStore(state, files.Of(state.range(0))); }
 void BM_OrderOnStore(benchmark::State& state) { OrderOnStore(state, files.Of(state.range(0))); }
-void BM_OpenServerStore(benchmark::State& state) {
-  OpenStore(state, schemas.Of(state.range(0)));
-}
+void BM_OpenServerStore(benchmark::State& state) { OpenStore(state, schemas.Of(state.range(0))); }
 void BM_OrderOnServerStore(benchmark::State& state) {
   OrderOnStore(state, schemas.Of(state.range(0)));
 }

@@ -101,8 +101,7 @@ void CopyRows(Database& db, const Order& order, int64_t lo, int64_t hi) {
     db.Prepare(kCopies + sql)
         .Bind(1, lo)
         .Bind(2, hi)
-        .Bind(3, sql.find("record_handle = ?3") != std::string::npos ? order.record
-                                                                      : order.blankId)
+        .Bind(3, sql.find("record_handle = ?3") != std::string::npos ? order.record : order.blankId)
         .Run();
   for (const std::string& sql : byService)
     db.Prepare(kCopies + sql + " WHERE s.blank_id = ?6")
