@@ -83,13 +83,14 @@ HWND Win32Window::CreateTopLevel(const std::string& name, DWORD style, DWORD exS
   if (!classesRegistered()) {
     WNDCLASSEXW top{};
     top.cbSize = sizeof(top);
-    top.lpfnWndProc = TopLevelProcedure;
+    // A top-level window and a panel are one procedure: a panel paints its colour and passes
+    // what its controls tell it to the window's handler.
+    top.lpfnWndProc = WindowProcedure;
     top.hInstance = ModuleInstance();
     top.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
     top.lpszClassName = kTopLevelClass;
     RegisterClassExW(&top);
     WNDCLASSEXW panel = top;
-    panel.lpfnWndProc = PanelProcedure;
     panel.lpszClassName = kPanelClass;
     RegisterClassExW(&panel);
     classesRegistered() = true;
@@ -181,7 +182,7 @@ bool Win32Window::CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   }
 }
 
-LRESULT CALLBACK Win32Window::TopLevelProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK Win32Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   bool handled = false;
   RunGuarded([&] {
@@ -198,23 +199,6 @@ LRESULT CALLBACK Win32Window::TopLevelProcedure(HWND hwnd, UINT message, WPARAM 
   return handled ? result : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-// A panel paints its colour; what its controls tell it goes to the window's handler.
-LRESULT CALLBACK Win32Window::PanelProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  bool handled = false;
-  RunGuarded([&] {
-    if (message == WM_NCCREATE) {
-      auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
-    }
-    if (message == WM_NCDESTROY) RemovePropW(hwnd, kComponentNameProperty);
-    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return;
-    handled = self->HandleMessage(hwnd, message, wParam, lParam, result) ||
-              self->CommonMessage(hwnd, message, wParam, lParam, result);
-  });
-  return handled ? result : DefWindowProcW(hwnd, message, wParam, lParam);
-}
 
 // Every control tells the window when it gets or loses the focus; a control that holds others
 // (a group box) passes their notifications on as a panel does.
